@@ -1,0 +1,26 @@
+#include <random>
+
+#include "app/Options.h"
+#include "app/Scenes.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/SceneManager.h"
+#include "engine/loop/FrameLoop.h"
+#include "engine/platform/SettingsStore.h"
+
+namespace app {
+
+int Run(const Options& o) {
+    using namespace engine;
+    Random::InitState(o.seedSet ? o.seed : std::random_device{}());
+    SettingsStore::Open(o.profile);
+    RegisterScenes(o);
+    SceneManager::LoadScene(StartScene(o));
+    SceneManager::ApplyPendingLoad();
+    int frames = o.frames >= 0 ? o.frames : (o.headless ? 1 : 1 << 30);
+    for (int i = 0; i < frames; ++i) FrameLoop::RunFrame(1.f / 60.f);
+    SettingsStore::Instance().Flush();
+    return 0;
+}
+
+}  // namespace app

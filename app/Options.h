@@ -1,0 +1,27 @@
+#pragma once
+// Everything the command line can set.
+#include <cstdint>
+#include <string>
+
+namespace app {
+
+struct Options {
+    bool headless = false;
+    int frames = -1;           // -1: run until the window closes (or the races are done)
+    uint32_t seed = 0;
+    bool seedSet = false;
+    std::string profile;       // settings store file; empty = XDG default
+    std::string screenshot;    // PNG written from the last frame
+    std::string demoScene;     // "render", "ui", ...
+    bool autoplay = false;
+    int races = 0;             // 0: not a batch run
+    int level = -1;            // -1: follow the profile
+    std::string report;        // JSON lines, one per race
+    bool mute = false;
+    int width = 540, height = 960;
+};
+
+// Runs the program; returns the process exit code.
+int Run(const Options& options);
+
+}  // namespace app

@@ -1,0 +1,13 @@
+#pragma once
+// The scene registry: builder functions by name, what an editor scene would hold.
+#include <string>
+
+#include "app/Options.h"
+
+namespace app {
+
+void RegisterScenes(const Options& options);
+// The scene the program opens first for these options.
+std::string StartScene(const Options& options);
+
+}  // namespace app

@@ -1,0 +1,59 @@
+#include "engine/core/Log.h"
+
+#include <spdlog/sinks/stdout_color_sinks.h>
+
+#include <map>
+#include <mutex>
+
+namespace engine {
+namespace {
+struct LogState {
+    std::mutex mutex;
+    std::map<int, std::function<void(LogLevel, const std::string&)>> sinks;
+    int nextId = 1;
+    LogLevel consoleLevel = LogLevel::Info;
+    std::shared_ptr<spdlog::logger> logger;
+    LogState() {
+        logger = spdlog::stderr_color_mt("skylane");
+        logger->set_pattern("[%H:%M:%S.%e] [%^%l%$] %v");
+    }
+};
+LogState& State() {
+    static LogState s;
+    return s;
+}
+}  // namespace
+
+void Log::Write(LogLevel level, const std::string& text) {
+    auto& s = State();
+    std::map<int, std::function<void(LogLevel, const std::string&)>> sinks;
+    {
+        std::lock_guard lock(s.mutex);
+        sinks = s.sinks;
+    }
+    if (static_cast<int>(level) >= static_cast<int>(s.consoleLevel)) {
+        switch (level) {
+            case LogLevel::Info: s.logger->info(text); break;
+            case LogLevel::Warning: s.logger->warn(text); break;
+            case LogLevel::Error: s.logger->error(text); break;
+        }
+    }
+    for (auto& [id, sink] : sinks) sink(level, text);
+}
+
+int Log::AddSink(std::function<void(LogLevel, const std::string&)> sink) {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    s.sinks[s.nextId] = std::move(sink);
+    return s.nextId++;
+}
+
+void Log::RemoveSink(int id) {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    s.sinks.erase(id);
+}
+
+void Log::SetConsoleLevel(LogLevel minimum) { State().consoleLevel = minimum; }
+
+}  // namespace engine

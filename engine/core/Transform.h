@@ -1,0 +1,92 @@
+#pragma once
+// Position, rotation and scale in a hierarchy. World values are cached and recomputed lazily
+// when this transform or an ancestor changes.
+#include <string>
+#include <vector>
+
+#include "engine/math/Mathf.h"
+
+namespace engine {
+
+class GameObject;
+
+enum class Space { Self, World };
+
+class Transform {
+public:
+    explicit Transform(GameObject* owner) : _gameObject(owner) {}
+    GameObject* gameObject() const { return _gameObject; }
+
+    // local
+    const Vector3& localPosition() const { return _localPosition; }
+    const Quaternion& localRotation() const { return _localRotation; }
+    const Vector3& localScale() const { return _localScale; }
+    void SetLocalPosition(const Vector3& p);
+    void SetLocalRotation(const Quaternion& q);
+    void SetLocalScale(const Vector3& s);
+    Vector3 localEulerAngles() const { return Quat::ToEuler(_localRotation); }
+    void SetLocalEulerAngles(const Vector3& e) { SetLocalRotation(Quat::Euler(e)); }
+
+    // world
+    Vector3 position() const;
+    Quaternion rotation() const;
+    Vector3 lossyScale() const;
+    void SetPosition(const Vector3& p);
+    void SetRotation(const Quaternion& q);
+    void SetPositionAndRotation(const Vector3& p, const Quaternion& q);
+    Vector3 eulerAngles() const { return Quat::ToEuler(rotation()); }
+    void SetEulerAngles(const Vector3& e) { SetRotation(Quat::Euler(e)); }
+    Vector3 forward() const { return Quat::Rotate(rotation(), Vec3::forward); }
+    Vector3 right() const { return Quat::Rotate(rotation(), Vec3::right); }
+    Vector3 up() const { return Quat::Rotate(rotation(), Vec3::up); }
+    void SetForward(const Vector3& f) { SetRotation(Quat::LookRotation(f)); }
+    const Matrix4x4& localToWorldMatrix() const;
+
+    Vector3 TransformPoint(const Vector3& p) const;
+    Vector3 InverseTransformPoint(const Vector3& p) const;
+    Vector3 TransformDirection(const Vector3& d) const { return Quat::Rotate(rotation(), d); }
+    Vector3 InverseTransformDirection(const Vector3& d) const { return Quat::Rotate(Quat::Inverse(rotation()), d); }
+    Vector3 TransformVector(const Vector3& v) const;
+
+    void Translate(const Vector3& d, Space space = Space::Self);
+    void Rotate(const Vector3& euler, Space space = Space::Self);
+    void LookAt(const Vector3& worldPoint, const Vector3& up = Vec3::up);
+
+    // hierarchy
+    Transform* parent() const { return _parent; }
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    int childCount() const { return (int)_children.size(); }
+    Transform* GetChild(int i) const { return _children[(size_t)i]; }
+    const std::vector<Transform*>& children() const { return _children; }
+    Transform* Find(const std::string& path) const;  // "a/b/c" by child names
+    Transform* root();
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int i);
+    void SetAsLastSibling() { SetSiblingIndex((int)(_parent ? _parent->_children.size() : 0) - 1); }
+    bool IsChildOf(const Transform* t) const;
+
+    // Bumped on every change of this transform's world pose (own or inherited).
+    uint32_t version() const;
+
+private:
+    friend class GameObject;
+    friend class Runtime;
+    void MarkDirty();
+    void Refresh() const;
+
+    GameObject* _gameObject;
+    Vector3 _localPosition{0.f};
+    Quaternion _localRotation = Quat::Identity();
+    Vector3 _localScale{1.f};
+    Transform* _parent = nullptr;
+    std::vector<Transform*> _children;
+
+    mutable bool _dirty = true;
+    mutable Vector3 _worldPosition{0.f};
+    mutable Quaternion _worldRotation = Quat::Identity();
+    mutable Vector3 _worldScale{1.f};
+    mutable Matrix4x4 _matrix{1.f};
+    mutable uint32_t _version = 1;
+};
+
+}  // namespace engine

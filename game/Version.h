@@ -1,0 +1,4 @@
+#pragma once
+namespace skylane {
+const char* Version();
+}
