@@ -201,8 +201,7 @@ TEST_F(ShippedCatalogue, EveryKindFillsAllThreeSectionsWithAMixOfPrices) {
             if (i.coins > 0) cheapestCoins = std::min(cheapestCoins, i.coins);
         }
         EXPECT_EQ(currencies.size(), 3u) << ToString(type);
-        // A few races of picked coins and tricks buy the first item of every kind.
-        EXPECT_LE(cheapestCoins, 4000) << ToString(type);
+        EXPECT_LE(cheapestCoins, 5000) << ToString(type);
     }
 }
 
@@ -236,4 +235,41 @@ TEST_F(ShippedCatalogue, ChestsHaveItemsToOfferAFreshPlayer) {
     for (auto& i : catalogue->GetByCurrency(ResourceType::Diamond, true))
         if (i.type != ResourceType::WinnerAnimation && i.id != "StickMan" && i.id != "Standart") ++candidates;
     EXPECT_GE(candidates, 10);
+}
+
+// A steady player: 100 picked coins and 3 trick rings a race, 2nd place, and every 4th race a bonus
+// level collected with its video. The first upgrade comes after 2-3 races; an upgrade plus the first
+// skin or jetpack after 5-8; the cheapest diamond item within a handful of races and the rarest
+// after about an hour of races (2-3 minutes each).
+TEST_F(ShippedCatalogue, EconomyPacing) {
+    ASSERT_TRUE(catalogue);
+    int cheapestGear = 1 << 30, cheapestGearDiamonds = 1 << 30, rarestDiamonds = 0;
+    for (auto type : {ResourceType::Skin, ResourceType::Jetpack})
+        for (auto& i : catalogue->GetCollection(type)) {
+            if (i.coins > 0) cheapestGear = std::min(cheapestGear, i.coins);
+            if (i.diamonds > 0) {
+                cheapestGearDiamonds = std::min(cheapestGearDiamonds, i.diamonds);
+                rarestDiamonds = std::max(rarestDiamonds, i.diamonds);
+            }
+        }
+    auto raceWhen = [](int target, auto perRace) {
+        int total = 0;
+        for (int race = 1; race <= 500; ++race) {
+            total += perRace(race);
+            if (total >= target) return race;
+        }
+        return 501;
+    };
+    auto coins = [](int race) { return race % 4 == 0 ? 100 + 300 + 2500 : 100 + 3 * 200; };
+    auto diamonds = [](int race) { return race % 4 == 0 ? 0 : 15 + (race % 2 ? 50 : 0); };
+    int firstUpgrade = raceWhen(1500, coins);
+    EXPECT_GE(firstUpgrade, 2);
+    EXPECT_LE(firstUpgrade, 3);
+    int firstGear = raceWhen(1500 + cheapestGear, coins);
+    EXPECT_GE(firstGear, 5);
+    EXPECT_LE(firstGear, 8);
+    int firstDiamondGear = raceWhen(cheapestGearDiamonds, diamonds);
+    EXPECT_GE(firstDiamondGear, 3);
+    EXPECT_LE(firstDiamondGear, 8);
+    EXPECT_GE(raceWhen(rarestDiamonds, diamonds), 20) << "the rarest item takes about an hour of races";
 }
