@@ -10,6 +10,8 @@
 #include <functional>
 #include <string>
 
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/rx/ReactiveProperty.h"
 #include "game/character/AppearanceIds.h"
 #include "game/progression/BoostItemType.h"
@@ -24,6 +26,8 @@ class PlayerController;
 // How the controller reaches the player's racer. The race fills it from its registry and calculator;
 // every member may be left empty (the menu-only and test cases).
 struct PlayerRacerLink {
+    // The player's racer root (its RacerPresenter is what Player<RacerPresenter>() returns).
+    engine::Transform* player = nullptr;
     // The player's RiderSystem place, followed between Subscribe and Unsubscribe.
     engine::rx::ReactiveProperty<int>* place = nullptr;
     // CalculateDistancePercent of the calculator for the player's racer id.
@@ -90,6 +94,11 @@ public:
     engine::rx::ReactiveProperty<int>& Keys() { return _keys; }
     engine::rx::ReactiveProperty<int>& FuelAmount() { return _fuelAmount; }
     engine::rx::ReactiveProperty<int>& RepairAmount() { return _repairAmount; }
+    // The player's racer component of the given type (RacerPresenter), or null.
+    template <typename TPresenter>
+    TPresenter* Player() const {
+        return _link.player ? _link.player->gameObject()->template GetComponent<TPresenter>() : nullptr;
+    }
 
     // Race events.
     void OnCoinCollected();
