@@ -15,7 +15,7 @@
 #include "engine/rx/ReactiveProperty.h"
 #include "game/character/AppearanceIds.h"
 #include "game/progression/BoostItemType.h"
-#include "game/progression/ObservableList.h"
+#include "engine/rx/ReactiveCollection.h"
 #include "game/progression/PlayerStorage.h"
 
 namespace skylane {
@@ -80,9 +80,9 @@ public:
     engine::rx::ReactiveProperty<std::string>& Jetpack() { return _jetpack; }
     engine::rx::ReactiveProperty<std::string>& WinnerAnimation() { return _winnerAnimation; }
     engine::rx::ReactiveProperty<int>& Level() { return _level; }
-    ObservableList<std::string>& AvailableJetpacks() { return _availableJetpacks; }
-    ObservableList<std::string>& AvailableSkins() { return _avasilableSkins; }
-    ObservableList<std::string>& AvailableWinnerAnimations() { return _availableWinnerAnimations; }
+    engine::rx::ReactiveCollection<std::string>& AvailableJetpacks() { return _availableJetpacks; }
+    engine::rx::ReactiveCollection<std::string>& AvailableSkins() { return _avasilableSkins; }
+    engine::rx::ReactiveCollection<std::string>& AvailableWinnerAnimations() { return _availableWinnerAnimations; }
     engine::rx::ReactiveProperty<int>& SpeedPrice() { return _speedPrice; }
     engine::rx::ReactiveProperty<float>& SpeedPercent() { return _speedPercent; }
     engine::rx::ReactiveProperty<int>& AccelerationPrice() { return _accelerationPrice; }
@@ -167,7 +167,7 @@ private:
     engine::rx::ReactiveProperty<std::string> _skin, _jetpack, _winnerAnimation;
     engine::rx::ReactiveProperty<int> _keys;
     engine::rx::ReactiveProperty<float> _accelerationPercent, _coinsBonusPercent, _speedPercent;
-    ObservableList<std::string> _avasilableSkins, _availableJetpacks, _availableWinnerAnimations;
+    engine::rx::ReactiveCollection<std::string> _avasilableSkins, _availableJetpacks, _availableWinnerAnimations;
     engine::rx::ReactiveProperty<int> _place;
     engine::rx::ReactiveProperty<float> _progress;
     engine::rx::ReactiveProperty<int> _speedPrice, _accelerationPrice, _coinBonusPrice;
