@@ -14,8 +14,6 @@ void FollowTarget::Awake() {
     Bind();
 }
 
-void FollowTarget::Start() { Bind(); }
-
 void FollowTarget::Bind() {
     auto* system = GetComponent<RiderSystem>();
     if (!system || !system->moveAgent) return;

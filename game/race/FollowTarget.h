@@ -16,7 +16,6 @@ public:
     float chaseSpeedMultiply = 1.6f;  // speed factor for catching up
 
     void Awake() override;
-    void Start() override;
     bool WantsUpdates() const override { return false; }
 
     void RecalculateVelocity();

@@ -13,8 +13,6 @@ void OrientToTarget::Awake() {
     Bind();
 }
 
-void OrientToTarget::Start() { Bind(); }
-
 void OrientToTarget::Bind() {
     auto* system = GetComponent<RiderSystem>();
     if (!system || !system->moveAgent) return;

@@ -14,7 +14,6 @@ public:
     engine::Transform* orientationRoot = nullptr;
 
     void Awake() override;
-    void Start() override;
     bool WantsUpdates() const override { return false; }
 
     engine::Transform* GetOrientationRoot() const { return orientationRoot; }

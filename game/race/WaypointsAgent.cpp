@@ -12,9 +12,8 @@ void WaypointsAgent::Awake() {
     _mover = GetComponent<skylane::WaypointsMover>();
     _jetControl = GetComponent<skylane::JetControl>();
     _transform = transform();
+    _isPlayer = playerRacer;
 }
-
-void WaypointsAgent::Start() { _isPlayer = playerRacer; }
 
 int WaypointsAgent::Waypoint() const { return _mover->GetWaypoint(); }
 

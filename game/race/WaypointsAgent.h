@@ -31,7 +31,6 @@ public:
     bool playerRacer = false;
 
     void Awake() override;
-    void Start() override;
     bool WantsUpdates() const override { return false; }
 
     void Move();

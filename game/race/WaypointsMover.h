@@ -2,6 +2,7 @@
 // Which waypoint the racer's mover heads for, when it switches to the next one and which way it
 // looks through the coming bends (blending toward up to four waypoints ahead within faceDistance).
 #include "engine/core/Component.h"
+#include "engine/core/Transform.h"
 #include "engine/math/Mathf.h"
 
 namespace skylane {
