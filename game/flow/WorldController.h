@@ -18,6 +18,9 @@ class RacerController;
 class BotController;
 class GameplayController;
 class UIController;
+class PlayerController;
+class LevelController;
+class ChestController;
 
 class WorldController {
 public:
@@ -35,6 +38,9 @@ public:
     skylane::UIController* UIController() const { return _uiController.get(); }
     skylane::BotController* BotController() const { return _botController.get(); }
     skylane::GameplayController* GameplayController() const { return _gameplayController.get(); }
+    skylane::PlayerController* PlayerController() const { return _playerController.get(); }
+    skylane::LevelController* LevelController() const { return _levelController.get(); }
+    skylane::ChestController* ChestController() const { return _chestController.get(); }
     engine::GameObject* Camera() const { return _camera; }
     skylane::World* World() const { return _world; }
     // The race camera's far clip plane (culling and the bots' sight distance derive from it).
@@ -50,8 +56,11 @@ private:
     std::unique_ptr<skylane::TrackController> _trackController;
     std::unique_ptr<skylane::CalculatorController> _calculatorController;
     std::unique_ptr<skylane::RacerController> _racerController;
+    std::unique_ptr<skylane::PlayerController> _playerController;
     std::unique_ptr<skylane::BotController> _botController;
     std::unique_ptr<skylane::GameplayController> _gameplayController;
+    std::unique_ptr<skylane::LevelController> _levelController;
+    std::unique_ptr<skylane::ChestController> _chestController;
     std::unique_ptr<skylane::UIController> _uiController;
     engine::GameObject* _camera = nullptr;
     skylane::World* _world = nullptr;

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "game/progression/PlayerController.h"
 #include "game/race/JetControl.h"
 #include "game/race/WaypointsMover.h"
 
@@ -19,10 +20,15 @@ int WaypointsAgent::Waypoint() const { return _mover->GetWaypoint(); }
 
 Vector3 WaypointsAgent::CurrentDirection() const { return _mover->MovementDirection(); }
 
-float WaypointsAgent::BoostSpeed() const { return 1.f; }
-float WaypointsAgent::BoostAcceleration() const { return 1.f; }
+float WaypointsAgent::BoostSpeed() const { return _playerController ? _playerController->GetBoostSpeed() : 1.f; }
+float WaypointsAgent::BoostAcceleration() const {
+    return _playerController ? _playerController->GetBoostAcceleration() : 1.f;
+}
+// Super speed comes with the power-ups; until then the multiplier is the neutral 1.
 float WaypointsAgent::SuperSpeedMultiplier() const { return 1.f; }
-void WaypointsAgent::ReportSpeedPercent(float) {}
+void WaypointsAgent::ReportSpeedPercent(float percent) {
+    if (_playerController) _playerController->SetSpeedPercent(percent);
+}
 
 void WaypointsAgent::Move() {
     if (_mover->IsStopMoving()) {
