@@ -1,8 +1,8 @@
 #include "game/flow/CoreLoop.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/rx/Observable.h"
 #include "game/ai/BotController.h"
-#include "game/flow/LoopStreams.h"
 #include "game/flow/PauseLoop.h"
 #include "game/flow/UIController.h"
 #include "game/flow/World.h"
@@ -46,12 +46,13 @@ void CoreLoop::OnEnter() {
     _worldController->UIController()->OnEnterCoreLoop();
     BotController* bots = _worldController->BotController();
     RacerController* racers = _worldController->RacerController();
-    _disposable.Add(LoopStreams::Interval(1.f, [this] { UpdateVisibility(); }));
-    _disposable.Add(LoopStreams::Interval(0.05f, [bots] { bots->UpdateMoving(); }));
-    _disposable.Add(LoopStreams::Interval(0.05f, [bots] { bots->UpdateSkill(); }));
-    _disposable.Add(LoopStreams::EveryUpdate([this] { UpdatePlaces(); }));
-    _disposable.Add(LoopStreams::EveryUpdate([racers] { racers->EveryUpdate(); }));
-    _disposable.Add(LoopStreams::EveryFixedUpdate([racers] { racers->EveryFixedUpdate(); }));
+    using rx::Observable;
+    _disposable.Add(Observable::Interval(1.0).Subscribe([this](int64_t) { UpdateVisibility(); }));
+    _disposable.Add(Observable::Interval(0.05).Subscribe([bots](int64_t) { bots->UpdateMoving(); }));
+    _disposable.Add(Observable::Interval(0.05).Subscribe([bots](int64_t) { bots->UpdateSkill(); }));
+    _disposable.Add(Observable::EveryUpdate().Subscribe([this](int64_t) { UpdatePlaces(); }));
+    _disposable.Add(Observable::EveryUpdate().Subscribe([racers](int64_t) { racers->EveryUpdate(); }));
+    _disposable.Add(Observable::EveryFixedUpdate().Subscribe([racers](int64_t) { racers->EveryFixedUpdate(); }));
     _worldController->UIController()->GameplayScreen()->Subscribe(_worldController->PlayerController());
     _worldController->PlayerController()->Subscribe();
     bots->Subscribe();

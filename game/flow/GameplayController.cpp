@@ -1,6 +1,6 @@
 #include "game/flow/GameplayController.h"
 
-#include "game/flow/LoopStreams.h"
+#include "engine/rx/Observable.h"
 
 namespace skylane {
 
@@ -8,7 +8,7 @@ GameplayController::~GameplayController() { Stop(); }
 
 void GameplayController::Start(std::unique_ptr<IState> state) {
     Switch(std::move(state));
-    _disposable.Add(LoopStreams::EveryUpdate([this] { Update(); }));
+    _disposable.Add(engine::rx::Observable::EveryUpdate().Subscribe([this](int64_t) { Update(); }));
 }
 
 void GameplayController::Stop() { _disposable.Dispose(); }

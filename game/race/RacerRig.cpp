@@ -6,6 +6,7 @@
 #include "game/race/JetControl.h"
 #include "game/race/OrientToTarget.h"
 #include "game/race/PlayerInput.h"
+#include "game/race/RacerLook.h"
 #include "game/race/RacerPresenter.h"
 #include "game/race/RiderSystem.h"
 #include "game/race/WaypointsAgent.h"
@@ -59,6 +60,7 @@ GameObject* RacerRig::Build(const RacerTuning& t, bool isPlayer, Transform* pare
     orient->rotatingSpeed = t.rotatingSpeed;
     GameObject* model = GameObject::Create("Model", rider->transform());
     orient->orientationRoot = model->transform();
+    RacerLook::Attach(model->transform(), t.color, t.capsuleRadius, t.capsuleHeight);
     GameObject* crownBinding = GameObject::Create("CrownBinding", model->transform());
     crownBinding->transform()->SetLocalPosition({0.f, t.capsuleHeight * 0.5f + 0.15f, 0.f});
 
