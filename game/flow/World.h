@@ -16,6 +16,8 @@ class PlayerStorage;
 class ShopCollection;
 struct LevelSetup;
 class OrientToTarget;
+class LockCameraAxis;
+class FinishLine;
 
 class World : public engine::Component {
 public:
@@ -28,6 +30,7 @@ public:
 
     World();
     ~World() override;
+    void Awake() override;
     void Start() override;
     void OnDestroy() override;
 
@@ -47,8 +50,11 @@ public:
     void SetBackgroundMusic(bool state);
     bool IsBackgroundMusicOn() const { return _musicOn; }
     void Destruct();
+    skylane::FinishLine* GetFinishLine() const;
 
 private:
+    void PlaceFinishLine();
+    skylane::LockCameraAxis* _lockCamera = nullptr;
     std::unique_ptr<skylane::WorldController> _worldController;
     std::unique_ptr<skylane::PlayerStorage> _playerStorage;
     engine::Transform* _crown = nullptr;

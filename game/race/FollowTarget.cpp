@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/physics/Rigidbody.h"
 #include "game/race/Easing.h"
 #include "game/race/RiderSystem.h"
 #include "game/race/WaypointsAgent.h"
@@ -11,6 +12,7 @@ using namespace engine;
 
 void FollowTarget::Awake() {
     _transform = transform();
+    _rigidbody = GetComponent<Rigidbody>();
     Bind();
 }
 
@@ -42,7 +44,11 @@ Vector3 FollowTarget::UpdateVelocityRelativelyToDistance(const Vector3& targetPo
 void FollowTarget::RecalculateVelocity() { _velocity = UpdateVelocityRelativelyToDistance(_target->position()); }
 
 void FollowTarget::UpdatePhysics() {
-    // Kinematic body: integrate the chase velocity over the physics step.
+    if (_rigidbody) {
+        _rigidbody->SetVelocity(_velocity);
+        return;
+    }
+    // A body without physics (a bare rig in tools and tests) is moved along the same velocity.
     _transform->SetPosition(_transform->position() + _velocity * Time::FixedDeltaTime());
 }
 

@@ -5,6 +5,10 @@
 #include "engine/core/Component.h"
 #include "engine/math/Mathf.h"
 
+namespace engine {
+class Rigidbody;
+}
+
 namespace skylane {
 
 class WaypointsAgent;
@@ -26,6 +30,7 @@ public:
 
 private:
     void Bind();
+    engine::Rigidbody* _rigidbody = nullptr;
     engine::Transform* _transform = nullptr;
     engine::Vector3 _velocity{0.f};
     WaypointsAgent* _agent = nullptr;

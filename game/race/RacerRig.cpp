@@ -1,6 +1,8 @@
 #include "game/race/RacerRig.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Rigidbody.h"
 #include "game/ai/AIInput.h"
 #include "game/race/FollowTarget.h"
 #include "game/race/JetControl.h"
@@ -51,6 +53,14 @@ GameObject* RacerRig::Build(const RacerTuning& t, bool isPlayer, Transform* pare
 
     GameObject* rider = GameObject::Create("Rider", root->transform());
     rider->tag = isPlayer ? "Player" : "Bot";
+    auto* body = rider->AddComponent<Rigidbody>();
+    body->SetUseGravity(false);
+    body->SetFreezeRotation(true);
+    body->SetSleepingDisabled(true);
+    body->SetMass(70.f);
+    auto* capsule = rider->AddComponent<CapsuleCollider>();
+    capsule->SetRadius(t.capsuleRadius);
+    capsule->SetHeight(t.capsuleHeight);
     auto* system = rider->AddComponent<RiderSystem>();
     system->moveAgent = agent;
     auto* follow = rider->AddComponent<FollowTarget>();
