@@ -1,7 +1,11 @@
 #include <chrono>
 #include <random>
 
+#include <fstream>
+
+#include "app/AllocCounter.h"
 #include "app/Options.h"
+#include "app/RaceBatch.h"
 #include "app/Scenes.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -24,6 +28,24 @@ int Run(const Options& o) {
     RegisterScenes(o);
     SceneManager::LoadScene(StartScene(o));
     SceneManager::ApplyPendingLoad();
+
+    if (o.races > 0) {
+        // Unattended races: fixed 60 Hz steps, one JSON line per race.
+        std::ofstream report;
+        if (!o.report.empty()) {
+            report.open(o.report, std::ios::trunc);
+            if (!report) Log::Error("Cannot write the race report {}", o.report);
+        }
+        Log::Info("Batch: {} races (allocations counted: {})", o.races, AllocCounter::Count() > 0);
+        RaceBatch batch;
+        batch.Run(o.races, [&](const RaceResult& r) {
+            Log::Info("race: {}", r.ToJson());
+            if (report) report << r.ToJson() << "\n" << std::flush;
+        });
+        SettingsStore::Instance().Flush();
+        Graphics::Shutdown();
+        return 0;
+    }
 
     // Fixed steps whenever the run must repeat exactly (batch frames, headless, screenshots).
     bool fixedDt = o.frames >= 0 || o.headless || !o.screenshot.empty() || !gl;

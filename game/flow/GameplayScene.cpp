@@ -16,6 +16,7 @@
 #include "game/race/RacerPresenter.h"
 #include "game/race/RacerRig.h"
 #include "game/race/RacerTuning.h"
+#include "game/race/WaypointsAgent.h"
 #include "game/screens/GameplayScreen.h"
 #include "game/screens/LevelFinishScreen.h"
 #include "game/screens/MenuScreen.h"

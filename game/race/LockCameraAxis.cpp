@@ -1,5 +1,6 @@
 #include "game/race/LockCameraAxis.h"
 
+#include "engine/core/Transform.h"
 #include "game/race/OrientToTarget.h"
 
 namespace skylane {

@@ -31,7 +31,7 @@ std::shared_ptr<Mesh> SharedMesh(int kind, float a, float b) {
     if (!m) {
         if (kind == 0) m = Primitives::Capsule(a, b, 12);
         if (kind == 1) m = Primitives::Box({a * 1.6f, b * 0.45f, 0.4f});
-        if (kind == 2) m = SharedMesh(2, 0.f, 0.f);
+        if (kind == 2) m = Primitives::Cone(0.18f, 0.6f, 10);
     }
     return m;
 }
