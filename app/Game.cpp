@@ -7,8 +7,11 @@
 #include "app/Options.h"
 #include "app/RaceBatch.h"
 #include "app/Scenes.h"
+#include "engine/audio/Audio.h"
+#include "engine/input/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/loop/FrameLoop.h"
@@ -25,6 +28,10 @@ int Run(const Options& o) {
     SettingsStore::Open(o.profile);
     bool gl = Graphics::Init({o.headless, o.width, o.height, "Skylane", true});
     if (!gl && !o.headless) Log::Warning("No GL context: running with the null renderer");
+    Input::SetScreenSize(o.width, o.height);
+    Input::Init();
+    Audio::Init(!o.headless);
+    if (o.mute) Audio::SetMasterVolume(0.f);
     RegisterScenes(o);
     SceneManager::LoadScene(StartScene(o));
     SceneManager::ApplyPendingLoad();
@@ -43,6 +50,8 @@ int Run(const Options& o) {
             if (report) report << r.ToJson() << "\n" << std::flush;
         });
         SettingsStore::Instance().Flush();
+        Runtime::DestroyAll(false);  // scene objects go before the engine services they use
+        Audio::Shutdown();
         Graphics::Shutdown();
         return 0;
     }
@@ -74,6 +83,8 @@ int Run(const Options& o) {
     }
     if (screenshotHook) FrameLoop::RemoveHook(screenshotHook);
     SettingsStore::Instance().Flush();
+    Runtime::DestroyAll(false);
+    Audio::Shutdown();
     Graphics::Shutdown();
     if (!o.screenshot.empty() && !saved) {
         Log::Error("Screenshot {} was not written", o.screenshot);

@@ -38,8 +38,8 @@ struct State {
 };
 
 State& S() {
-    static State s;
-    return s;
+    static State* s = new State;  // outlives static teardown of listeners
+    return *s;
 }
 
 Finger* Find(std::vector<Finger>& v, int id) {
