@@ -1,8 +1,11 @@
 #pragma once
-// Kinds of bots: key of a bot driving configuration and of a level's enemy entries.
+// The bot kinds; the numbers are stored in the level content.
+#include <optional>
+#include <string_view>
+
 namespace skylane {
 
-enum class BotType : int {
+enum class BotType {
     Simple = 0,
     SlowSimpleBot = 1,
     MiddleSimpleBot = 2,
@@ -10,5 +13,25 @@ enum class BotType : int {
     LeaderSimpleBot = 4,
     SlowChallengerBot = 5,
 };
+
+inline constexpr int BotTypeCount = 6;
+
+inline std::string_view BotTypeName(BotType t) {
+    switch (t) {
+        case BotType::Simple: return "Simple";
+        case BotType::SlowSimpleBot: return "SlowSimpleBot";
+        case BotType::MiddleSimpleBot: return "MiddleSimpleBot";
+        case BotType::LeaderChallengerBot: return "LeaderChallengerBot";
+        case BotType::LeaderSimpleBot: return "LeaderSimpleBot";
+        case BotType::SlowChallengerBot: return "SlowChallengerBot";
+    }
+    return "";
+}
+
+inline std::optional<BotType> ParseBotType(std::string_view name) {
+    for (int i = 0; i < BotTypeCount; ++i)
+        if (BotTypeName((BotType)i) == name) return (BotType)i;
+    return std::nullopt;
+}
 
 }  // namespace skylane

@@ -1,6 +1,7 @@
 #include "game/level/LevelFactory.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/RenderSettings.h"
 #include "game/level/ContentJson.h"
 
 namespace skylane {
@@ -58,7 +59,23 @@ void LevelFactory::Create(LevelStyle levelStyle) {
         skyboxMaterial->SetColor(Color2, s.skyMiddle);
         skyboxMaterial->SetColor(Color3, s.skyBottom);
     }
-    _fogColor = s.skyMiddle;
+    if (glowMaterial) {
+        const engine::Color base = s.trackColor;
+        glowMaterial->SetColor(BaseColor, engine::Color(0.35f + 0.65f * base.r, 0.35f + 0.65f * base.g,
+                                                        0.35f + 0.65f * base.b, 1.f));
+    }
+    engine::RenderSettings::fogColor = s.skyMiddle;
+    if (skyboxMaterial) engine::RenderSettings::skybox = skyboxMaterial;
+}
+
+void LevelFactory::CreateMaterials() {
+    using engine::Material;
+    using engine::ShaderKind;
+    trackMaterial = std::make_shared<Material>(ShaderKind::Lit, "Track");
+    finishMaterial = std::make_shared<Material>(ShaderKind::Lit, "Finish");
+    obstacleMaterial = std::make_shared<Material>(ShaderKind::Lit, "Obstacle");
+    skyboxMaterial = std::make_shared<Material>(ShaderKind::Sky, "Sky");
+    glowMaterial = std::make_shared<Material>(ShaderKind::Unlit, "Glow");
 }
 
 std::string LevelFactory::DefaultStylesPath() { return content::Path("styles/styles.json"); }
