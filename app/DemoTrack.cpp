@@ -9,7 +9,7 @@
 #include "engine/render/Graphics.h"
 #include "engine/render/Light.h"
 #include "engine/render/RenderSettings.h"
-#include "game/level/CrownHolderAttribute.h"
+#include "game/level/BlockContent.h"
 #include "game/level/LevelContent.h"
 #include "game/level/LevelFactory.h"
 #include "game/level/StaffFactory.h"
@@ -92,6 +92,28 @@ public:
             holder->transform()->SetLocalScale(Vector3(4.f));
         }
         for (Transform* t : waypoints) camera->points.push_back(t->position());
+        camera->start = StartBefore(FirstObstacle(blocks), camera->points);
+    }
+
+    // Where the first obstacle of the track sits (or the start when there is none).
+    static Vector3 FirstObstacle(const std::vector<Block*>& blocks) {
+        for (Block* b : blocks) {
+            std::vector<BlockContent*> markers;
+            b->gameObject()->GetComponentsInChildren(markers);
+            for (BlockContent* m : markers)
+                if (m->kind == ContentKind::Obstacle) return m->transform()->position();
+        }
+        return blocks.empty() ? Vector3(0.f) : blocks.front()->transform()->position();
+    }
+    // A distance along the track a little before the point, so the camera comes up to it.
+    static float StartBefore(const Vector3& p, const std::vector<Vector3>& points) {
+        float best = 1e30f, at = 0.f, s = 0.f;
+        for (size_t i = 0; i < points.size(); ++i) {
+            if (i) s += Vec3::Distance(points[i - 1], points[i]);
+            const float d = Vec3::Distance(points[i], p);
+            if (d < best) best = d, at = s;
+        }
+        return at - 70.f;
     }
 
 private:
@@ -121,7 +143,6 @@ void BuildTrackDemo(int storedLevel) {
     cam->fieldOfView = 60.f;
     cam->farClipPlane = 300.f;
     auto* fly = camGo->AddComponent<TrackFlyCamera>();
-    fly->start = 240.f;  // past the start gate, where the first stretches show
     // Built once every component of the scene is awake (the factories' tables are filled then).
     auto* demo = GameObject::Create("TrackDemo")->AddComponent<TrackDemo>();
     demo->factories = factories;
