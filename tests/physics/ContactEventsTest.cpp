@@ -117,7 +117,7 @@ TEST_F(ContactEvents, KinematicBodyPushesDynamicButIgnoresStatic) {
     EXPECT_GE(ballRec->enter, 1);
     EXPECT_GE(pusherRec->enter, 1);
     // The kinematic box slid on the floor the whole time without a single event from it.
-    for (const std::string& e : pusherRec->log) EXPECT_NE(e, "");
+    for (const std::string& other : pusherRec->others) EXPECT_EQ(other, "ball");
     EXPECT_EQ(pusherRec->last.gameObject, ball);
 }
 
