@@ -1,10 +1,16 @@
 #include "game/ai/AIInput.h"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "game/ai/AIMovingStates.h"
+#include "game/ai/AISkillState.h"
 #include "game/ai/BotConfiguration.h"
+#include "game/ai/ObstacleAvoidance.h"
 #include "game/flow/WorldController.h"
-#include "game/race/CalculatorController.h"
+#include "game/progression/PlayerController.h"
 #include "game/race/JetControl.h"
 #include "game/race/RacerController.h"
 #include "game/race/RacerPresenter.h"
@@ -14,46 +20,80 @@
 namespace skylane {
 using namespace engine;
 
-void AIInput::Awake() {
+void AIInput::Awake() { FindPartners(); }
+
+void AIInput::FindPartners() {
     _jetControl = GetComponent<JetControl>();
     _agent = GetComponent<skylane::WaypointsAgent>();
+    _avoidance = GetComponent<skylane::ObstacleAvoidance>();
     _racerPresenter = gameObject()->GetComponentInParent<RacerPresenter>(true);
 }
 
 void AIInput::Initialize(RiderSystem* riderSystem) {
-    _riderSystem = riderSystem;
-    skylane::WorldController* wc = riderSystem->WorldController();
-    float farClip = wc ? wc->FarClipDistance() : 300.f;
-    _maxDistanceFromPlayer = farClip * MaxDistanceFarClipMulti;
-    _playerRiderSystem = nullptr;
-    if (wc)
+    AIRace race;
+    skylane::WorldController* wc = riderSystem ? riderSystem->WorldController() : nullptr;
+    if (!wc) {
+        Log::Error("AIInput {}: no world controller; the bot is not driven", gameObject()->name);
+        return;
+    }
+    race.calculator = wc->CalculatorController();
+    race.track = wc->TrackController();
+    race.racers = wc->RacerController();
+    race.farClipDistance = wc->FarClipDistance();
+    if (PlayerController* pc = wc->PlayerController()) {
+        race.playerBoostAcceleration = pc->GetBoostAcceleration();
+        if (auto* player = pc->Player<RacerPresenter>()) race.player = player->System();
+    }
+    if (!race.player)
         for (RacerPresenter* r : wc->RacerController()->GetAllRacers())
-            if (r->IsPlayer()) _playerRiderSystem = r->System();
-    float playerMaxSpeed = _playerRiderSystem ? _playerRiderSystem->MoveAgent()->GetMaxSpeed() : _agent->GetMaxSpeed();
-    if (config)
-        SetMaxSpeed(playerMaxSpeed *
-                    Random::Range(config->breakaway.minSpeedMultiplier, config->breakaway.maxSpeedMultiplier));
-    Vector2 u = Random::InsideUnitCircle();
-    _lane = {u.x * MaxWidth, u.y * MaxHeight};
-    SetAcceleration(true);
+            if (r->IsPlayer()) race.player = r->System();
+    Initialize(riderSystem, race);
+}
+
+void AIInput::Initialize(RiderSystem* riderSystem, const AIRace& race) {
+    _race = race;
+    _riderSystem = riderSystem;
+    _maxDistanceFromPlayer = race.farClipDistance * MaxDistanceFarClipMulti;
+    FindPartners();
+    _playerRiderSystem = race.player;
+    if (!config || !_agent || !_jetControl || !_playerRiderSystem || !_playerRiderSystem->MoveAgent()) {
+        Log::Error("AIInput {}: missing its configuration, agent, jet control or the player; the bot is not driven",
+                   gameObject()->name);
+        return;
+    }
+    auto opening = std::make_shared<AIMovingBreakaway>(*this);
+    skylane::WaypointsAgent* playerAgent = _playerRiderSystem->MoveAgent();
+    float drawn = playerAgent->GetAcceleration() * race.playerBoostAcceleration *
+                  Random::Range(MinBotAccelerationDraw, MaxBotAccelerationDraw);
+    _agent->SetAcceleration(std::max(drawn, _agent->GetAcceleration()));
+    SwitchMovingState(opening);
+    SwitchingSkillState(std::make_shared<AISkillState>(MinSilenceDuration, MaxSilenceDuration));
+}
+
+void AIInput::SwitchMovingState(std::shared_ptr<IAIState> state) {
+    if (_movingState) _movingState->OnExit(*this);
+    _movingState = std::move(state);
+    if (_movingState) _movingState->OnEnter(*this);
+}
+
+void AIInput::SwitchingSkillState(std::shared_ptr<IAIState> state) {
+    if (_skillState) _skillState->OnExit(*this);
+    _skillState = std::move(state);
+    if (_skillState) _skillState->OnEnter(*this);
 }
 
 void AIInput::UpdateMovingState() {
-    if (!_riderSystem || !_playerRiderSystem) {
-        SetAcceleration(true);
-        return;
-    }
-    CalculatorController* calc = _riderSystem->WorldController()->CalculatorController();
-    float lead = calc->CalculateDistance(_riderSystem->GetId()) - calc->CalculateDistance(_playerRiderSystem->GetId());
-    SetAcceleration(NeedAcceleration(lead));
+    if (!_movingState) return;
+    std::shared_ptr<IAIState> next = _movingState->Update(*this);
+    if (_racerPresenter && _racerPresenter->IsBombed() && !dynamic_cast<AIMovingBombedState*>(next.get()))
+        next = std::make_shared<AIMovingBombedState>(*this);
+    if (next != _movingState) SwitchMovingState(std::move(next));
 }
 
 void AIInput::UpdateSkillState() {
-    Transform* mover = _agent->transform();
-    Transform* target = _agent->MoveTarget();
-    Vector3 goal = mover->position() + mover->up() * _lane.y + mover->right() * _lane.x;
-    Vector3 wanted = Vec3::ProjectOnPlane(goal - target->position(), target->forward());
-    SetDirection(Vec3::Magnitude(wanted) > 3.f ? Vec3::Normalize(wanted) : Vector3(0.f));
+    if (!_skillState) return;
+    std::shared_ptr<IAIState> next = _skillState->Update(*this);
+    if (next != _skillState) SwitchingSkillState(std::move(next));
 }
 
 void AIInput::SetAcceleration(bool on) { _jetControl->SetAcceleration(on); }
@@ -61,5 +101,6 @@ bool AIInput::GetAcceleration() const { return _jetControl->IsAccelerated(); }
 void AIInput::SetMaxSpeed(float v) { _agent->SetMaxSpeed(v); }
 float AIInput::GetMaxSpeed() const { return _agent->GetMaxSpeed(); }
 void AIInput::SetDirection(const Vector3& d) { _jetControl->SetDirection(d); }
+Vector3 AIInput::GetDirection() const { return _jetControl->GetDirection(); }
 
 }  // namespace skylane

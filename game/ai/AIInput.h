@@ -1,7 +1,9 @@
 #pragma once
-// Minimal bot driver until the full pace and skill state machines arrive: the bot flies at its
-// kind's opening pace relative to the player's maximum speed, coasts while far ahead of the player
-// (out of sight), and steers toward its own lane around the track's centre line.
+// A bot's driver. Two independent state machines: the moving state sets the speed cap and whether
+// the bot accelerates (its pace is set relative to the player), the skill state steers it sideways
+// toward random points ahead and around obstacles. Both are ticked from outside, one bot per tick.
+#include <memory>
+
 #include "engine/core/Component.h"
 #include "engine/math/Mathf.h"
 
@@ -11,41 +13,78 @@ class JetControl;
 class WaypointsAgent;
 class RiderSystem;
 class RacerPresenter;
+class CalculatorController;
+class TrackController;
+class RacerController;
+class ObstacleAvoidance;
+class IAIState;
 struct BotConfiguration;
+
+// What a bot's AI reads of the race around it.
+struct AIRace {
+    CalculatorController* calculator = nullptr;
+    TrackController* track = nullptr;    // total track distance
+    RacerController* racers = nullptr;   // who is registered right now
+    RiderSystem* player = nullptr;       // the player's rider system
+    float farClipDistance = 300.f;       // the race camera's
+    float playerBoostAcceleration = 1.f; // the player's bought acceleration factor
+};
 
 class AIInput : public engine::Component {
 public:
     static constexpr float MaxDistanceFarClipMulti = 0.3f;
-    static constexpr float MaxHeight = 6.f;  // lane offset range, units
-    static constexpr float MaxWidth = 8.f;
+    static constexpr float MinBotAccelerationDraw = 0.8f;
+    static constexpr float MaxBotAccelerationDraw = 0.99f;
+    static constexpr float MinSilenceDuration = 2.f;
+    static constexpr float MaxSilenceDuration = 10.f;
 
     const BotConfiguration* config = nullptr;
 
     void Awake() override;
     bool WantsUpdates() const override { return false; }
 
+    // Reads the race from the bot's world controller.
     void Initialize(RiderSystem* riderSystem);
+    // The same for a race assembled without a full world.
+    void Initialize(RiderSystem* riderSystem, const AIRace& race);
+
     void UpdateMovingState();
     void UpdateSkillState();
+    void SwitchMovingState(std::shared_ptr<IAIState> state);
+    void SwitchingSkillState(std::shared_ptr<IAIState> state);
 
+    // Accelerate unless the bot leads the player by the sight distance or more.
     bool NeedAcceleration(float lead) const { return lead < _maxDistanceFromPlayer; }
     void SetAcceleration(bool on);
     bool GetAcceleration() const;
     void SetMaxSpeed(float v);
     float GetMaxSpeed() const;
     void SetDirection(const engine::Vector3& d);
+    engine::Vector3 GetDirection() const;
     skylane::WaypointsAgent* WaypointsAgent() const { return _agent; }
+    skylane::ObstacleAvoidance* ObstacleAvoidance() const { return _avoidance; }
     void SetConfiguration(const BotConfiguration* c) { config = c; }
-    const engine::Vector2& Lane() const { return _lane; }
+
+    IAIState* MovingState() const { return _movingState.get(); }
+    IAIState* SkillState() const { return _skillState.get(); }
+    RacerPresenter* Presenter() const { return _racerPresenter; }
+    RiderSystem* BotRiderSystem() const { return _riderSystem; }
+    RiderSystem* PlayerRiderSystem() const { return _playerRiderSystem; }
+    const AIRace& Race() const { return _race; }
+    float MaxDistanceFromPlayer() const { return _maxDistanceFromPlayer; }
 
 private:
+    void FindPartners();
+
     JetControl* _jetControl = nullptr;
     skylane::WaypointsAgent* _agent = nullptr;
+    std::shared_ptr<IAIState> _movingState, _skillState;
+    skylane::ObstacleAvoidance* _avoidance = nullptr;
     RacerPresenter* _racerPresenter = nullptr;
     RiderSystem* _riderSystem = nullptr;
     RiderSystem* _playerRiderSystem = nullptr;
-    float _maxDistanceFromPlayer = 90.f;
-    engine::Vector2 _lane{0.f};
+    AIRace _race;
+    float _maxDistanceFromPlayer = 0.f;
 };
 
 }  // namespace skylane

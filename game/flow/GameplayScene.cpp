@@ -38,7 +38,7 @@ const RaceContent& LoadRaceContent() {
         RaceContent r;
         r.player = RacerTuning::Load(RacerTuning::ContentPath("racers/player.json"));
         r.bot = RacerTuning::Load(RacerTuning::ContentPath("racers/bot.json"));
-        EnemyFactory::LoadConfigurations(RacerTuning::ContentPath("racers/bot_configurations.json"), r.configurations);
+        EnemyFactory::LoadConfigurations(RacerTuning::ContentPath("bots"), r.configurations);
         EnemyFactory::LoadNames(RacerTuning::ContentPath("nicknames.json"), r.names);
         return r;
     }();

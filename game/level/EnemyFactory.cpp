@@ -110,53 +110,8 @@ bool EnemyFactory::LoadNames(const std::string& path, std::vector<std::string>& 
     return ok;
 }
 
-bool EnemyFactory::LoadConfigurations(const std::string& path, std::vector<BotConfiguration>& out) {
-    nlohmann::json j;
-    if (!ReadJson(path, j)) return false;
-    auto it = j.find("configurations");
-    if (it == j.end() || !it->is_array()) {
-        Log::Error("{}: field 'configurations' must be an array", path);
-        return false;
-    }
-    std::vector<BotConfiguration> configs;
-    bool ok = true;
-    for (size_t i = 0; i < it->size(); ++i) {
-        const auto& e = (*it)[i];
-        BotConfiguration c;
-        auto type = e.is_object() && e.contains("type") && e["type"].is_string()
-                        ? ParseBotType(e["type"].get<std::string>())
-                        : std::nullopt;
-        if (!type) {
-            Log::Error("{}: configurations[{}] field 'type' must name a bot kind", path, i);
-            ok = false;
-            continue;
-        }
-        c.type = *type;
-        const auto b = e.find("breakaway");
-        if (b == e.end() || !b->is_object()) {
-            Log::Error("{}: configurations[{}] ({}) field 'breakaway' is missing", path, i, BotTypeName(c.type));
-            ok = false;
-            continue;
-        }
-        struct Field { const char* name; float* value; };
-        const Field fields[] = {{"minSpeedMultiplier", &c.breakaway.minSpeedMultiplier},
-                                {"maxSpeedMultiplier", &c.breakaway.maxSpeedMultiplier},
-                                {"minDistance", &c.breakaway.minDistance},
-                                {"maxDistance", &c.breakaway.maxDistance}};
-        for (const Field& f : fields) {
-            auto v = b->find(f.name);
-            if (v == b->end() || !v->is_number() || v->get<float>() < 0.f) {
-                Log::Error("{}: configurations[{}] ({}) field 'breakaway.{}' must be a non-negative number", path, i,
-                           BotTypeName(c.type), f.name);
-                ok = false;
-            } else {
-                *f.value = v->get<float>();
-            }
-        }
-        configs.push_back(c);
-    }
-    if (ok) out = std::move(configs);
-    return ok;
+bool EnemyFactory::LoadConfigurations(const std::string& directory, std::vector<BotConfiguration>& out) {
+    return BotConfiguration::LoadDirectory(directory, out);
 }
 
 }  // namespace skylane

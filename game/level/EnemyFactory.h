@@ -31,7 +31,7 @@ public:
 
     // content/nicknames.json: {"names": [16 distinct names of at most 7 characters]}.
     static bool LoadNames(const std::string& path, std::vector<std::string>& out);
-    // content/racers/bot_configurations.json: {"configurations": [{"type": "...", "breakaway": {...}}]}.
+    // content/bots/: one configuration file per bot kind, all six required.
     static bool LoadConfigurations(const std::string& path, std::vector<BotConfiguration>& out);
     static constexpr size_t NameCount = 16;
     static constexpr size_t MaxNameLength = 7;

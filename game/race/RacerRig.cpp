@@ -5,6 +5,7 @@
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/ai/AIInput.h"
+#include "game/ai/ObstacleAvoidance.h"
 #include "game/race/FollowTarget.h"
 #include "game/race/JetControl.h"
 #include "game/race/OrientToTarget.h"
@@ -76,6 +77,12 @@ GameObject* RacerRig::Build(const RacerTuning& t, bool isPlayer, Transform* pare
     GameObject* crownBinding = GameObject::Create("CrownBinding", model->transform());
     crownBinding->transform()->SetLocalPosition({0.f, t.capsuleHeight * 0.5f + 0.15f, 0.f});
 
+    if (!isPlayer) {
+        // The bot's sensor: the mover rides the centre line, the rider body is what must get through.
+        auto* avoidance = mover->AddComponent<ObstacleAvoidance>();
+        avoidance->center = mover->transform();
+        avoidance->player = rider->transform();
+    }
     presenter->agent = agent;
     presenter->system = system;
     presenter->crownBinding = crownBinding->transform();
