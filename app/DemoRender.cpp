@@ -23,7 +23,8 @@ public:
     Transform* badge = nullptr;
     void Update() override {
         float t = Time::TimeSinceStart();
-        if (target) target->SetPosition({Mathf::Sin(t * 0.5f) * 1.5f, 2.5f, 6.f + t * 4.f});
+        // the row is 400 m long: glide down its first 360 m, then start over
+        if (target) target->SetPosition({Mathf::Sin(t * 0.5f) * 1.5f, 2.5f, 6.f + Mathf::Repeat(t * 4.f, 360.f)});
         if (torus) torus->SetLocalRotation(Quat::Euler(0.f, t * 40.f, 0.f));
         if (badge) badge->SetLocalRotation(Quat::Euler(t * 60.f, t * 90.f, 0.f));
     }

@@ -1,4 +1,5 @@
 #include <chrono>
+#include <cstdlib>
 #include <random>
 
 #include "app/Options.h"
@@ -19,7 +20,10 @@ int Run(const Options& o) {
     using namespace engine;
     Random::InitState(o.seedSet ? o.seed : std::random_device{}());
     SettingsStore::Open(o.profile);
-    bool gl = Graphics::Init({o.headless, o.width, o.height, "Skylane", true});
+    // A headless screenshot still needs GL: render off screen with no window system.
+    bool offscreenShot = o.headless && !o.screenshot.empty();
+    if (offscreenShot && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    bool gl = Graphics::Init({o.headless && !offscreenShot, o.width, o.height, "Skylane", !o.headless});
     if (!gl && !o.headless) Log::Warning("No GL context: running with the null renderer");
     RegisterScenes(o);
     SceneManager::LoadScene(StartScene(o));
@@ -27,7 +31,7 @@ int Run(const Options& o) {
 
     // Fixed steps whenever the run must repeat exactly (batch frames, headless, screenshots).
     bool fixedDt = o.frames >= 0 || o.headless || !o.screenshot.empty() || !gl;
-    int frames = o.frames >= 0 ? o.frames : (o.headless ? 1 : (o.screenshot.empty() ? 1 << 30 : 1));
+    int frames = o.frames >= 0 ? o.frames : ((o.headless || !o.screenshot.empty()) ? 1 : 1 << 30);
     int screenshotHook = 0;
     bool saved = false;
     if (!o.screenshot.empty()) {

@@ -103,6 +103,7 @@ public:
 private:
     void InvokeExtensions(CameraStage stage, float dt);
     CameraState _state;
+    std::vector<CinemachineExtension*> _extensions;  // scratch
     bool _hasPrevious = false;
     Vector3 _previousRawPosition{0.f};
     Quaternion _previousRawOrientation = Quat::Identity();

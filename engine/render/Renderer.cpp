@@ -52,8 +52,15 @@ struct Batch {
     float sortDistance = 0.f;
 };
 
+// Batch lists keep their capacity from frame to frame: `used` entries are live.
+struct BatchList {
+    std::vector<Batch> items;
+    size_t used = 0;
+    void Reset() { used = 0; }
+};
+
 struct Frame {
-    std::vector<Batch> world, overlay;
+    BatchList world, overlay;
     std::unordered_map<uint64_t, size_t> worldIndex, overlayIndex;
     std::vector<ParticleVertex> quads;
 };
@@ -65,6 +72,13 @@ Frame& Scratch() {
 
 uint64_t Key(const Mesh* m, const Material* mat) {
     return (uint64_t)(uintptr_t)m * 1000003u ^ (uint64_t)(uintptr_t)mat;
+}
+
+// Stable and allocation-free (std::stable_sort takes a buffer); the lists are short.
+template <typename It, typename Less>
+void InsertionSort(It first, It last, Less less) {
+    for (It i = first; i != last; ++i)
+        for (It j = i; j != first && less(*j, *(j - 1)); --j) std::iter_swap(j, j - 1);
 }
 
 bool BoundsVisible(const Bounds& b, const Plane3 planes[6]) {
@@ -101,16 +115,20 @@ FrameUniforms MakeUniforms(const Camera& cam) {
     return fu;
 }
 
-void Add(std::vector<Batch>& list, std::unordered_map<uint64_t, size_t>& index, MeshRenderer* r,
-         const Vector3& camPos) {
+void Add(BatchList& bl, std::unordered_map<uint64_t, size_t>& index, MeshRenderer* r, const Vector3& camPos) {
     Mesh* m = r->sharedMesh.get();
     const Material* mat = r->sharedMaterial.get();
     uint64_t k = Key(m, mat);
     auto it = index.find(k);
+    auto& list = bl.items;
     size_t i;
     if (it == index.end() || list[it->second].mesh != m || list[it->second].material != mat) {
-        i = list.size();
-        list.push_back({m, mat, {}, 0.f});
+        i = bl.used++;
+        if (i == list.size()) list.emplace_back();
+        list[i].mesh = m;
+        list[i].material = mat;
+        list[i].models.clear();
+        list[i].sortDistance = 0.f;
         index[k] = i;
     } else {
         i = it->second;
@@ -121,14 +139,16 @@ void Add(std::vector<Batch>& list, std::unordered_map<uint64_t, size_t>& index, 
     list[i].sortDistance = std::max(list[i].sortDistance, d);
 }
 
-void DrawBatches(std::vector<Batch>& list, const FrameUniforms& fu) {
-    std::stable_sort(list.begin(), list.end(), [](const Batch& a, const Batch& b) {
+void DrawBatches(BatchList& bl, const FrameUniforms& fu) {
+    auto first = bl.items.begin(), last = bl.items.begin() + (long)bl.used;
+    InsertionSort(first, last, [](const Batch& a, const Batch& b) {
         if (a.material->renderQueue != b.material->renderQueue) return a.material->renderQueue < b.material->renderQueue;
         if (a.material->transparent) return a.sortDistance > b.sortDistance;
         return false;
     });
     auto& st = Stats();
-    for (auto& b : list) {
+    for (auto it = first; it != last; ++it) {
+        Batch& b = *it;
         if (b.mesh->triangleCount() == 0) continue;
         st.drawCalls++;
         st.triangles += b.mesh->triangleCount() * (int)b.models.size();
@@ -188,8 +208,8 @@ void RenderCamera(Camera& cam) {
     }
 
     Frame& f = Scratch();
-    f.world.clear();
-    f.overlay.clear();
+    f.world.Reset();
+    f.overlay.Reset();
     f.worldIndex.clear();
     f.overlayIndex.clear();
     Plane3 planes[6];
@@ -214,7 +234,7 @@ void RenderCamera(Camera& cam) {
     for (ParticleSystem* ps : Registry().particles)
         if (ps->isActiveAndEnabled() && ps->gameObject()->layer() == Layers::Overlay && ps->particleCount() > 0)
             overlayParticles = true;
-    if (!f.overlay.empty() || overlayParticles) {
+    if (f.overlay.used > 0 || overlayParticles) {
         GLClear(false, true, cam.backgroundColor);
         DrawBatches(f.overlay, fu);
         DrawParticles(cam, true, fu);
@@ -230,8 +250,9 @@ const RenderStats& Graphics::LastFrameStats() { return detail::Stats(); }
 void Graphics::RenderFrame() {
     using namespace detail;
     Stats() = {};
-    std::vector<Camera*> cams = Registry().cameras;
-    std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    static std::vector<Camera*> cams;
+    cams = Registry().cameras;  // on-demand renders may enable or disable cameras
+    InsertionSort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
     int w = ScreenW(), h = ScreenH();
     bool screenDrawn = false;
     for (Camera* c : cams) {

@@ -6,6 +6,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/PostProcessVolume.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/ScreenBatch.h"
 #include "engine/render/Screenshot.h"
@@ -149,6 +150,29 @@ TEST_F(GLPixels, ScreenBatchDrawsOverTheWorldWithAlpha) {
     const uint8_t* br = At(px, sw, 3 * w / 4, 3 * h / 4);
     EXPECT_EQ(br[0], 0);
     EXPECT_EQ(br[1], 0);
+}
+
+TEST_F(GLPixels, MotionBlurBlendsWithThePreviousFrameOnlyWhileAVolumeAsksForIt) {
+    auto* cam = GameObject::Create("cam")->AddComponent<Camera>();
+    cam->clearFlags = CameraClearFlags::SolidColor;
+    auto* vol = GameObject::Create("volume")->AddComponent<PostProcessVolume>();
+    struct Case {
+        float intensity;
+        int minRed, maxRed;
+    } cases[] = {{0.f, 0, 0}, {0.5f, 120, 135}};
+    for (auto& c : cases) {
+        vol->motionBlur.intensity = c.intensity;
+        cam->backgroundColor = Color(1, 0, 0);
+        Graphics::RenderFrame();
+        cam->backgroundColor = Color(0, 0, 1);
+        Graphics::RenderFrame();
+        int w = 0, h = 0;
+        auto px = Screenshot::ReadScreen(w, h);
+        const uint8_t* p = At(px, w, w / 2, h / 2);
+        EXPECT_GE(p[0], c.minRed) << c.intensity;
+        EXPECT_LE(p[0], c.maxRed) << c.intensity;
+        EXPECT_GT(p[2], 120);
+    }
 }
 
 TEST_F(GLPixels, ScreenshotWritesAPng) {
