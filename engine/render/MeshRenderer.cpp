@@ -47,7 +47,7 @@ void PostProcessVolume::OnDisable() { detail::RegistryRemove(detail::Registry().
 float PostProcessVolume::ActiveMotionBlur() {
     float best = 0.f;
     for (PostProcessVolume* v : detail::Registry().volumes) {
-        if (!v->isActiveAndEnabled() || !v->motionBlur.enabled) continue;
+        if (!v->isActiveAndEnabled() || !v->hasMotionBlur || !v->motionBlur.enabled) continue;
         best = Mathf::Max(best, Mathf::Clamp01(v->motionBlur.intensity) * Mathf::Clamp01(v->weight));
     }
     return best;
