@@ -3,6 +3,7 @@
 #include "RenderFixture.h"
 #include "app/DemoRender.h"
 #include "engine/render/Screenshot.h"
+#include "support/CountingAllocator.h"
 
 using namespace engine;
 
@@ -23,6 +24,13 @@ TEST_F(DemoScene, StaysWithinThirtyDrawCallsWhileItRuns) {
     EXPECT_GE(most, 8);        // sky, ground, two box batches, basin, torus, fountain, overlay
     EXPECT_GT(visible, 50);    // many of the 200 boxes are in view
     EXPECT_GT(Graphics::LastFrameStats().culledRenderers, 0);  // the far end of the row is past the far plane
+}
+
+TEST_F(DemoScene, RendersWithoutAllocatingOnceWarm) {
+    app::BuildRenderDemo();
+    FrameLoop::Step(180, 1.f / 60.f);  // fountain and sparks reach their steady counts
+    long n = alloc_count::During([] { FrameLoop::Step(120, 1.f / 60.f); });
+    EXPECT_EQ(n, 0);
 }
 
 TEST_F(DemoSceneGL, ShowsSkyAboveAndGroundBelow) {
