@@ -226,6 +226,9 @@ struct SettingsStore::Impl {
 
 namespace {
 std::unique_ptr<SettingsStore>& Global() {
+    // The registry must outlive the global store, whose destructor still uses it at exit.
+    RegistryMutex();
+    Registry();
     static std::unique_ptr<SettingsStore> s;
     return s;
 }
