@@ -132,8 +132,7 @@ void BuildRenderDemo() {
     vcam->SetLookAt(target->transform());
     vcam->FollowOffset = {0.f, 2.5f, -10.f};
     vcam->PositionDamping = {0.5f, 0.5f, 0.3f};
-    vcam->Lens.FieldOfView = 60.f;
-    vcam->Lens.FarClipPlane = 220.f;
+    vcam->FieldOfView = 60.f;
     auto shake = std::make_shared<NoiseSettings>();
     shake->PositionNoise = {{{0.8f, 0.05f}, {1.1f, 0.05f}, {0.f, 0.f}}};
     shake->OrientationNoise = {{{0.5f, 0.4f}, {0.7f, 0.4f}, {0.4f, 0.3f}}};
@@ -141,6 +140,7 @@ void BuildRenderDemo() {
     GameObject* camGo = GameObject::Create("Main Camera");
     camGo->tag = "MainCamera";
     auto* cam = camGo->AddComponent<Camera>();
+    cam->farClipPlane = 220.f;
     cam->clearFlags = CameraClearFlags::Skybox;
     camGo->AddComponent<CinemachineBrain>();
 
