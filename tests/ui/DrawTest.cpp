@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "UiTestUtil.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+
+using namespace engine;
+
+namespace {
+
+class Draw : public uitest::UiFixture {};
+
+std::set<uint8_t> AlphasInBatch(const UiDrawList& d, size_t batch) {
+    std::set<uint8_t> out;
+    const UiBatch& b = d.batches[batch];
+    for (size_t i = b.first; i < b.first + b.count; ++i) out.insert(d.vertices[i].a);
+    return out;
+}
+
+TEST_F(Draw, CanvasGroupAlphaMultipliesDownTheTree) {
+    Canvas* canvas = Canvas::Create();
+    auto* outer = CreateUiObject("outer", canvas->transform());
+    outer->gameObject()->AddComponent<CanvasGroup>()->alpha = 0.5f;
+    auto* inner = CreateUiObject("inner", outer->transform());
+    inner->gameObject()->AddComponent<CanvasGroup>()->alpha = 0.5f;
+    auto* leaf = CreateUiObject("leaf", inner->transform());
+    auto* img = leaf->gameObject()->AddComponent<Image>();
+    img->color = {1, 0, 0, 0.8f};
+    canvas->Rebuild();
+    ASSERT_EQ(canvas->drawList().batches.size(), 1u);
+    // Solid part 0.8 * 0.5 * 0.5 = 0.2; the feather ring fades to 0.
+    auto alphas = AlphasInBatch(canvas->drawList(), 0);
+    EXPECT_EQ(*alphas.rbegin(), 51);
+    // A group alpha of 0 draws nothing below it.
+    outer->GetComponent<CanvasGroup>()->alpha = 0.f;
+    canvas->Rebuild();
+    EXPECT_TRUE(canvas->drawList().vertices.empty());
+}
+
+TEST_F(Draw, DrawOrderFollowsTheHierarchyAndSameTextureQuadsShareABatch) {
+    Canvas* canvas = Canvas::Create();
+    auto tex = std::shared_ptr<Texture>();
+    auto* a = CreateUiObject("a", canvas->transform());
+    a->gameObject()->AddComponent<Image>()->shape = ImageShape::RoundedRect;
+    auto* b = CreateUiObject("b", canvas->transform());
+    b->gameObject()->AddComponent<Image>()->shape = ImageShape::Circle;
+    auto* t = CreateUiObject("t", canvas->transform());
+    auto* text = t->gameObject()->AddComponent<Text>();
+    text->text = "速度";
+    auto* c = CreateUiObject("c", canvas->transform());
+    c->gameObject()->AddComponent<Image>()->color = {0, 0, 1, 1};
+    canvas->Rebuild();
+    ASSERT_TRUE(Font::Default());
+    const auto& d = canvas->drawList();
+    ASSERT_EQ(d.batches.size(), 3u);  // shapes a+b, the text, shape c
+    EXPECT_EQ(d.batches[0].texture, nullptr);
+    EXPECT_EQ(d.batches[1].texture, Font::Default()->texture());
+    EXPECT_EQ(d.batches[1].count, 12u);  // two glyph quads
+    EXPECT_EQ(d.batches[2].texture, nullptr);
+    EXPECT_EQ(d.vertices[d.batches[2].first].b, 255);
+}
+
+TEST_F(Draw, ChineseGlyphsAreRasterisedIntoTheAtlasOnDemand) {
+    auto font = Font::Default();
+    ASSERT_TRUE(font) << "fonts-wqy-microhei is required";
+    size_t before = font->cachedGlyphs();
+    const auto& g = font->GetGlyph(U'币', 64);
+    ASSERT_TRUE(g.valid);
+    EXPECT_GT(g.w, 30);
+    EXPECT_GT(g.h, 30);
+    EXPECT_EQ(font->cachedGlyphs(), before + 1);
+    // Ink in the atlas where the glyph went.
+    int ink = 0;
+    for (int y = g.y; y < g.y + g.h; ++y)
+        for (int x = g.x; x < g.x + g.w; ++x) ink += font->atlasPixels()[(size_t)y * Font::AtlasSize + (size_t)x] > 128;
+    EXPECT_GT(ink, g.w * g.h / 10);
+    // The same glyph again is a cache hit at the same spot.
+    const auto& again = font->GetGlyph(U'币', 64);
+    EXPECT_EQ(again.x, g.x);
+    EXPECT_EQ(font->cachedGlyphs(), before + 1);
+    font->Flush();
+    const auto& px = font->texture()->Pixels();
+    EXPECT_EQ(px[(size_t)g.y * Font::AtlasSize + (size_t)g.x], font->atlasPixels()[(size_t)g.y * Font::AtlasSize + (size_t)g.x]);
+}
+
+TEST_F(Draw, TextWrapsBetweenChineseCharactersAndAtSpaces) {
+    auto* go = GameObject::Create("t");
+    auto* text = go->AddComponent<Text>();
+    ASSERT_TRUE(Font::Default());
+    text->fontSize = 40;
+    auto cps = DecodeUtf8("金币不足金币不足金币不足");
+    auto lines = text->LayoutLines(cps, 200.f, 40, 1.f);
+    ASSERT_GE(lines.size(), 2u);
+    for (auto& l : lines) EXPECT_LE(l.width, 200.01f);
+    EXPECT_EQ(lines.back().end, cps.size());
+    auto words = DecodeUtf8("speed boost ready");
+    auto wl = text->LayoutLines(words, 150.f, 40, 1.f);
+    ASSERT_GE(wl.size(), 2u);
+    EXPECT_EQ(wl[0].end, 5u);  // "speed" then a break at the space
+    EXPECT_EQ(words[wl[1].begin], U'b');
+    auto one = text->LayoutLines(DecodeUtf8("1.2K"), 0.f, 40, 1.f);
+    EXPECT_EQ(one.size(), 1u);
+    auto explicitBreak = text->LayoutLines(DecodeUtf8("关卡\n1"), 0.f, 40, 1.f);
+    EXPECT_EQ(explicitBreak.size(), 2u);
+}
+
+TEST_F(Draw, Utf8DecodingReplacesMalformedBytes) {
+    EXPECT_EQ(DecodeUtf8("关卡 1"), (std::vector<char32_t>{U'关', U'卡', U' ', U'1'}));
+    EXPECT_EQ(DecodeUtf8("a\xE5\x85"), (std::vector<char32_t>{U'a', 0xFFFD, 0xFFFD}));
+    EXPECT_EQ(DecodeUtf8("\xFF" "b"), (std::vector<char32_t>{0xFFFD, U'b'}));
+}
+
+TEST_F(Draw, TextAlignmentPlacesGlyphsInsideTheRect) {
+    Canvas* canvas = Canvas::Create();
+    auto* rt = CreateUiObject("label", canvas->transform());
+    rt->Place({0, 1}, {0, 0}, {600, 200}, {0, 1});  // top-left corner, 600 x 200
+    auto* text = rt->gameObject()->AddComponent<Text>();
+    text->text = "3rd";
+    text->fontSize = 60;
+    struct Case {
+        TextAnchor a;
+        float minX, maxX;  // where the glyphs' left edge must lie
+    };
+    for (Case c : {Case{TextAnchor::UpperLeft, 0, 20}, Case{TextAnchor::MiddleCenter, 230, 300},
+                   Case{TextAnchor::LowerRight, 480, 600}}) {
+        text->alignment = c.a;
+        canvas->Rebuild();
+        const auto& d = canvas->drawList();
+        ASSERT_FALSE(d.vertices.empty());
+        float minX = 1e9f, minY = 1e9f, maxY = -1e9f;
+        for (auto& v : d.vertices) {
+            minX = std::min(minX, v.x);
+            minY = std::min(minY, v.y);
+            maxY = std::max(maxY, v.y);
+        }
+        EXPECT_GE(minX, c.minX) << (int)c.a;
+        EXPECT_LE(minX, c.maxX) << (int)c.a;
+        EXPECT_GE(minY, 0.f);
+        EXPECT_LE(maxY, 200.f);
+    }
+}
+
+TEST_F(Draw, IconsAndShapesProduceGeometryInsideTheirRect) {
+    Canvas* canvas = Canvas::Create();
+    auto* rt = CreateUiObject("icon", canvas->transform());
+    rt->Place({0, 1}, {100, -100}, {200, 200});
+    auto* img = rt->gameObject()->AddComponent<Image>();
+    img->shape = ImageShape::Icon;
+    for (int i = 0; i <= (int)UiIcon::Arrow; ++i) {
+        img->icon = (UiIcon)i;
+        canvas->Rebuild();
+        const auto& d = canvas->drawList();
+        ASSERT_GT(d.vertices.size(), 3u) << i;
+        EXPECT_EQ(d.vertices.size() % 3, 0u);
+        for (auto& v : d.vertices) {
+            EXPECT_GE(v.x, -2.f) << i;
+            EXPECT_LE(v.x, 202.f) << i;
+            EXPECT_GE(v.y, -2.f) << i;
+            EXPECT_LE(v.y, 202.f) << i;
+        }
+    }
+}
+
+}  // namespace
