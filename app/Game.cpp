@@ -1,3 +1,5 @@
+#include <chrono>
+#include <cstdlib>
 #include <random>
 
 #include "app/Options.h"
@@ -7,8 +9,16 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
 #include "engine/loop/FrameLoop.h"
+#include "engine/platform/App.h"
+#include "engine/platform/Window.h"
 #include "engine/platform/SettingsStore.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/Screenshot.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Font.h"
 
 namespace app {
 
@@ -16,17 +26,59 @@ int Run(const Options& o) {
     using namespace engine;
     Random::InitState(o.seedSet ? o.seed : std::random_device{}());
     SettingsStore::Open(o.profile);
-    Input::SetScreenSize(o.width, o.height);
+    // A headless screenshot still needs GL: render off screen with no window system.
+    bool offscreenShot = o.headless && !o.screenshot.empty();
+    if (offscreenShot && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    bool gl = Graphics::Init({o.headless && !offscreenShot, o.width, o.height, "Skylane", !o.headless});
+    if (!gl && !o.headless) Log::Warning("No GL context: running with the null renderer");
+    if (!Font::Default()) {
+        Log::Error("Cannot start without the UI font");
+        Graphics::Shutdown();
+        return 1;
+    }
     Input::Init();
+    Window::AddEventListener([](const void* e) { Input::HandleSdlEvent(e); });
+    UseScreenRenderer();
+    EventSystem::Init();
     Audio::Init(!o.headless);
     if (o.mute) Audio::SetMasterVolume(0.f);
     RegisterScenes(o);
     SceneManager::LoadScene(StartScene(o));
     SceneManager::ApplyPendingLoad();
-    int frames = o.frames >= 0 ? o.frames : (o.headless ? 1 : 1 << 30);
-    for (int i = 0; i < frames; ++i) FrameLoop::RunFrame(1.f / 60.f);
+
+    // Fixed steps whenever the run must repeat exactly (batch frames, headless, screenshots).
+    bool fixedDt = o.frames >= 0 || o.headless || !o.screenshot.empty() || !gl;
+    int frames = o.frames >= 0 ? o.frames : ((o.headless || !o.screenshot.empty()) ? 1 : 1 << 30);
+    int screenshotHook = 0;
+    bool saved = false;
+    if (!o.screenshot.empty()) {
+        // Read the last frame before it is presented.
+        screenshotHook = FrameLoop::AddHook(
+            Phase::Present,
+            [&, frames] {
+                if (Time::FrameCount() >= frames && !saved) saved = Screenshot::SavePNG(o.screenshot);
+            },
+            -100);
+    }
+    auto last = std::chrono::steady_clock::now();
+    for (int i = 0; i < frames && !App::QuitRequested(); ++i) {
+        float dt = 1.f / 60.f;
+        if (!fixedDt) {
+            auto now = std::chrono::steady_clock::now();
+            dt = std::chrono::duration<float>(now - last).count();
+            last = now;
+            if (i == 0 || dt <= 0.f) dt = 1.f / 60.f;
+        }
+        FrameLoop::RunFrame(dt);
+    }
+    if (screenshotHook) FrameLoop::RemoveHook(screenshotHook);
     SettingsStore::Instance().Flush();
     Audio::Shutdown();
+    Graphics::Shutdown();
+    if (!o.screenshot.empty() && !saved) {
+        Log::Error("Screenshot {} was not written", o.screenshot);
+        return 1;
+    }
     return 0;
 }
 

@@ -31,6 +31,7 @@ struct State {
     std::vector<Finger> fingers;  // on the screen this frame, lifted ones included until the end of Update
     int width = 1080, height = 1920;
     float dpi = 0.f;
+    float pointScale = 1.f;
     bool hooked = false;
     bool keys[(int)Key::Count] = {}, keysPrev[(int)Key::Count] = {}, keysPending[(int)Key::Count] = {};
     std::unordered_map<int64_t, int> sdlFingerIds;  // SDL touch finger id -> our small id
@@ -198,6 +199,7 @@ void Input::SetScreenSize(int width, int height) {
 int Input::ScreenWidth() { return S().width; }
 int Input::ScreenHeight() { return S().height; }
 void Input::SetScreenDpi(float dpi) { S().dpi = dpi; }
+void Input::SetPointScale(float k) { S().pointScale = k > 0.f ? k : 1.f; }
 float Input::ScreenDpi() { return S().dpi; }
 float Input::ScalingFactor() { return S().dpi > 0.f ? ReferenceDpi / S().dpi : 1.f; }
 
@@ -243,15 +245,15 @@ void Input::HandleSdlEvent(const void* sdlEvent) {
         }
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-            SimulateFingerDown(MouseFingerId, FromTopLeft({(float)e.button.x, (float)e.button.y}));
+            SimulateFingerDown(MouseFingerId, FromTopLeft(Vector2((float)e.button.x, (float)e.button.y) * s.pointScale));
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID || !(e.motion.state & SDL_BUTTON_LMASK)) break;
-            SimulateFingerMove(MouseFingerId, FromTopLeft({(float)e.motion.x, (float)e.motion.y}));
+            SimulateFingerMove(MouseFingerId, FromTopLeft(Vector2((float)e.motion.x, (float)e.motion.y) * s.pointScale));
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-            SimulateFingerMove(MouseFingerId, FromTopLeft({(float)e.button.x, (float)e.button.y}));
+            SimulateFingerMove(MouseFingerId, FromTopLeft(Vector2((float)e.button.x, (float)e.button.y) * s.pointScale));
             SimulateFingerUp(MouseFingerId);
             break;
         case SDL_KEYDOWN:

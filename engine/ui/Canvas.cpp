@@ -163,6 +163,13 @@ void Canvas::Init() {
     if (S().hooked) return;
     S().hooked = true;
     // Before the renderer draws the frame: everything Update and LateUpdate changed is in.
+    FrameLoop::AddHook(Phase::Input, [] {
+        if (auto fn = ui_detail::GetGpu().screenSize) {
+            int w = 0, h = 0;
+            fn(w, h);
+            SetScreenSize(w, h);
+        }
+    }, -100);
     FrameLoop::AddHook(Phase::Render, [] {
         Font::BeginFrameAll();
         RebuildAll();

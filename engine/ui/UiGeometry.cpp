@@ -81,12 +81,19 @@ void ShapeBuilder::Quad(Rect r, const Color& c, const Texture* tex, Rect uv) {
 
 void ShapeBuilder::FillStar(const std::vector<Vector2>& local, const Color& c) {
     if (local.size() < 3 || c.a <= 0.f) return;
-    std::vector<Vector2> p(local.size());
-    Vector2 center{0.f};
-    for (size_t i = 0; i < local.size(); ++i) {
-        p[i] = _m.Apply(local[i]);
-        center += p[i];
+    // Coincident points (a rounded rect whose straight sides vanished) would fold the feather
+    // over itself and show as a darker seam on translucent shapes.
+    std::vector<Vector2> p;
+    p.reserve(local.size());
+    for (const Vector2& l : local) {
+        Vector2 q = _m.Apply(l);
+        if (!p.empty() && std::fabs(q.x - p.back().x) + std::fabs(q.y - p.back().y) < 0.05f) continue;
+        p.push_back(q);
     }
+    while (p.size() > 1 && std::fabs(p.front().x - p.back().x) + std::fabs(p.front().y - p.back().y) < 0.05f) p.pop_back();
+    if (p.size() < 3) return;
+    Vector2 center{0.f};
+    for (const Vector2& q : p) center += q;
     center /= (float)p.size();
     // Orientation in screen space (y down flips it): outward normals must point away.
     float area = 0.f;

@@ -3,6 +3,7 @@
 // pixels with a one-pixel feather on their edges (alpha fading out), so they stay smooth at
 // any canvas scale without textures.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/math/Mathf.h"

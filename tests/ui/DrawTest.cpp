@@ -147,6 +147,40 @@ TEST_F(Draw, TextAlignmentPlacesGlyphsInsideTheRect) {
     }
 }
 
+// Folded triangles would blend twice and show seams on translucent panels.
+TEST_F(Draw, TranslucentShapesDoNotFoldOverThemselves) {
+    struct Case {
+        ImageShape shape;
+        Vector2 size;
+        float radius;
+    };
+    const Case cases[] = {{ImageShape::RoundedRect, {380, 100}, 50},  // straight sides vanish
+                          {ImageShape::RoundedRect, {300, 300}, 150},
+                          {ImageShape::RoundedRect, {400, 120}, 24},
+                          {ImageShape::Circle, {200, 200}, 0}};
+    Canvas* canvas = Canvas::Create();
+    auto* rt = CreateUiObject("panel", canvas->transform());
+    auto* img = rt->gameObject()->AddComponent<Image>();
+    img->color = {0, 0, 0, 0.45f};
+    for (auto sc : {1.f, 0.5f}) {
+        Screen((int)(1080 * sc), (int)(1920 * sc));
+        for (const auto& c : cases) {
+            rt->Place({0.5f, 0.5f}, {0, 0}, c.size);
+            img->shape = c.shape;
+            img->cornerRadius = c.radius;
+            canvas->Rebuild();
+            const auto& v = canvas->drawList().vertices;
+            int pos = 0, neg = 0;
+            for (size_t i = 0; i + 2 < v.size(); i += 3) {
+                float area = (v[i + 1].x - v[i].x) * (v[i + 2].y - v[i].y) - (v[i + 2].x - v[i].x) * (v[i + 1].y - v[i].y);
+                if (area > 0.05f) ++pos;
+                if (area < -0.05f) ++neg;
+            }
+            EXPECT_TRUE(pos == 0 || neg == 0) << (int)c.shape << " r" << c.radius << " pos " << pos << " neg " << neg;
+        }
+    }
+}
+
 TEST_F(Draw, IconsAndShapesProduceGeometryInsideTheirRect) {
     Canvas* canvas = Canvas::Create();
     auto* rt = CreateUiObject("icon", canvas->transform());

@@ -13,6 +13,8 @@ namespace engine::ui_detail {
 struct Gpu {
     std::shared_ptr<Texture> (*create)(int w, int h, TextureFormat f, const void* pixels) = nullptr;
     void (*submit)(const Texture* t, const ScreenVertex* v, size_t n) = nullptr;
+    // The screen target's size in pixels, read each frame.
+    void (*screenSize)(int& w, int& h) = nullptr;
 };
 
 Gpu& GetGpu();
