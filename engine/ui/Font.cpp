@@ -9,8 +9,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
-#include "engine/ui/detail/CpuTexture.h"
-#include "engine/ui/detail/UiGpu.h"
+#include "engine/render/Texture.h"
 
 namespace engine {
 namespace {
@@ -167,9 +166,7 @@ const Font::Glyph& Font::GetGlyph(char32_t cp, int px) {
 
 const Texture* Font::texture() {
     if (!_texture) {
-        auto& gpu = ui_detail::GetGpu();
-        _texture = gpu.create ? gpu.create(AtlasSize, AtlasSize, TextureFormat::R8, _atlas.data())
-                              : ui_detail::CpuTexture::Make(AtlasSize, AtlasSize, TextureFormat::R8, _atlas.data());
+        _texture = Texture::Create(AtlasSize, AtlasSize, TextureFormat::R8, _atlas.data());
         _dirtyY0 = 1 << 30;
         _dirtyY1 = -1;
     }

@@ -3,7 +3,6 @@
 #include "engine/platform/Window.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/ScreenBatch.h"
-#include "engine/render/Texture.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/detail/UiGpu.h"
 
@@ -11,7 +10,6 @@ namespace engine {
 
 void UseScreenRenderer() {
     auto& gpu = ui_detail::GetGpu();
-    gpu.create = [](int w, int h, TextureFormat f, const void* pixels) { return Texture::Create(w, h, f, pixels); };
     gpu.submit = [](const Texture* t, const ScreenVertex* v, size_t n) { ScreenBatch::Submit(t, v, n); };
     gpu.screenSize = [](int& w, int& h) {
         w = Graphics::ScreenWidth();

@@ -1,7 +1,7 @@
 #pragma once
-// Where the canvas gets textures from and sends its batches to. The screen renderer installs
-// itself (Canvas::UseScreenRenderer); without it the canvas still lays out, builds geometry and
-// keeps the glyph atlas on the CPU, which is all the headless tests need.
+// Where the canvas sends its batches and reads the screen size. UseScreenRenderer() installs the
+// screen batch; without it the canvas still lays out and builds geometry (headless tests) but
+// queues nothing that no renderer would ever draw and clear.
 #include <cstddef>
 #include <memory>
 
@@ -11,7 +11,6 @@
 namespace engine::ui_detail {
 
 struct Gpu {
-    std::shared_ptr<Texture> (*create)(int w, int h, TextureFormat f, const void* pixels) = nullptr;
     void (*submit)(const Texture* t, const ScreenVertex* v, size_t n) = nullptr;
     // The screen target's size in pixels, read each frame.
     void (*screenSize)(int& w, int& h) = nullptr;
