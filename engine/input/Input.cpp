@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/loop/FrameLoop.h"
 
@@ -105,6 +106,7 @@ void Input::Init() {
         float ddpi = 0.f;
         if (SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) == 0 && ddpi > 0.f) s.dpi = ddpi;
     }
+    Log::Info("[Input] screen density {} dpi, touch scaling factor {}", s.dpi, ScalingFactor());
 }
 
 void Input::Reset() {

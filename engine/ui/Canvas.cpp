@@ -58,8 +58,8 @@ Canvas* Canvas::Create(const std::string& name) {
     return go->AddComponent<Canvas>();
 }
 
-std::vector<Canvas*> Canvas::All() {
-    auto v = S().canvases;
+const std::vector<Canvas*>& Canvas::All() {
+    auto& v = S().canvases;
     std::stable_sort(v.begin(), v.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     return v;
 }
@@ -67,6 +67,10 @@ std::vector<Canvas*> Canvas::All() {
 void Canvas::Rebuild() {
     _draw.Clear();
     _nodes.clear();
+    if (auto font = Font::Default()) {
+        _draw.white = font->texture();
+        _draw.whiteUv = font->WhiteUv();
+    }
     if (!isActiveAndEnabled()) return;
     Vector2 size = CanvasSize();
     float s = ScaleFactor();

@@ -56,7 +56,7 @@ public:
     Hit Raycast(Vector2 screenPoint) const;
 
     // All canvases, lowest sortingOrder first.
-    static std::vector<Canvas*> All();
+    static const std::vector<Canvas*>& All();
     static void RebuildAll();
     // Sends every canvas's batches to ScreenBatch (the Render-phase hook).
     static void SubmitAll();

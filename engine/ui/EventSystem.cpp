@@ -26,7 +26,7 @@ State& S() {
 }
 
 Canvas::Hit RaycastAll(Vector2 p) {
-    auto all = Canvas::All();
+    const auto& all = Canvas::All();
     for (auto it = all.rbegin(); it != all.rend(); ++it) {
         if (!(*it)->isActiveAndEnabled()) continue;
         Canvas::Hit h = (*it)->Raycast(p);

@@ -43,6 +43,7 @@ std::shared_ptr<Font> Font::Load(const std::string& path, int faceIndex) {
     f->_library = lib;
     f->_face = face;
     f->_atlas.assign((size_t)AtlasSize * AtlasSize, 0);
+    f->ReserveWhite();
     Fonts().push_back(f.get());
     return f;
 }
@@ -173,11 +174,24 @@ const Texture* Font::texture() {
     return _texture.get();
 }
 
+// A 4x4 block in the first shelf; its centre is sampled, so linear filtering stays white.
+void Font::ReserveWhite() {
+    int x = 0, y = 0;
+    Allocate(4, 4, x, y);
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) _atlas[(size_t)(y + r) * AtlasSize + (size_t)(x + c)] = 255;
+    _dirtyY0 = std::min(_dirtyY0, y);
+    _dirtyY1 = std::max(_dirtyY1, y + 4);
+}
+
+Vector2 Font::WhiteUv() const { return {3.f / (float)AtlasSize, 3.f / (float)AtlasSize}; }
+
 void Font::ClearAtlas() {
     std::fill(_atlas.begin(), _atlas.end(), 0);
     _glyphs.clear();
     _shelfX = _shelfY = 1;
     _shelfH = 0;
+    ReserveWhite();
     _dirtyY0 = 0;
     _dirtyY1 = AtlasSize;
     _full = false;

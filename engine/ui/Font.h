@@ -9,6 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/math/Mathf.h"
+
 namespace engine {
 
 class Texture;
@@ -42,6 +44,8 @@ public:
 
     // The atlas texture (R8). Its pixels are current after Flush().
     const Texture* texture();
+    // A texel that is always fully covered: plain shapes draw with it and batch with text.
+    Vector2 WhiteUv() const;
     // Uploads rows changed since the last flush.
     void Flush();
     static void FlushAll();
@@ -55,6 +59,7 @@ private:
     void SetSize(int px);
     bool Allocate(int w, int h, int& x, int& y);
     void ClearAtlas();
+    void ReserveWhite();
 
     std::string _path;
     void* _library = nullptr;  // FT_Library

@@ -9,7 +9,8 @@
 namespace engine {
 
 void GridLayoutGroup::Arrange(const Rect& rect) {
-    std::vector<RectTransform*> cells;
+    auto& cells = _cells;
+    cells.clear();
     for (Transform* c : transform()->children())
         if (c->gameObject()->activeSelf())
             if (auto* rt = c->gameObject()->GetComponent<RectTransform>()) cells.push_back(rt);

@@ -1,6 +1,8 @@
 #pragma once
 // Places the active children in a grid of fixed cells, row by row from the top-left, `columns`
 // per row. The children's anchors, pivot and size are overwritten on every layout pass.
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/math/Mathf.h"
 #include "engine/ui/UiGeometry.h"
@@ -22,6 +24,9 @@ public:
     bool WantsUpdates() const override { return false; }
     // Sets the children of this object for a parent rect `rect` (own space, y up).
     void Arrange(const Rect& rect);
+
+private:
+    std::vector<RectTransform*> _cells;  // scratch, kept to avoid per-frame allocation
 };
 
 }  // namespace engine

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/core/GameObject.h"
@@ -14,12 +15,13 @@ constexpr float Pi = 3.14159265f;
 Color Shade(const Color& c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
 Color Lighten(const Color& c, float k) { return {c.r + (1 - c.r) * k, c.g + (1 - c.g) * k, c.b + (1 - c.b) * k, c.a}; }
 
-std::vector<Vector2> StarPoints(Vector2 c, float outer, float inner, int points, float rot = Pi / 2) {
-    std::vector<Vector2> p;
-    for (int i = 0; i < points * 2; ++i) {
-        float a = rot + Pi * (float)i / (float)points;
+// A five-pointed star.
+std::array<Vector2, 10> StarPoints(Vector2 c, float outer, float inner) {
+    std::array<Vector2, 10> p;
+    for (int i = 0; i < 10; ++i) {
+        float a = Pi / 2 + Pi * (float)i / 5.f;
         float r = (i % 2 == 0) ? outer : inner;
-        p.push_back(c + Vector2(std::cos(a), std::sin(a)) * r);
+        p[(size_t)i] = c + Vector2(std::cos(a), std::sin(a)) * r;
     }
     return p;
 }
@@ -54,7 +56,10 @@ void DrawIcon(UiIcon icon, ShapeBuilder& b, const Color& c) {
             b.Circle({0.33f, 0.52f}, 0.09f, light);
             b.FillStar({{0.62f, 0.7f}, {0.74f, 0.82f}, {0.82f, 0.74f}, {0.7f, 0.62f}}, dark);
             b.Line({0.77f, 0.77f}, {0.82f, 0.84f}, 0.04f, dark);
-            b.FillStar(StarPoints({0.86f, 0.87f}, 0.09f, 0.035f, 5), Color(1.f, 0.75f, 0.1f, c.a));
+            {
+                auto star = StarPoints({0.86f, 0.87f}, 0.09f, 0.035f);
+                b.FillStar(star.data(), star.size(), Color(1.f, 0.75f, 0.1f, c.a));
+            }
             break;
         case UiIcon::Fuel:
             b.RoundedRect({0.18f, 0.06f, 0.64f, 0.74f}, 0.1f, c);
@@ -79,9 +84,11 @@ void DrawIcon(UiIcon icon, ShapeBuilder& b, const Color& c) {
         case UiIcon::Play:
             b.Triangle({0.2f, 0.08f}, {0.9f, 0.5f}, {0.2f, 0.92f}, c);
             break;
-        case UiIcon::Star:
-            b.FillStar(StarPoints({0.5f, 0.46f}, 0.5f, 0.21f, 5), c);
+        case UiIcon::Star: {
+            auto star = StarPoints({0.5f, 0.46f}, 0.5f, 0.21f);
+            b.FillStar(star.data(), star.size(), c);
             break;
+        }
         case UiIcon::Gear: {
             for (int i = 0; i < 8; ++i) {
                 float a = Pi * 2 * (float)i / 8.f;

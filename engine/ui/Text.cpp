@@ -93,8 +93,21 @@ void Text::Populate(UiDrawList& out, const Affine2& toScreen, const Rect& rect, 
     if (!f || text.empty()) return;
     float pxPerUnit = std::max(1e-3f, Scale(toScreen));
     int px = std::max(1, (int)std::lround(fontSize * pxPerUnit));
-    auto cps = DecodeUtf8(text);
-    auto lines = LayoutLines(cps, wrap ? rect.width : 0.f, px, pxPerUnit);
+    float width = wrap ? rect.width : 0.f;
+    Cache& k = _cache;
+    if (k.text != text || k.px != px || k.width != width || k.spacing != lineSpacing || k.pxPerUnit != pxPerUnit ||
+        k.font != f) {
+        k.text = text;
+        k.px = px;
+        k.width = width;
+        k.spacing = lineSpacing;
+        k.pxPerUnit = pxPerUnit;
+        k.font = f;
+        k.cps = DecodeUtf8(text);
+        k.lines = LayoutLines(k.cps, width, px, pxPerUnit);
+    }
+    const auto& cps = k.cps;
+    const auto& lines = k.lines;
     Color c = color * tint;
     if (c.a <= 0.f) return;
     if (effect != TextEffect::None) {

@@ -41,6 +41,15 @@ public:
 
 private:
     Font* ResolveFont();
+    // Layout of the last frame, reused while text, size and width stay the same.
+    struct Cache {
+        std::string text;
+        int px = -1;
+        float width = -1.f, spacing = -1.f, pxPerUnit = -1.f;
+        const Font* font = nullptr;
+        std::vector<char32_t> cps;
+        std::vector<Line> lines;
+    } _cache;
     void Emit(UiDrawList& out, const Affine2& toScreen, const Rect& rect, const Color& c, Vector2 offset,
               const std::vector<char32_t>& cps, const std::vector<Line>& lines, int px, float pxPerUnit);
 };

@@ -51,10 +51,10 @@ void UiDrawList::Vertex(Vector2 p, Vector2 uv, const Color& c) {
 }
 
 void ShapeBuilder::Tri(Vector2 a, Vector2 b, Vector2 c, const Color& ca, const Color& cb, const Color& cc) {
-    _list.Use(nullptr);
-    _list.Vertex(a, {0, 0}, ca);
-    _list.Vertex(b, {0, 0}, cb);
-    _list.Vertex(c, {0, 0}, cc);
+    _list.Use(_list.white);
+    _list.Vertex(a, _list.whiteUv, ca);
+    _list.Vertex(b, _list.whiteUv, cb);
+    _list.Vertex(c, _list.whiteUv, cc);
 }
 
 int ShapeBuilder::Segments(float radius) const {
@@ -65,6 +65,10 @@ int ShapeBuilder::Segments(float radius) const {
 
 void ShapeBuilder::Quad(Rect r, const Color& c, const Texture* tex, Rect uv) {
     if (c.a <= 0.f) return;
+    if (!tex) {
+        tex = _list.white;
+        uv = {_list.whiteUv.x, _list.whiteUv.y, 0.f, 0.f};
+    }
     _list.Use(tex);
     Vector2 p0 = _m.Apply({r.x, r.y}), p1 = _m.Apply({r.x + r.width, r.y});
     Vector2 p2 = _m.Apply({r.x + r.width, r.y + r.height}), p3 = _m.Apply({r.x, r.y + r.height});
@@ -79,14 +83,15 @@ void ShapeBuilder::Quad(Rect r, const Color& c, const Texture* tex, Rect uv) {
     _list.Vertex(p3, t3, c);
 }
 
-void ShapeBuilder::FillStar(const std::vector<Vector2>& local, const Color& c) {
-    if (local.size() < 3 || c.a <= 0.f) return;
+void ShapeBuilder::FillStar(const Vector2* local, size_t count, const Color& c) {
+    if (count < 3 || c.a <= 0.f) return;
     // Coincident points (a rounded rect whose straight sides vanished) would fold the feather
     // over itself and show as a darker seam on translucent shapes.
-    std::vector<Vector2> p;
-    p.reserve(local.size());
-    for (const Vector2& l : local) {
-        Vector2 q = _m.Apply(l);
+    // Scratch buffers: the canvas rebuilds every frame and should not allocate once warm.
+    static thread_local std::vector<Vector2> p, outer, inner;
+    p.clear();
+    for (size_t k = 0; k < count; ++k) {
+        Vector2 q = _m.Apply(local[k]);
         if (!p.empty() && std::fabs(q.x - p.back().x) + std::fabs(q.y - p.back().y) < 0.05f) continue;
         p.push_back(q);
     }
@@ -104,7 +109,8 @@ void ShapeBuilder::FillStar(const std::vector<Vector2>& local, const Color& c) {
     }
     float side = area > 0.f ? -1.f : 1.f;
     size_t n = p.size();
-    std::vector<Vector2> outer(n), inner(n);
+    outer.resize(n);
+    inner.resize(n);
     for (size_t i = 0; i < n; ++i) {
         Vector2 prev = p[(i + n - 1) % n], cur = p[i], next = p[(i + 1) % n];
         Vector2 n0 = Norm(Perp(cur - prev)) * side, n1 = Norm(Perp(next - cur)) * side;
@@ -130,7 +136,8 @@ void ShapeBuilder::RoundedRect(Rect r, float radius, const Color& c) {
         return;
     }
     int seg = std::max(3, Segments(radius) / 4);
-    std::vector<Vector2> pts;
+    static thread_local std::vector<Vector2> pts;
+    pts.clear();
     const Vector2 centers[4] = {{r.x + r.width - radius, r.y + radius},
                                 {r.x + r.width - radius, r.y + r.height - radius},
                                 {r.x + radius, r.y + r.height - radius},
@@ -147,7 +154,8 @@ void ShapeBuilder::RoundedRect(Rect r, float radius, const Color& c) {
 
 void ShapeBuilder::Circle(Vector2 center, float radius, const Color& c) {
     int seg = Segments(radius);
-    std::vector<Vector2> pts((size_t)seg);
+    static thread_local std::vector<Vector2> pts;
+    pts.resize((size_t)seg);
     for (int i = 0; i < seg; ++i) {
         float a = 2 * Pi * (float)i / (float)seg;
         pts[(size_t)i] = center + Vector2(std::cos(a), std::sin(a)) * radius;

@@ -3,6 +3,7 @@
 // pixels with a one-pixel feather on their edges (alpha fading out), so they stay smooth at
 // any canvas scale without textures.
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,10 @@ struct UiBatch {
 struct UiDrawList {
     std::vector<ScreenVertex> vertices;
     std::vector<UiBatch> batches;
+    // Plain shapes sample a white texel of this texture (the glyph atlas), so shapes and text
+    // share batches; null means the renderer's plain white.
+    const Texture* white = nullptr;
+    Vector2 whiteUv{0.f, 0.f};
     void Clear() {
         vertices.clear();
         batches.clear();
@@ -62,7 +67,9 @@ public:
     ShapeBuilder(UiDrawList& list, const Affine2& toScreen) : _list(list), _m(toScreen) {}
     void Quad(Rect r, const Color& c, const Texture* tex = nullptr, Rect uv = {0, 0, 1, 1});
     // A polygon that every ray from its centroid crosses once (convex shapes, stars).
-    void FillStar(const std::vector<Vector2>& pts, const Color& c);
+    void FillStar(const Vector2* pts, size_t n, const Color& c);
+    void FillStar(std::initializer_list<Vector2> pts, const Color& c) { FillStar(pts.begin(), pts.size(), c); }
+    void FillStar(const std::vector<Vector2>& pts, const Color& c) { FillStar(pts.data(), pts.size(), c); }
     void RoundedRect(Rect r, float radius, const Color& c);
     void Circle(Vector2 center, float radius, const Color& c);
     void Ring(Vector2 center, float radius, float thickness, const Color& c);

@@ -46,25 +46,37 @@ TEST_F(Draw, CanvasGroupAlphaMultipliesDownTheTree) {
 
 TEST_F(Draw, DrawOrderFollowsTheHierarchyAndSameTextureQuadsShareABatch) {
     Canvas* canvas = Canvas::Create();
-    auto tex = std::shared_ptr<Texture>();
     auto* a = CreateUiObject("a", canvas->transform());
     a->gameObject()->AddComponent<Image>()->shape = ImageShape::RoundedRect;
-    auto* b = CreateUiObject("b", canvas->transform());
-    b->gameObject()->AddComponent<Image>()->shape = ImageShape::Circle;
     auto* t = CreateUiObject("t", canvas->transform());
     auto* text = t->gameObject()->AddComponent<Text>();
     text->text = "速度";
+    uint8_t px[4] = {255, 0, 0, 255};
+    auto sprite = std::make_shared<Sprite>();
+    sprite->texture = Texture::Create(1, 1, TextureFormat::RGBA8, px);
+    auto* s = CreateUiObject("s", canvas->transform());
+    s->gameObject()->AddComponent<Image>()->sprite = sprite;
     auto* c = CreateUiObject("c", canvas->transform());
     c->gameObject()->AddComponent<Image>()->color = {0, 0, 1, 1};
     canvas->Rebuild();
     ASSERT_TRUE(Font::Default());
+    const Texture* atlas = Font::Default()->texture();
     const auto& d = canvas->drawList();
-    ASSERT_EQ(d.batches.size(), 3u);  // shapes a+b, the text, shape c
-    EXPECT_EQ(d.batches[0].texture, nullptr);
-    EXPECT_EQ(d.batches[1].texture, Font::Default()->texture());
-    EXPECT_EQ(d.batches[1].count, 12u);  // two glyph quads
-    EXPECT_EQ(d.batches[2].texture, nullptr);
+    // Shape and text share the atlas (shapes sample its white texel); the sprite breaks the run.
+    ASSERT_EQ(d.batches.size(), 3u);
+    EXPECT_EQ(d.batches[0].texture, atlas);
+    EXPECT_EQ(d.batches[1].texture, sprite->texture.get());
+    EXPECT_EQ(d.batches[1].count, 6u);
+    EXPECT_EQ(d.batches[2].texture, atlas);
     EXPECT_EQ(d.vertices[d.batches[2].first].b, 255);
+    // The white texel really is covered, so shapes keep their colour.
+    Font::Default()->Flush();
+    Vector2 uv = Font::Default()->WhiteUv();
+    size_t x = (size_t)(uv.x * Font::AtlasSize), y = (size_t)(uv.y * Font::AtlasSize);
+    EXPECT_EQ(atlas->Pixels()[y * Font::AtlasSize + x], 255);
+    // Glyph quads come after the panel: hierarchy order.
+    size_t glyphVerts = d.batches[0].count;
+    EXPECT_GT(glyphVerts, 12u);
 }
 
 TEST_F(Draw, ChineseGlyphsAreRasterisedIntoTheAtlasOnDemand) {
@@ -88,6 +100,11 @@ TEST_F(Draw, ChineseGlyphsAreRasterisedIntoTheAtlasOnDemand) {
     font->Flush();
     const auto& px = font->texture()->Pixels();
     EXPECT_EQ(px[(size_t)g.y * Font::AtlasSize + (size_t)g.x], font->atlasPixels()[(size_t)g.y * Font::AtlasSize + (size_t)g.x]);
+}
+
+TEST_F(Draw, MissingFontFileIsAnErrorNotACrash) {
+    EXPECT_FALSE(Font::Load("/nonexistent/font.ttc"));
+    EXPECT_FALSE(Font::FindDefaultPath().empty());
 }
 
 TEST_F(Draw, TextWrapsBetweenChineseCharactersAndAtSpaces) {
