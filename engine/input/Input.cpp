@@ -28,7 +28,9 @@ struct State {
     rx::Subject<Finger> onFinger;
     std::vector<Preview> previews;
     int nextPreview = 1;
-    std::vector<Ev> queue, deferred;
+    std::vector<Ev> queue, deferred, work;  // work: this frame's events (kept to avoid allocations)
+    std::vector<int> blocked;
+    std::vector<Finger> snapshot;
     std::vector<Finger> fingers;  // on the screen this frame, lifted ones included until the end of Update
     int width = 1080, height = 1920;
     float dpi = 0.f;
@@ -137,11 +139,13 @@ void Input::Update() {
 
     // A finger that touches and lifts between two frames still gets a Down frame and then an Up
     // frame: events that cannot apply this frame wait, with the rest of that finger's events.
-    std::vector<Ev> events;
-    events.swap(s.queue);
-    events.insert(events.begin(), s.deferred.begin(), s.deferred.end());
+    auto& events = s.work;
+    events.assign(s.deferred.begin(), s.deferred.end());
+    events.insert(events.end(), s.queue.begin(), s.queue.end());
+    s.queue.clear();
     s.deferred.clear();
-    std::vector<int> blocked;
+    auto& blocked = s.blocked;
+    blocked.clear();
     for (const Ev& e : events) {
         if (std::find(blocked.begin(), blocked.end(), e.id) != blocked.end()) {
             s.deferred.push_back(e);
@@ -189,8 +193,8 @@ void Input::Update() {
             fn(f);
         }
     // Copy: a handler may simulate input or reset while we iterate.
-    std::vector<Finger> snapshot = s.fingers;
-    for (const auto& f : snapshot) s.onFinger.OnNext(f);
+    s.snapshot.assign(s.fingers.begin(), s.fingers.end());
+    for (size_t i = 0; i < s.snapshot.size(); ++i) s.onFinger.OnNext(s.snapshot[i]);
     std::erase_if(s.fingers, [](const Finger& f) { return f.Up; });
 }
 

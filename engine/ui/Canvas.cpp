@@ -59,8 +59,10 @@ Canvas* Canvas::Create(const std::string& name) {
 }
 
 const std::vector<Canvas*>& Canvas::All() {
+    // Insertion sort: stable, in place (std::stable_sort allocates), and there are only a few.
     auto& v = S().canvases;
-    std::stable_sort(v.begin(), v.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    for (size_t i = 1; i < v.size(); ++i)
+        for (size_t j = i; j > 0 && v[j - 1]->sortingOrder > v[j]->sortingOrder; --j) std::swap(v[j - 1], v[j]);
     return v;
 }
 

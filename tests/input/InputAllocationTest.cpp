@@ -1,0 +1,45 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "engine/input/Input.h"
+
+namespace {
+std::atomic<long> g_allocs{0};
+}
+
+void* operator new(std::size_t n) {
+    ++g_allocs;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using namespace engine;
+
+TEST(InputAllocations, MovingFingersAllocatesNothingOnceWarm) {
+    Input::Reset();
+    float sum = 0.f;
+    auto sub = Input::OnFingerUpdate().Subscribe([&](const Finger& f) { sum += f.ScaledDelta.x; });
+    auto frame = [](int i) {
+        if (i % 30 == 0) Input::SimulateFingerDown(0, {100, 100});
+        Input::SimulateFingerMove(0, {100.f + (float)(i % 30), 100});
+        Input::SimulateFingerMove(1, {5, 5});
+        if (i % 30 == 29) Input::SimulateFingerUp(0);
+        Input::Update();
+    };
+    for (int i = 0; i < 60; ++i) frame(i);
+    long before = g_allocs.load();
+    for (int i = 60; i < 180; ++i) frame(i);
+    EXPECT_EQ(g_allocs.load() - before, 0);
+    EXPECT_GT(sum, 0.f);
+    sub->Dispose();
+    Input::Reset();
+}
+
+}  // namespace
