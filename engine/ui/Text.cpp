@@ -77,11 +77,60 @@ std::vector<Text::Line> Text::LayoutLines(const std::vector<char32_t>& cps, floa
     return lines;
 }
 
+void Text::ParseRichText(const std::string& s, std::vector<char32_t>& cps, std::vector<Color>& tints) {
+    cps.clear();
+    tints.clear();
+    std::vector<char32_t> all = DecodeUtf8(s);
+    std::vector<Color> stack;
+    auto hex = [](char32_t ch) -> int {
+        if (ch >= '0' && ch <= '9') return (int)(ch - '0');
+        if (ch >= 'a' && ch <= 'f') return (int)(ch - 'a') + 10;
+        if (ch >= 'A' && ch <= 'F') return (int)(ch - 'A') + 10;
+        return -1;
+    };
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (all[i] == '<') {
+            size_t close = i + 1;
+            while (close < all.size() && all[close] != '>' && all[close] != '<' && close - i < 32) ++close;
+            if (close < all.size() && all[close] == '>') {
+                std::string tag;
+                for (size_t k = i + 1; k < close; ++k) tag += (char)(all[k] < 128 ? all[k] : '?');
+                bool known = true;
+                if (tag == "b" || tag == "/b" || tag == "i" || tag == "/i") {
+                } else if (tag == "/color") {
+                    if (!stack.empty()) stack.pop_back();
+                } else if (tag.rfind("color=#", 0) == 0 && (tag.size() == 13 || tag.size() == 15)) {
+                    float v[4] = {1, 1, 1, 1};
+                    for (size_t c = 0; c < (tag.size() - 7) / 2 && known; ++c) {
+                        int hi = hex((char32_t)tag[7 + 2 * c]), lo = hex((char32_t)tag[8 + 2 * c]);
+                        if (hi < 0 || lo < 0) known = false;
+                        else v[c] = (float)(hi * 16 + lo) / 255.f;
+                    }
+                    if (known) stack.push_back({v[0], v[1], v[2], v[3]});
+                } else {
+                    known = false;
+                }
+                if (known) {
+                    i = close;
+                    continue;
+                }
+            }
+        }
+        cps.push_back(all[i]);
+        tints.push_back(stack.empty() ? Color(1, 1, 1, 1) : stack.back());
+    }
+}
+
 Vector2 Text::PreferredSize(float pxPerUnit) {
     Font* f = ResolveFont();
     if (!f) return {0, 0};
     int px = std::max(1, (int)std::lround(fontSize * pxPerUnit));
-    auto cps = DecodeUtf8(text);
+    std::vector<char32_t> cps;
+    std::vector<Color> tints;
+    if (richText)
+        ParseRichText(text, cps, tints);
+    else
+        cps = DecodeUtf8(text);
     auto lines = LayoutLines(cps, 0.f, px, pxPerUnit);
     float w = 0.f;
     for (auto& l : lines) w = std::max(w, l.width);
@@ -96,14 +145,21 @@ void Text::Populate(UiDrawList& out, const Affine2& toScreen, const Rect& rect, 
     float width = wrap ? rect.width : 0.f;
     Cache& k = _cache;
     if (k.text != text || k.px != px || k.width != width || k.spacing != lineSpacing || k.pxPerUnit != pxPerUnit ||
-        k.font != f) {
+        k.font != f || k.rich != richText) {
+        k.rich = richText;
         k.text = text;
         k.px = px;
         k.width = width;
         k.spacing = lineSpacing;
         k.pxPerUnit = pxPerUnit;
         k.font = f;
-        k.cps = DecodeUtf8(text);
+        if (richText) {
+            ParseRichText(text, k.cps, k.tints);
+            k.tinted = std::any_of(k.tints.begin(), k.tints.end(), [](const Color& t) { return !(t == Color(1, 1, 1, 1)); });
+        } else {
+            k.cps = DecodeUtf8(text);
+            k.tinted = false;
+        }
         k.lines = LayoutLines(k.cps, width, px, pxPerUnit);
     }
     const auto& cps = k.cps;
@@ -115,17 +171,18 @@ void Text::Populate(UiDrawList& out, const Affine2& toScreen, const Rect& rect, 
         e.a *= tint.a * color.a;
         float d = effectDistance;
         if (effect == TextEffect::Shadow) {
-            Emit(out, toScreen, rect, e, {d, -d}, cps, lines, px, pxPerUnit);
+            Emit(out, toScreen, rect, e, {d, -d}, cps, lines, px, pxPerUnit, nullptr);
         } else {
             const Vector2 dirs[8] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {0.7f, 0.7f}, {-0.7f, 0.7f}, {0.7f, -0.7f}, {-0.7f, -0.7f}};
-            for (auto dir : dirs) Emit(out, toScreen, rect, e, dir * d, cps, lines, px, pxPerUnit);
+            for (auto dir : dirs) Emit(out, toScreen, rect, e, dir * d, cps, lines, px, pxPerUnit, nullptr);
         }
     }
-    Emit(out, toScreen, rect, c, {0, 0}, cps, lines, px, pxPerUnit);
+    Emit(out, toScreen, rect, c, {0, 0}, cps, lines, px, pxPerUnit, k.tinted ? &k.tints : nullptr);
 }
 
 void Text::Emit(UiDrawList& out, const Affine2& toScreen, const Rect& rect, const Color& c, Vector2 offset,
-                const std::vector<char32_t>& cps, const std::vector<Line>& lines, int px, float k) {
+                const std::vector<char32_t>& cps, const std::vector<Line>& lines, int px, float k,
+                const std::vector<Color>* tints) {
     Font* f = ResolveFont();
     const Texture* atlas = f->texture();
     float lineH = f->LineHeight(px) * lineSpacing / k;
@@ -155,7 +212,7 @@ void Text::Emit(UiDrawList& out, const Affine2& toScreen, const Rect& rect, cons
                 Rect q{origin.x + ((float)std::lround(pen) + (float)g.bearingX) / k,
                        origin.y + (float)(g.bearingY - g.h) / k, (float)g.w / k, (float)g.h / k};
                 Rect uv{(float)g.x * inv, (float)g.y * inv, (float)g.w * inv, (float)g.h * inv};
-                b.Quad(q, c, atlas, uv);
+                b.Quad(q, tints ? c * (*tints)[i] : c, atlas, uv);
             }
             pen += g.advance;
             if (i + 1 < L.end) pen += f->Kerning(cps[i], cps[i + 1], px);

@@ -128,6 +128,43 @@ TEST_F(Draw, TextWrapsBetweenChineseCharactersAndAtSpaces) {
     EXPECT_EQ(explicitBreak.size(), 2u);
 }
 
+TEST_F(Draw, RichTextTagsTintAndAreNotDrawn) {
+    struct Case {
+        const char* in;
+        const char32_t* visible;
+        int redFrom, redTo;  // code points tinted red: [from, to)
+    };
+    const Case cases[] = {
+        {"获得<color=#FF0000>100</color>金币", U"获得100金币", 2, 5},
+        {"<b>粗</b><color=#FF0000FF>红", U"粗红", 1, 2},
+        {"a<c>b", U"a<c>b", 0, 0},                  // unknown tag stays text
+        {"<color=#GG0000>x</color>", U"<color=#GG0000>x", 0, 0},  // bad colour stays text
+        {"1 < 2 > 0", U"1 < 2 > 0", 0, 0},
+    };
+    for (const auto& c : cases) {
+        std::vector<char32_t> cps;
+        std::vector<Color> tints;
+        Text::ParseRichText(c.in, cps, tints);
+        EXPECT_EQ(std::u32string(cps.begin(), cps.end()), std::u32string(c.visible)) << c.in;
+        ASSERT_EQ(tints.size(), cps.size());
+        for (int i = 0; i < (int)tints.size(); ++i) {
+            bool red = i >= c.redFrom && i < c.redTo;
+            EXPECT_EQ(tints[(size_t)i] == Color(1, 0, 0, 1), red) << c.in << " at " << i;
+        }
+    }
+    // Drawn: tinted glyph vertices carry the tag colour times the text colour.
+    Canvas* canvas = Canvas::Create();
+    auto* rt = CreateUiObject("label", canvas->transform());
+    rt->Place({0.5f, 0.5f}, {0, 0}, {800, 200});
+    auto* text = rt->gameObject()->AddComponent<Text>();
+    text->text = "<color=#00FF00>绿</color>";
+    canvas->Rebuild();
+    const auto& v = canvas->drawList().vertices;
+    ASSERT_EQ(v.size(), 6u);
+    EXPECT_EQ(v[0].r, 0);
+    EXPECT_EQ(v[0].g, 255);
+}
+
 TEST_F(Draw, Utf8DecodingReplacesMalformedBytes) {
     EXPECT_EQ(DecodeUtf8("关卡 1"), (std::vector<char32_t>{U'关', U'卡', U' ', U'1'}));
     EXPECT_EQ(DecodeUtf8("a\xE5\x85"), (std::vector<char32_t>{U'a', 0xFFFD, 0xFFFD}));
