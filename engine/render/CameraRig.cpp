@@ -153,7 +153,11 @@ void CinemachineBrain::ManualUpdate(float dt) {
     v->InternalUpdateCameraState(dt);
     const CameraState& s = v->State();
     transform()->SetPositionAndRotation(s.FinalPosition(), s.FinalOrientation());
-    if (Camera* c = GetComponent<Camera>()) c->fieldOfView = v->FieldOfView;
+    if (Camera* c = GetComponent<Camera>()) {
+        c->fieldOfView = v->Lens.FieldOfView;
+        c->nearClipPlane = v->Lens.NearClipPlane;
+        c->farClipPlane = v->Lens.FarClipPlane;
+    }
 }
 
 void CinemachineBrain::OnEnable() {

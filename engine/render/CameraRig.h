@@ -50,6 +50,13 @@ struct NoiseSettings {
     std::vector<NoiseChannel> OrientationNoise;
 };
 
+// What the brain copies onto the real camera.
+struct LensSettings {
+    float FieldOfView = 60.f;  // vertical, degrees
+    float NearClipPlane = 0.3f;
+    float FarClipPlane = 1000.f;
+};
+
 class CinemachineExtension : public Component {
 public:
     void OnEnable() override;
@@ -85,8 +92,8 @@ public:
     Vector3 FollowOffset{0.f, 2.f, -6.f};  // in the follow target's frame
     Vector3 PositionDamping{1.f, 1.f, 1.f};  // seconds, per axis of the target's frame; 0 = none
     float RotationDamping = 0.f;             // seconds; 0 = snap
-    float FieldOfView = 60.f;
-    CinemachineBasicMultiChannelPerlin Noise;
+    LensSettings Lens;
+    CinemachineBasicMultiChannelPerlin Noise;  // the shake; set Noise.m_AmplitudeGain at run time
 
     const CameraState& State() const { return _state; }
     // Runs the pipeline once (the brain does this each frame). dt < 0 snaps without damping.

@@ -4,7 +4,6 @@
 // cameras: motion blur, then the UI's screen batch. The counters are kept on the null backend too,
 // so culling and batching can be checked headless.
 #include <algorithm>
-#include <unordered_map>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -56,22 +55,18 @@ struct Batch {
 struct BatchList {
     std::vector<Batch> items;
     size_t used = 0;
-    void Reset() { used = 0; }
+    size_t last = 0;
+    void Reset() { used = last = 0; }
 };
 
 struct Frame {
     BatchList world, overlay;
-    std::unordered_map<uint64_t, size_t> worldIndex, overlayIndex;
     std::vector<ParticleVertex> quads;
 };
 
 Frame& Scratch() {
     static Frame f;
     return f;
-}
-
-uint64_t Key(const Mesh* m, const Material* mat) {
-    return (uint64_t)(uintptr_t)m * 1000003u ^ (uint64_t)(uintptr_t)mat;
 }
 
 // Stable and allocation-free (std::stable_sort takes a buffer); the lists are short.
@@ -115,24 +110,31 @@ FrameUniforms MakeUniforms(const Camera& cam) {
     return fu;
 }
 
-void Add(BatchList& bl, std::unordered_map<uint64_t, size_t>& index, MeshRenderer* r, const Vector3& camPos) {
+// Finds or opens the batch of this renderer's (mesh, material) pair. Neighbouring renderers
+// usually share a pair, so the last hit is tried first; the lists hold tens of batches at most.
+void Add(BatchList& bl, MeshRenderer* r, const Vector3& camPos) {
     Mesh* m = r->sharedMesh.get();
     const Material* mat = r->sharedMaterial.get();
-    uint64_t k = Key(m, mat);
-    auto it = index.find(k);
     auto& list = bl.items;
-    size_t i;
-    if (it == index.end() || list[it->second].mesh != m || list[it->second].material != mat) {
-        i = bl.used++;
+    size_t i = bl.used;
+    if (bl.last < bl.used && list[bl.last].mesh == m && list[bl.last].material == mat) {
+        i = bl.last;
+    } else {
+        for (size_t k = 0; k < bl.used; ++k)
+            if (list[k].mesh == m && list[k].material == mat) {
+                i = k;
+                break;
+            }
+    }
+    if (i == bl.used) {
+        ++bl.used;
         if (i == list.size()) list.emplace_back();
         list[i].mesh = m;
         list[i].material = mat;
         list[i].models.clear();
         list[i].sortDistance = 0.f;
-        index[k] = i;
-    } else {
-        i = it->second;
     }
+    bl.last = i;
     const Matrix4x4& mm = r->transform()->localToWorldMatrix();
     list[i].models.push_back(mm);
     float d = Vec3::SqrMagnitude(Vector3(mm[3]) - camPos);
@@ -210,8 +212,6 @@ void RenderCamera(Camera& cam) {
     Frame& f = Scratch();
     f.world.Reset();
     f.overlay.Reset();
-    f.worldIndex.clear();
-    f.overlayIndex.clear();
     Plane3 planes[6];
     cam.FrustumPlanes(planes);
     for (MeshRenderer* r : Registry().renderers) {
@@ -224,9 +224,9 @@ void RenderCamera(Camera& cam) {
         }
         st.visibleRenderers++;
         if (layer == Layers::Overlay)
-            Add(f.overlay, f.overlayIndex, r, fu.cameraPos);
+            Add(f.overlay, r, fu.cameraPos);
         else
-            Add(f.world, f.worldIndex, r, fu.cameraPos);
+            Add(f.world, r, fu.cameraPos);
     }
     DrawBatches(f.world, fu);
     DrawParticles(cam, false, fu);

@@ -4,6 +4,7 @@
 #include "engine/core/Layers.h"
 #include "engine/platform/App.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/PostProcessVolume.h"
@@ -104,6 +105,51 @@ TEST_F(GLPixels, SharedMaterialChangesShowOnTheNextRender) {
     auto px = rt->ReadPixels();
     EXPECT_EQ(px[(8 * 16 + 8) * 4 + 0], 0);
     EXPECT_EQ(px[(8 * 16 + 8) * 4 + 1], 255);
+}
+
+TEST_F(GLPixels, EmissionMapIsSampledAcrossTheSurface) {
+    // 2 x 2 texels: red, green / green, red
+    const uint8_t texels[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 255, 0, 0, 255};
+    auto map = Texture::Create(2, 2, TextureFormat::RGBA8, texels, TextureFilter::Point);
+    auto mat = Glow(Color(1, 1, 1));
+    mat->SetTexture("_EmissionMap", map);
+    GameObject* plane = GameObject::Create("plane");
+    plane->AddComponent<MeshRenderer>(Primitives::Plane(4.f, 4.f, 1), mat);
+    plane->transform()->SetPosition({0, 0, 2});
+    plane->transform()->SetRotation(Quat::Euler(-90, 0, 0));  // face the camera
+    auto rt = RenderTexture::Create(32, 32, 16);
+    Camera* cam = MakeCamera(rt, Color::Black());
+    cam->fieldOfView = 60.f;
+    cam->Render();
+    auto px = rt->ReadPixels();
+    const uint8_t* a = At(px, 32, 12, 12);
+    const uint8_t* b = At(px, 32, 20, 12);
+    const uint8_t* c = At(px, 32, 12, 20);
+    const uint8_t* d = At(px, 32, 20, 20);
+    EXPECT_TRUE((a[0] == 255 && a[1] == 0) || (a[0] == 0 && a[1] == 255));
+    EXPECT_EQ(a[0], d[0]);  // diagonal texels match
+    EXPECT_EQ(b[0], c[0]);
+    EXPECT_NE(a[0], b[0]);  // neighbours differ
+
+    // a height map on the bump slot changes the lighting across a flat surface
+    auto lit = std::make_shared<Material>(ShaderKind::Lit);
+    lit->SetMainColor(Color(0.4f, 0.4f, 0.4f));  // stay clear of saturation
+    plane->GetComponent<MeshRenderer>()->sharedMaterial = lit;
+    GameObject* sun = GameObject::Create("sun");
+    sun->transform()->SetRotation(Quat::Euler(20, 30, 0));
+    sun->AddComponent<Light>();
+    cam->Render();
+    auto flat = rt->ReadPixels();
+    lit->SetTexture("_BumpMap", ProceduralTexture::Stripes(64, Color(0, 0, 0), Color(1, 1, 1), 8));
+    cam->Render();
+    auto bumped = rt->ReadPixels();
+    int flatSpread = 0, bumpSpread = 0;
+    for (int x = 4; x < 28; ++x) {
+        flatSpread = std::max(flatSpread, std::abs(At(flat, 32, x, 16)[0] - At(flat, 32, 4, 16)[0]));
+        bumpSpread = std::max(bumpSpread, std::abs(At(bumped, 32, x, 16)[0] - At(bumped, 32, 4, 16)[0]));
+    }
+    EXPECT_LE(flatSpread, 2);
+    EXPECT_GT(bumpSpread, 10);
 }
 
 TEST_F(GLPixels, SkyGradientRunsFromTopToBottomColour) {
