@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
+#include "support/CountingAllocator.h"
+
 #include <cmath>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "engine/audio/Audio.h"
@@ -11,18 +10,6 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/loop/FrameLoop.h"
-
-namespace {
-std::atomic<long> g_allocs{0};
-}
-
-void* operator new(std::size_t n) {
-    ++g_allocs;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -44,13 +31,14 @@ TEST(AudioAllocations, TickingPlayingSourcesAllocatesNothing) {
         all.push_back(src);
     }
     Audio::Tick(1.0 / 60.0);
-    long before = g_allocs.load();
-    for (int f = 0; f < 20; ++f) {  // the non-looping half finishes in here
-        for (auto* src : all) src->transform()->SetPosition({(float)f, 0, 0});
-        Audio::Tick(1.0 / 60.0);
-        Audio::SyncPositions();
-    }
-    EXPECT_EQ(g_allocs.load() - before, 0);
+    long allocs = alloc_count::During([&] {
+        for (int f = 0; f < 20; ++f) {  // the non-looping half finishes in here
+            for (auto* src : all) src->transform()->SetPosition({(float)f, 0, 0});
+            Audio::Tick(1.0 / 60.0);
+            Audio::SyncPositions();
+        }
+    });
+    EXPECT_EQ(allocs, 0);
     EXPECT_TRUE(all[0]->isPlaying());
     EXPECT_FALSE(all[1]->isPlaying());
     FrameLoop::ResetWorld();

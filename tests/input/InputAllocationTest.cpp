@@ -1,22 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include "support/CountingAllocator.h"
 
 #include "engine/input/Input.h"
-
-namespace {
-std::atomic<long> g_allocs{0};
-}
-
-void* operator new(std::size_t n) {
-    ++g_allocs;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -34,9 +20,10 @@ TEST(InputAllocations, MovingFingersAllocatesNothingOnceWarm) {
         Input::Update();
     };
     for (int i = 0; i < 60; ++i) frame(i);
-    long before = g_allocs.load();
-    for (int i = 60; i < 180; ++i) frame(i);
-    EXPECT_EQ(g_allocs.load() - before, 0);
+    long allocs = alloc_count::During([&] {
+        for (int i = 60; i < 180; ++i) frame(i);
+    });
+    EXPECT_EQ(allocs, 0);
     EXPECT_GT(sum, 0.f);
     sub->Dispose();
     Input::Reset();
