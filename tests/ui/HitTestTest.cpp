@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "UiTestUtil.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
@@ -80,6 +83,32 @@ TEST_F(HitTest, PressedOnlyWhileTheFingerIsInside) {
     Up(0);
     Frame();
     EXPECT_FALSE(a->isPressed());
+}
+
+TEST_F(HitTest, PressedButtonIsDrawnTintedAndSmaller) {
+    auto bounds = [&] {
+        canvas->Rebuild();
+        const auto& v = canvas->drawList().vertices;
+        float x0 = 1e9f, x1 = -1e9f;
+        uint8_t r = 0;
+        for (size_t i = 0; i < v.size(); ++i)
+            if (v[i].x < 500.f) {  // button A only
+                x0 = std::min(x0, v[i].x);
+                x1 = std::max(x1, v[i].x);
+                r = std::max(r, v[i].r);
+            }
+        return std::make_pair(x1 - x0, r);
+    };
+    auto [wUp, rUp] = bounds();
+    Down(0, {200, 1600});
+    Frame();
+    auto [wDown, rDown] = bounds();
+    EXPECT_NEAR(wDown / wUp, a->pressedScale, 0.01f);
+    EXPECT_EQ(rUp, 255);
+    EXPECT_EQ(rDown, (uint8_t)std::lround(a->pressedColor.r * 255.f));
+    Up(0);
+    Frame();
+    EXPECT_NEAR(bounds().first, wUp, 1e-3f);
 }
 
 TEST_F(HitTest, DisabledButtonsAndGroupsDoNotClickButStillTakeTheFinger) {
