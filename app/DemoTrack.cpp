@@ -35,6 +35,11 @@ public:
     float lookAhead = 90.f;
 
     void LateUpdate() override {
+        if (Time::FrameCount() == 20) {
+            const RenderStats& st = Graphics::LastFrameStats();
+            Log::Info("track demo: {} draw calls, {} triangles, {} renderers visible, {} culled", st.drawCalls,
+                      st.triangles, st.visibleRenderers, st.culledRenderers);
+        }
         if (points.size() < 2) return;
         const float s = start + speed * Time::TimeSinceStart();
         const Vector3 at = PointAt(s), ahead = PointAt(s + lookAhead), back = PointAt(s - 10.f);
