@@ -1,5 +1,6 @@
 #include "app/DemoTrack.h"
 
+#include <cstdlib>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -101,12 +102,16 @@ public:
     }
 
     // Where the first obstacle of the track sits (or the start when there is none).
+    // $SKYLANE_TRACK_FOCUS (blocker, pipe, wall, tunnel) picks the first one of that kind.
     static Vector3 FirstObstacle(const std::vector<Block*>& blocks) {
+        const char* env = std::getenv("SKYLANE_TRACK_FOCUS");
+        const auto focus = env ? ObstacleKindFromName(env) : std::nullopt;
         for (Block* b : blocks) {
             std::vector<BlockContent*> markers;
             b->gameObject()->GetComponentsInChildren(markers);
             for (BlockContent* m : markers)
-                if (m->kind == ContentKind::Obstacle) return m->transform()->position();
+                if (m->kind == ContentKind::Obstacle && (!focus || m->obstacle == *focus))
+                    return m->transform()->position();
         }
         return blocks.empty() ? Vector3(0.f) : blocks.front()->transform()->position();
     }
