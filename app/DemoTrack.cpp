@@ -106,13 +106,14 @@ public:
     static Vector3 FirstObstacle(const std::vector<Block*>& blocks) {
         const char* env = std::getenv("SKYLANE_TRACK_FOCUS");
         const auto focus = env ? ObstacleKindFromName(env) : std::nullopt;
-        for (Block* b : blocks) {
-            std::vector<BlockContent*> markers;
-            b->gameObject()->GetComponentsInChildren(markers);
-            for (BlockContent* m : markers)
-                if (m->kind == ContentKind::Obstacle && (!focus || m->obstacle == *focus))
-                    return m->transform()->position();
-        }
+        for (int pass = focus ? 0 : 1; pass < 2; ++pass)  // the focused kind first, then any
+            for (Block* b : blocks) {
+                std::vector<BlockContent*> markers;
+                b->gameObject()->GetComponentsInChildren(markers);
+                for (BlockContent* m : markers)
+                    if (m->kind == ContentKind::Obstacle && (pass == 1 || m->obstacle == *focus))
+                        return m->transform()->position();
+            }
         return blocks.empty() ? Vector3(0.f) : blocks.front()->transform()->position();
     }
     // A distance along the track a little before the point, so the camera comes up to it.
