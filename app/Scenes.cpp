@@ -1,6 +1,7 @@
 #include "app/Scenes.h"
 
 #include "app/DemoRender.h"
+#include "app/DemoTrack.h"
 #include "app/DemoUi.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
@@ -21,10 +22,12 @@ void RegisterScenes(const Options& o) {
         skylane::BuildGameplayScene({autoplay});
     });
     engine::SceneManager::Register("DemoUi", [] { BuildUiDemo(); });
+    engine::SceneManager::Register("DemoTrack", [level = o.level] { BuildTrackDemo(level); });
 }
 
 std::string StartScene(const Options& o) {
     if (o.demoScene == "render") return "DemoRender";
+    if (o.demoScene == "track") return "DemoTrack";
     if (o.demoScene == "ui") return "DemoUi";
     // The boot scene comes with the platform services; until then the race opens directly.
     return "Gameplay";
