@@ -1,5 +1,6 @@
 #include "app/DemoTrack.h"
 
+#include <cstdlib>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -35,6 +36,11 @@ public:
     float lookAhead = 90.f;
 
     void LateUpdate() override {
+        if (Time::FrameCount() == 20) {
+            const RenderStats& st = Graphics::LastFrameStats();
+            Log::Info("track demo: {} draw calls, {} triangles, {} renderers visible, {} culled", st.drawCalls,
+                      st.triangles, st.visibleRenderers, st.culledRenderers);
+        }
         if (points.size() < 2) return;
         const float s = start + speed * Time::TimeSinceStart();
         const Vector3 at = PointAt(s), ahead = PointAt(s + lookAhead), back = PointAt(s - 10.f);
@@ -96,13 +102,18 @@ public:
     }
 
     // Where the first obstacle of the track sits (or the start when there is none).
+    // $SKYLANE_TRACK_FOCUS (blocker, pipe, wall, tunnel) picks the first one of that kind.
     static Vector3 FirstObstacle(const std::vector<Block*>& blocks) {
-        for (Block* b : blocks) {
-            std::vector<BlockContent*> markers;
-            b->gameObject()->GetComponentsInChildren(markers);
-            for (BlockContent* m : markers)
-                if (m->kind == ContentKind::Obstacle) return m->transform()->position();
-        }
+        const char* env = std::getenv("SKYLANE_TRACK_FOCUS");
+        const auto focus = env ? ObstacleKindFromName(env) : std::nullopt;
+        for (int pass = focus ? 0 : 1; pass < 2; ++pass)  // the focused kind first, then any
+            for (Block* b : blocks) {
+                std::vector<BlockContent*> markers;
+                b->gameObject()->GetComponentsInChildren(markers);
+                for (BlockContent* m : markers)
+                    if (m->kind == ContentKind::Obstacle && (pass == 1 || m->obstacle == *focus))
+                        return m->transform()->position();
+            }
         return blocks.empty() ? Vector3(0.f) : blocks.front()->transform()->position();
     }
     // A distance along the track a little before the point, so the camera comes up to it.

@@ -2,6 +2,7 @@
 
 #include "app/DemoRender.h"
 #include "app/DemoTrack.h"
+#include "app/DemoUi.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/platform/SettingsStore.h"
@@ -13,7 +14,6 @@ namespace app {
 void RegisterScenes(const Options& o) {
     engine::SceneManager::Register("Boot", [] { engine::GameObject::Create("Boot"); });
     engine::SceneManager::Register("DemoRender", [] { BuildRenderDemo(); });
-    engine::SceneManager::Register("DemoTrack", [level = o.level] { BuildTrackDemo(level); });
     const bool autoplay = o.autoplay;
     const int pinnedLevel = o.level;
     engine::SceneManager::Register("Gameplay", [autoplay, pinnedLevel] {
@@ -21,11 +21,14 @@ void RegisterScenes(const Options& o) {
         if (pinnedLevel >= 0) skylane::PlayerStorage(engine::SettingsStore::Instance()).SetLevel(pinnedLevel);
         skylane::BuildGameplayScene({autoplay});
     });
+    engine::SceneManager::Register("DemoUi", [] { BuildUiDemo(); });
+    engine::SceneManager::Register("DemoTrack", [level = o.level] { BuildTrackDemo(level); });
 }
 
 std::string StartScene(const Options& o) {
     if (o.demoScene == "render") return "DemoRender";
     if (o.demoScene == "track") return "DemoTrack";
+    if (o.demoScene == "ui") return "DemoUi";
     // The boot scene comes with the platform services; until then the race opens directly.
     return "Gameplay";
 }

@@ -74,6 +74,9 @@ void LevelFactory::CreateMaterials() {
     trackMaterial = std::make_shared<Material>(ShaderKind::Lit, "Track");
     finishMaterial = std::make_shared<Material>(ShaderKind::Lit, "Finish");
     obstacleMaterial = std::make_shared<Material>(ShaderKind::Lit, "Obstacle");
+    // Hazard bands: styles colour obstacles, the bands keep them readable against any sky.
+    obstacleMaterial->SetTexture(BaseMap, engine::ProceduralTexture::Stripes(64, engine::Color::White(),
+                                                                             engine::Color(0.72f, 0.72f, 0.72f), 3));
     skyboxMaterial = std::make_shared<Material>(ShaderKind::Sky, "Sky");
     glowMaterial = std::make_shared<Material>(ShaderKind::Unlit, "Glow");
 }
