@@ -84,6 +84,7 @@ void AIInput::SwitchingSkillState(std::shared_ptr<IAIState> state) {
 
 void AIInput::UpdateMovingState() {
     if (!_movingState) return;
+    ++_movingTicks;
     std::shared_ptr<IAIState> next = _movingState->Update(*this);
     if (_racerPresenter && _racerPresenter->IsBombed() && !dynamic_cast<AIMovingBombedState*>(next.get()))
         next = std::make_shared<AIMovingBombedState>(*this);
@@ -92,6 +93,7 @@ void AIInput::UpdateMovingState() {
 
 void AIInput::UpdateSkillState() {
     if (!_skillState) return;
+    ++_skillTicks;
     std::shared_ptr<IAIState> next = _skillState->Update(*this);
     if (next != _skillState) SwitchingSkillState(std::move(next));
 }

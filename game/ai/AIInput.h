@@ -72,6 +72,9 @@ public:
     RiderSystem* PlayerRiderSystem() const { return _playerRiderSystem; }
     const AIRace& Race() const { return _race; }
     float MaxDistanceFromPlayer() const { return _maxDistanceFromPlayer; }
+    // How many ticks each state machine has had (diagnostics).
+    int MovingTicks() const { return _movingTicks; }
+    int SkillTicks() const { return _skillTicks; }
 
 private:
     void FindPartners();
@@ -85,6 +88,8 @@ private:
     RiderSystem* _playerRiderSystem = nullptr;
     AIRace _race;
     float _maxDistanceFromPlayer = 0.f;
+    int _movingTicks = 0;
+    int _skillTicks = 0;
 };
 
 }  // namespace skylane
