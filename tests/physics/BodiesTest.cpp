@@ -31,6 +31,9 @@ TEST_F(Bodies, GravityTurnedOnMidFlightFallsOntoPlatformAndRests) {
     EXPECT_EQ(rec->enter, 1);
     EXPECT_EQ(rec->exit, 0);
     EXPECT_TRUE(rec->last.gameObject->CompareTag("Platform"));
+    // Resting: the floor pushes up with about m * g * dt per step.
+    EXPECT_NEAR(rec->last.impulse.y, 9.81f * 0.02f, 0.05f);
+    EXPECT_NEAR(rec->last.GetContact(0).normal.y, 1.f, 1e-3f);
 }
 
 TEST_F(Bodies, FreeFallFollowsGravity) {
@@ -189,9 +192,16 @@ TEST_F(Bodies, SleepingDisabledKeepsTheBodyAwake) {
     b->AddComponent<SphereCollider>();
     auto* racer = b->AddComponent<Rigidbody>();
     racer->SetSleepingDisabled(true);
+    auto* sleepyRec = a->AddComponent<Recorder>();
+    auto* racerRec = b->AddComponent<Recorder>();
     Steps(200);
     EXPECT_TRUE(sleepy->IsSleeping());
     EXPECT_FALSE(racer->IsSleeping());
+    int sleepyStays = sleepyRec->stay, racerStays = racerRec->stay;
+    Steps(10);
+    EXPECT_EQ(sleepyRec->stay, sleepyStays) << "a sleeping pair gets no stay";
+    EXPECT_EQ(racerRec->stay, racerStays + 10);
+    EXPECT_EQ(sleepyRec->exit, 0) << "nor an exit";
     sleepy->SetVelocity(Vector3(1, 0, 0));
     Steps(1);
     EXPECT_FALSE(sleepy->IsSleeping());
@@ -220,6 +230,26 @@ TEST_F(Bodies, ColliderJoinsABodyAddedLaterAndLeavesWhenItGoes) {
     EXPECT_EQ(Physics::ObjectCount(), 2);
     FrameLoop::ResetWorld();
     EXPECT_EQ(Physics::ObjectCount(), 0) << "no stale bodies between tests";
+}
+
+TEST_F(Bodies, CollidersBelongToTheNearestBodyInTheirParents) {
+    GameObject* outer = GameObject::Create("outer");
+    auto* outerCol = outer->AddComponent<BoxCollider>();
+    auto* outerRb = outer->AddComponent<Rigidbody>();
+    GameObject* mid = GameObject::Create("mid", outer->transform());
+    auto* midCol = mid->AddComponent<SphereCollider>();
+    GameObject* inner = GameObject::Create("inner", mid->transform());
+    inner->transform()->SetLocalPosition(Vector3(0, 3, 0));
+    auto* innerCol = inner->AddComponent<SphereCollider>();
+    EXPECT_EQ(innerCol->attachedRigidbody(), outerRb);
+    auto* innerRb = inner->AddComponent<Rigidbody>();
+    EXPECT_EQ(outerCol->attachedRigidbody(), outerRb);
+    EXPECT_EQ(midCol->attachedRigidbody(), outerRb);
+    EXPECT_EQ(innerCol->attachedRigidbody(), innerRb);
+    EXPECT_EQ(Physics::ObjectCount(), 2);
+    innerRb->SetEnabled(false);
+    EXPECT_EQ(innerCol->attachedRigidbody(), outerRb) << "back to the outer body";
+    EXPECT_EQ(Physics::ObjectCount(), 1);
 }
 
 }  // namespace

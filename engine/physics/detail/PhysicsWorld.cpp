@@ -337,6 +337,12 @@ void PhysicsWorld::RebuildBody(BodyProxy* bp) {
     btTransform inv = bodyPose.inverse();
 
     bp->childColliders.clear();
+    bp->compound.reset();
+    for (ColliderProxy* cp : bp->colliders)
+        if (cp->needsShape) {
+            cp->needsShape = false;
+            BuildShape(cp);
+        }
     for (ColliderProxy* cp : bp->colliders) {
         if (cp->collider->isTrigger() || !cp->shape) continue;
         Vector3 p;
@@ -538,7 +544,7 @@ void PhysicsWorld::PreStep() {
             if (cv == cp->version) continue;
             cp->version = cv;
             if (ct->lossyScale() != cp->bakedScale) {
-                BuildShape(cp);
+                cp->needsShape = true;
                 rebuild = true;
                 continue;
             }

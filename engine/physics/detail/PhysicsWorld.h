@@ -53,6 +53,7 @@ struct ColliderProxy {
     Vector3 bakedScale{1.f};
     btTransform localInBody = btTransform::getIdentity();  // shape frame in the body's frame
     uint32_t version = 0;  // transform version last pushed
+    bool needsShape = false;  // rescaled: rebuild the shape once the body is out of the world
 };
 
 struct BodyProxy {
