@@ -1,3 +1,4 @@
+#include <chrono>
 #include <random>
 
 #include "app/Options.h"
@@ -5,8 +6,12 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
 #include "engine/loop/FrameLoop.h"
+#include "engine/platform/App.h"
 #include "engine/platform/SettingsStore.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/Screenshot.h"
 
 namespace app {
 
@@ -14,12 +19,44 @@ int Run(const Options& o) {
     using namespace engine;
     Random::InitState(o.seedSet ? o.seed : std::random_device{}());
     SettingsStore::Open(o.profile);
+    bool gl = Graphics::Init({o.headless, o.width, o.height, "Skylane", true});
+    if (!gl && !o.headless) Log::Warning("No GL context: running with the null renderer");
     RegisterScenes(o);
     SceneManager::LoadScene(StartScene(o));
     SceneManager::ApplyPendingLoad();
-    int frames = o.frames >= 0 ? o.frames : (o.headless ? 1 : 1 << 30);
-    for (int i = 0; i < frames; ++i) FrameLoop::RunFrame(1.f / 60.f);
+
+    // Fixed steps whenever the run must repeat exactly (batch frames, headless, screenshots).
+    bool fixedDt = o.frames >= 0 || o.headless || !o.screenshot.empty() || !gl;
+    int frames = o.frames >= 0 ? o.frames : (o.headless ? 1 : (o.screenshot.empty() ? 1 << 30 : 1));
+    int screenshotHook = 0;
+    bool saved = false;
+    if (!o.screenshot.empty()) {
+        // Read the last frame before it is presented.
+        screenshotHook = FrameLoop::AddHook(
+            Phase::Present,
+            [&, frames] {
+                if (Time::FrameCount() >= frames && !saved) saved = Screenshot::SavePNG(o.screenshot);
+            },
+            -100);
+    }
+    auto last = std::chrono::steady_clock::now();
+    for (int i = 0; i < frames && !App::QuitRequested(); ++i) {
+        float dt = 1.f / 60.f;
+        if (!fixedDt) {
+            auto now = std::chrono::steady_clock::now();
+            dt = std::chrono::duration<float>(now - last).count();
+            last = now;
+            if (i == 0 || dt <= 0.f) dt = 1.f / 60.f;
+        }
+        FrameLoop::RunFrame(dt);
+    }
+    if (screenshotHook) FrameLoop::RemoveHook(screenshotHook);
     SettingsStore::Instance().Flush();
+    Graphics::Shutdown();
+    if (!o.screenshot.empty() && !saved) {
+        Log::Error("Screenshot {} was not written", o.screenshot);
+        return 1;
+    }
     return 0;
 }
 

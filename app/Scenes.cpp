@@ -1,5 +1,6 @@
 #include "app/Scenes.h"
 
+#include "app/DemoRender.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 
@@ -7,8 +8,12 @@ namespace app {
 
 void RegisterScenes(const Options&) {
     engine::SceneManager::Register("Boot", [] { engine::GameObject::Create("Boot"); });
+    engine::SceneManager::Register("DemoRender", [] { BuildRenderDemo(); });
 }
 
-std::string StartScene(const Options&) { return "Boot"; }
+std::string StartScene(const Options& o) {
+    if (o.demoScene == "render") return "DemoRender";
+    return "Boot";
+}
 
 }  // namespace app

@@ -17,6 +17,7 @@ struct LoopState {
     std::vector<HookEntry> hooks[(int)Phase::Count];
     int nextId = 1;
     int lastFixedSteps = 0;
+    std::vector<FrameLoop::Hook> resetHooks;
 };
 LoopState& S() {
     static LoopState s;
@@ -94,7 +95,10 @@ int FrameLoop::LastFixedSteps() { return S().lastFixedSteps; }
 void FrameLoop::ResetWorld() {
     Runtime::DestroyAll(false);
     SceneManager::ResetForTests();
+    for (auto& h : S().resetHooks) h();
     Time::Reset();
 }
+
+void FrameLoop::AddResetHook(Hook hook) { S().resetHooks.push_back(std::move(hook)); }
 
 }  // namespace engine

@@ -42,6 +42,8 @@ public:
 
     // Resets time, destroys every object, drops pending scene loads (hooks stay registered).
     static void ResetWorld();
+    // Called by ResetWorld after the objects are gone: engine modules drop their timers, tweens, tasks.
+    static void AddResetHook(Hook hook);
 };
 
 }  // namespace engine

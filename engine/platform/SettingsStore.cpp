@@ -1,14 +1,227 @@
-// Interim in-memory store; the SQLite-backed one replaces it.
+// The settings store over SQLite. Values live in memory, shared by every store object on the same
+// file, so a write is seen at once by all readers; Flush() writes the changed keys in one
+// transaction. Floats are stored as their 32-bit pattern, so they read back bit for bit.
 #include "engine/platform/SettingsStore.h"
 
+#include <sqlite3.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
 #include <map>
+#include <mutex>
+#include <set>
+#include <system_error>
 #include <variant>
+
+#include "engine/core/Log.h"
+
+namespace fs = std::filesystem;
 
 namespace engine {
 
+namespace {
+using Value = std::variant<int, float, std::string>;
+enum ValueType { TypeInt = 0, TypeFloat = 1, TypeString = 2 };
+
+int64_t FloatBits(float f) {
+    uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return (int64_t)u;
+}
+float BitsFloat(int64_t v) {
+    uint32_t u = (uint32_t)v;
+    float f;
+    std::memcpy(&f, &u, sizeof f);
+    return f;
+}
+
+std::mutex& RegistryMutex() {
+    static std::mutex m;
+    return m;
+}
+std::map<std::string, std::weak_ptr<SettingsStore::Impl>>& Registry() {
+    static std::map<std::string, std::weak_ptr<SettingsStore::Impl>> r;
+    return r;
+}
+}  // namespace
+
 struct SettingsStore::Impl {
-    std::string path;
-    std::map<std::string, std::variant<int, float, std::string>> values;
+    std::string path;  // empty: memory only
+    sqlite3* db = nullptr;
+    std::mutex mutex;
+    std::map<std::string, Value> values;
+    std::set<std::string> dirty;    // written since the last flush
+    std::set<std::string> deleted;  // removed since the last flush
+    bool deleteAll = false;
+
+    ~Impl() {
+        FlushLocked();
+        if (db) sqlite3_close(db);
+    }
+
+    static std::string AsideName(const std::string& p) {
+        std::string base = p + ".corrupt-" + std::to_string((long long)std::time(nullptr));
+        std::string name = base;
+        std::error_code ec;
+        for (int i = 1; fs::exists(name, ec); ++i) name = base + "-" + std::to_string(i);
+        return name;
+    }
+
+    // Opens the file and loads every value; false if the file is not a usable database.
+    bool TryOpen(std::string& why) {
+        if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                            nullptr) != SQLITE_OK) {
+            why = db ? sqlite3_errmsg(db) : "cannot open";
+            return false;
+        }
+        sqlite3_busy_timeout(db, 2000);
+        char* err = nullptr;
+        const char* setup =
+            "PRAGMA synchronous=FULL;"
+            "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value);";
+        if (sqlite3_exec(db, setup, nullptr, nullptr, &err) != SQLITE_OK) {
+            why = err ? err : "setup failed";
+            sqlite3_free(err);
+            return false;
+        }
+        sqlite3_stmt* check = nullptr;
+        bool ok = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr) == SQLITE_OK &&
+                  sqlite3_step(check) == SQLITE_ROW &&
+                  std::strcmp((const char*)sqlite3_column_text(check, 0), "ok") == 0;
+        if (!ok) why = "integrity check failed";
+        sqlite3_finalize(check);
+        if (!ok) return false;
+
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT key, type, value FROM settings", -1, &st, nullptr) != SQLITE_OK) {
+            why = sqlite3_errmsg(db);
+            return false;
+        }
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            std::string key = (const char*)sqlite3_column_text(st, 0);
+            switch (sqlite3_column_int(st, 1)) {
+                case TypeInt: values[key] = (int)sqlite3_column_int64(st, 2); break;
+                case TypeFloat: values[key] = BitsFloat(sqlite3_column_int64(st, 2)); break;
+                case TypeString: {
+                    const unsigned char* t = sqlite3_column_text(st, 2);
+                    values[key] = std::string(t ? (const char*)t : "", (size_t)sqlite3_column_bytes(st, 2));
+                    break;
+                }
+                default: break;  // a type we do not know: ignore the row
+            }
+        }
+        sqlite3_finalize(st);
+        if (rc != SQLITE_DONE) {
+            why = sqlite3_errmsg(db);
+            values.clear();
+            return false;
+        }
+        return true;
+    }
+
+    void CloseDb() {
+        if (db) sqlite3_close(db);
+        db = nullptr;
+    }
+
+    void Open() {
+        if (path.empty()) return;
+        std::error_code ec;
+        fs::path dir = fs::path(path).parent_path();
+        if (!dir.empty()) fs::create_directories(dir, ec);
+        std::string why;
+        if (TryOpen(why)) return;
+        CloseDb();
+        values.clear();
+        if (!fs::exists(path, ec)) {
+            Log::Error("Settings store '{}' cannot be created ({}); values are kept in memory only", path, why);
+            return;
+        }
+        std::string aside = AsideName(path);
+        fs::rename(path, aside, ec);
+        for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+            std::error_code ec2;
+            if (fs::exists(path + suffix, ec2)) fs::rename(path + suffix, aside + suffix, ec2);
+        }
+        if (ec)
+            Log::Warning("Settings store '{}' is damaged ({}); could not move it aside ({}), starting fresh in memory",
+                         path, why, ec.message());
+        else
+            Log::Warning("Settings store '{}' is damaged ({}); moved it to '{}' and started a fresh one", path, why,
+                         aside);
+        if (ec || !TryOpen(why)) {
+            CloseDb();
+            values.clear();
+            Log::Error("Settings store '{}' cannot be created ({}); values are kept in memory only", path, why);
+        }
+    }
+
+    void FlushLocked() {
+        if (!db || (dirty.empty() && deleted.empty() && !deleteAll)) return;
+        bool ok = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+        if (ok && deleteAll) ok = sqlite3_exec(db, "DELETE FROM settings", nullptr, nullptr, nullptr) == SQLITE_OK;
+        sqlite3_stmt* del = nullptr;
+        if (ok && !deleted.empty()) {
+            ok = sqlite3_prepare_v2(db, "DELETE FROM settings WHERE key = ?1", -1, &del, nullptr) == SQLITE_OK;
+            for (auto it = deleted.begin(); ok && it != deleted.end(); ++it) {
+                sqlite3_bind_text(del, 1, it->c_str(), (int)it->size(), SQLITE_TRANSIENT);
+                ok = sqlite3_step(del) == SQLITE_DONE;
+                sqlite3_reset(del);
+            }
+        }
+        sqlite3_finalize(del);
+        sqlite3_stmt* put = nullptr;
+        if (ok && !dirty.empty()) {
+            ok = sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO settings(key, type, value) VALUES(?1, ?2, ?3)", -1,
+                                    &put, nullptr) == SQLITE_OK;
+            for (auto it = dirty.begin(); ok && it != dirty.end(); ++it) {
+                auto v = values.find(*it);
+                if (v == values.end()) continue;
+                sqlite3_bind_text(put, 1, it->c_str(), (int)it->size(), SQLITE_TRANSIENT);
+                if (auto* i = std::get_if<int>(&v->second)) {
+                    sqlite3_bind_int(put, 2, TypeInt);
+                    sqlite3_bind_int64(put, 3, *i);
+                } else if (auto* f = std::get_if<float>(&v->second)) {
+                    sqlite3_bind_int(put, 2, TypeFloat);
+                    sqlite3_bind_int64(put, 3, FloatBits(*f));
+                } else {
+                    const auto& s = std::get<std::string>(v->second);
+                    sqlite3_bind_int(put, 2, TypeString);
+                    sqlite3_bind_text(put, 3, s.c_str(), (int)s.size(), SQLITE_TRANSIENT);
+                }
+                ok = sqlite3_step(put) == SQLITE_DONE;
+                sqlite3_reset(put);
+            }
+        }
+        sqlite3_finalize(put);
+        if (ok) ok = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+        if (!ok) {
+            Log::Warning("Settings store '{}' could not be written: {}", path, sqlite3_errmsg(db));
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            return;  // keep the pending changes for the next flush
+        }
+        dirty.clear();
+        deleted.clear();
+        deleteAll = false;
+    }
+
+    void Put(const std::string& k, Value v) {
+        std::lock_guard<std::mutex> lock(mutex);
+        values[k] = std::move(v);
+        dirty.insert(k);
+        deleted.erase(k);
+    }
+    template <typename T>
+    T Get(const std::string& k, const T& d) {
+        std::lock_guard<std::mutex> lock(mutex);
+        auto it = values.find(k);
+        if (it == values.end()) return d;
+        if (auto* p = std::get_if<T>(&it->second)) return *p;
+        return d;
+    }
 };
 
 namespace {
@@ -16,37 +229,91 @@ std::unique_ptr<SettingsStore>& Global() {
     static std::unique_ptr<SettingsStore> s;
     return s;
 }
+std::string RegistryKey(const std::string& path) {
+    std::error_code ec;
+    auto c = fs::weakly_canonical(fs::absolute(path, ec), ec);
+    return ec ? path : c.string();
+}
 }  // namespace
 
-SettingsStore::SettingsStore(const std::string& path) : _impl(std::make_shared<Impl>()) { _impl->path = path; }
-SettingsStore::~SettingsStore() = default;
+SettingsStore::SettingsStore(const std::string& path) {
+    if (path.empty()) {
+        _impl = std::make_shared<Impl>();
+        return;
+    }
+    std::error_code ec;
+    fs::path dir = fs::path(path).parent_path();
+    if (!dir.empty()) fs::create_directories(dir, ec);
+    std::string key = RegistryKey(path);
+    std::lock_guard<std::mutex> lock(RegistryMutex());
+    auto& slot = Registry()[key];
+    _impl = slot.lock();
+    if (_impl) return;
+    _impl = std::make_shared<Impl>();
+    _impl->path = path;
+    _impl->Open();
+    slot = _impl;
+}
+
+SettingsStore::~SettingsStore() {
+    // The last object on a file flushes and closes it (Impl's destructor), so shutdown is durable.
+    std::lock_guard<std::mutex> lock(RegistryMutex());
+    _impl.reset();
+}
 
 SettingsStore& SettingsStore::Instance() {
     if (!Global()) Global() = std::make_unique<SettingsStore>("");
     return *Global();
 }
-void SettingsStore::Open(const std::string& path) { Global() = std::make_unique<SettingsStore>(path); }
-std::string SettingsStore::DefaultPath() { return ""; }
+void SettingsStore::Open(const std::string& path) {
+    Global().reset();
+    Global() = std::make_unique<SettingsStore>(path.empty() ? DefaultPath() : path);
+}
 
-int SettingsStore::GetInt(const std::string& k, int d) {
-    auto it = _impl->values.find(k);
-    return it != _impl->values.end() && std::holds_alternative<int>(it->second) ? std::get<int>(it->second) : d;
+std::string SettingsStore::DefaultPath() {
+    fs::path base;
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    if (xdg && *xdg && fs::path(xdg).is_absolute())
+        base = xdg;
+    else if (home && *home)
+        base = fs::path(home) / ".local" / "share";
+    else
+        base = ".";
+    fs::path dir = base / "skylane";
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    return (dir / "profile.db").string();
 }
-float SettingsStore::GetFloat(const std::string& k, float d) {
-    auto it = _impl->values.find(k);
-    return it != _impl->values.end() && std::holds_alternative<float>(it->second) ? std::get<float>(it->second) : d;
+
+int SettingsStore::GetInt(const std::string& k, int d) { return _impl->Get<int>(k, d); }
+float SettingsStore::GetFloat(const std::string& k, float d) { return _impl->Get<float>(k, d); }
+std::string SettingsStore::GetString(const std::string& k, const std::string& d) { return _impl->Get<std::string>(k, d); }
+void SettingsStore::SetInt(const std::string& k, int v) { _impl->Put(k, v); }
+void SettingsStore::SetFloat(const std::string& k, float v) { _impl->Put(k, v); }
+void SettingsStore::SetString(const std::string& k, const std::string& v) { _impl->Put(k, v); }
+bool SettingsStore::HasKey(const std::string& k) {
+    std::lock_guard<std::mutex> lock(_impl->mutex);
+    return _impl->values.count(k) > 0;
 }
-std::string SettingsStore::GetString(const std::string& k, const std::string& d) {
-    auto it = _impl->values.find(k);
-    return it != _impl->values.end() && std::holds_alternative<std::string>(it->second) ? std::get<std::string>(it->second) : d;
+void SettingsStore::DeleteKey(const std::string& k) {
+    std::lock_guard<std::mutex> lock(_impl->mutex);
+    if (_impl->values.erase(k)) {
+        _impl->dirty.erase(k);
+        _impl->deleted.insert(k);
+    }
 }
-void SettingsStore::SetInt(const std::string& k, int v) { _impl->values[k] = v; }
-void SettingsStore::SetFloat(const std::string& k, float v) { _impl->values[k] = v; }
-void SettingsStore::SetString(const std::string& k, const std::string& v) { _impl->values[k] = v; }
-bool SettingsStore::HasKey(const std::string& k) { return _impl->values.count(k) > 0; }
-void SettingsStore::DeleteKey(const std::string& k) { _impl->values.erase(k); }
-void SettingsStore::DeleteAll() { _impl->values.clear(); }
-void SettingsStore::Flush() {}
+void SettingsStore::DeleteAll() {
+    std::lock_guard<std::mutex> lock(_impl->mutex);
+    _impl->values.clear();
+    _impl->dirty.clear();
+    _impl->deleted.clear();
+    _impl->deleteAll = true;
+}
+void SettingsStore::Flush() {
+    std::lock_guard<std::mutex> lock(_impl->mutex);
+    _impl->FlushLocked();
+}
 const std::string& SettingsStore::Path() const { return _impl->path; }
 
 }  // namespace engine

@@ -1,0 +1,87 @@
+#include "engine/render/Graphics.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/loop/FrameLoop.h"
+#include "engine/platform/Window.h"
+#include "engine/render/CameraRig.h"
+#include "engine/render/detail/Gpu.h"
+
+namespace engine {
+namespace detail {
+int& HeadlessWidth();
+int& HeadlessHeight();
+int ScreenW() { return GLActive() && Window::IsOpen() ? Window::DrawableWidth() : HeadlessWidth(); }
+int ScreenH() { return GLActive() && Window::IsOpen() ? Window::DrawableHeight() : HeadlessHeight(); }
+}  // namespace detail
+
+namespace {
+struct GraphicsState {
+    bool initialized = false;
+    bool hooks = false;
+    bool gl = false;
+};
+GraphicsState& G() {
+    static GraphicsState g;
+    return g;
+}
+
+void InstallHooks() {
+    if (G().hooks) return;
+    G().hooks = true;
+    FrameLoop::AddHook(Phase::Events, [] { Window::PumpEvents(); });
+    FrameLoop::AddHook(Phase::CameraRig, [] { CinemachineBrain::UpdateAll(Time::DeltaTime()); });
+    FrameLoop::AddHook(Phase::Render, [] {
+        if (G().initialized) Graphics::RenderFrame();
+    });
+    FrameLoop::AddHook(Phase::Present, [] {
+        if (G().gl) Window::Swap();
+    });
+}
+}  // namespace
+
+bool Graphics::Init(const GraphicsDesc& desc) {
+    if (G().initialized) Shutdown();
+    InstallHooks();
+    detail::HeadlessWidth() = desc.width;
+    detail::HeadlessHeight() = desc.height;
+    G().initialized = true;
+    G().gl = false;
+    if (desc.headless) {
+        Log::Info("Graphics: null backend ({}x{})", desc.width, desc.height);
+        return false;
+    }
+    if (!Window::Open({desc.width, desc.height, desc.title, desc.vsync})) {
+        Log::Warning("Graphics: no window, falling back to the null backend");
+        return false;
+    }
+    if (!detail::GLInit()) {
+        Window::Close();
+        Log::Warning("Graphics: GL set-up failed, falling back to the null backend");
+        return false;
+    }
+    G().gl = true;
+    Log::Info("GL_VERSION: {}", detail::GLVersionString());
+    return true;
+}
+
+void Graphics::Shutdown() {
+    if (G().gl) {
+        detail::GLShutdown();
+        Window::Close();
+    }
+    G().gl = false;
+    G().initialized = false;
+}
+
+bool Graphics::IsInitialized() { return G().initialized; }
+bool Graphics::HasGL() { return G().gl; }
+std::string Graphics::GLVersion() { return G().gl ? detail::GLVersionString() : std::string(); }
+int Graphics::ScreenWidth() { return detail::ScreenW(); }
+int Graphics::ScreenHeight() { return detail::ScreenH(); }
+void Graphics::SetHeadlessSize(int w, int h) {
+    detail::HeadlessWidth() = w;
+    detail::HeadlessHeight() = h;
+}
+
+}  // namespace engine

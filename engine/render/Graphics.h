@@ -1,0 +1,40 @@
+#pragma once
+// Graphics start-up and the per-frame renderer. With `headless` (or when no GL context can be
+// made) a null backend runs: objects, cameras, culling and particles work, nothing is drawn.
+#include <string>
+
+namespace engine {
+
+struct GraphicsDesc {
+    bool headless = false;
+    int width = 540, height = 960;
+    std::string title = "Skylane";
+    bool vsync = true;
+};
+
+struct RenderStats {
+    int drawCalls = 0;
+    int triangles = 0;
+    int visibleRenderers = 0;
+    int culledRenderers = 0;
+};
+
+class Graphics {
+public:
+    // Returns true when a GL context is running, false for the null backend.
+    static bool Init(const GraphicsDesc& desc);
+    static void Shutdown();
+    static bool IsInitialized();
+    static bool HasGL();
+    static std::string GLVersion();
+    // Size of the screen target in pixels (the window's drawable, or the headless size).
+    static int ScreenWidth();
+    static int ScreenHeight();
+    static void SetHeadlessSize(int w, int h);
+    // Counters of the last rendered frame (or of the frame being rendered).
+    static const RenderStats& LastFrameStats();
+    // Renders every enabled camera, the post pass and the screen batch (the Render phase does this).
+    static void RenderFrame();
+};
+
+}  // namespace engine

@@ -1,0 +1,101 @@
+#pragma once
+// Triangle meshes: readable and rebuildable on the CPU (the obstacle cutter edits them), uploaded
+// to the GPU lazily and again whenever they change. Triangles are clockwise seen from the front.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/math/Mathf.h"
+
+namespace engine {
+
+struct Bounds {
+    Vector3 center{0.f}, extents{0.f};
+    Vector3 min() const { return center - extents; }
+    Vector3 max() const { return center + extents; }
+    Vector3 size() const { return extents * 2.f; }
+    static Bounds FromMinMax(const Vector3& lo, const Vector3& hi) { return {(lo + hi) * 0.5f, (hi - lo) * 0.5f}; }
+    bool Contains(const Vector3& p) const;
+    bool Intersects(const Bounds& o) const;
+    void Encapsulate(const Vector3& p);
+    // The axis-aligned box around this box transformed by m.
+    Bounds Transformed(const Matrix4x4& m) const;
+};
+
+namespace detail {
+struct MeshGpu;
+}
+
+class Mesh {
+public:
+    Mesh();
+    explicit Mesh(std::string n);
+    ~Mesh();
+    Mesh(const Mesh&) = delete;
+    Mesh& operator=(const Mesh&) = delete;
+    // A deep copy of the CPU data (for per-object edits of a shared mesh).
+    std::shared_ptr<Mesh> Clone() const;
+
+    std::string name;
+
+    const std::vector<Vector3>& vertices() const { return _vertices; }
+    const std::vector<Vector3>& normals() const { return _normals; }
+    const std::vector<Vector2>& uv() const { return _uv; }
+    const std::vector<Color>& colors() const { return _colors; }
+    const std::vector<uint32_t>& triangles() const { return _triangles; }
+    int vertexCount() const { return (int)_vertices.size(); }
+    int triangleCount() const { return (int)_triangles.size() / 3; }
+
+    void SetVertices(std::vector<Vector3> v);
+    void SetNormals(std::vector<Vector3> n);
+    void SetUVs(std::vector<Vector2> uv);
+    void SetColors(std::vector<Color> c);
+    // Indices into the vertex arrays, three per triangle. Out-of-range indices are rejected (logged).
+    bool SetTriangles(std::vector<uint32_t> t);
+    void Clear();
+
+    // Smooth normals: each vertex gets the area-weighted average of its triangles' normals.
+    void RecalculateNormals();
+    void RecalculateBounds();
+    const Bounds& bounds() const { return _bounds; }
+
+    // Bumped by every change; the GPU copy is refreshed when it differs.
+    uint32_t version() const { return _version; }
+    void MarkModified() { ++_version; }
+
+    detail::MeshGpu* gpu() const { return _gpu.get(); }
+    void SetGpu(std::unique_ptr<detail::MeshGpu> g);
+
+private:
+    std::vector<Vector3> _vertices, _normals;
+    std::vector<Vector2> _uv;
+    std::vector<Color> _colors;
+    std::vector<uint32_t> _triangles;
+    Bounds _bounds;
+    uint32_t _version = 1;
+    std::unique_ptr<detail::MeshGpu> _gpu;
+};
+
+// Procedural shapes centred on the origin, with normals and UVs. Sizes are in metres.
+namespace Primitives {
+std::shared_ptr<Mesh> Box(const Vector3& size = Vec3::one);
+std::shared_ptr<Mesh> RoundedBox(const Vector3& size, float radius, int segments = 3);
+std::shared_ptr<Mesh> Sphere(float radius = 0.5f, int longitude = 24, int latitude = 16);
+// height is the total height, caps included; axis Y.
+std::shared_ptr<Mesh> Capsule(float radius = 0.5f, float height = 2.f, int segments = 16);
+std::shared_ptr<Mesh> Cylinder(float radius = 0.5f, float height = 2.f, int segments = 24);
+std::shared_ptr<Mesh> Cone(float radius = 0.5f, float height = 1.f, int segments = 24);
+// In the XY plane (a ring to fly through faces +Z); majorRadius to the tube's centre.
+std::shared_ptr<Mesh> Torus(float majorRadius = 1.f, float minorRadius = 0.25f, int segments = 32, int sides = 12);
+// A flat annulus in the XZ plane facing up.
+std::shared_ptr<Mesh> Ring(float innerRadius = 0.5f, float outerRadius = 1.f, int segments = 32);
+// A hollow cylinder along Y with inner and outer walls and end caps.
+std::shared_ptr<Mesh> Tube(float innerRadius = 0.4f, float outerRadius = 0.5f, float height = 1.f, int segments = 24);
+// In the XZ plane facing up; UVs span 0..1 (times uvScale).
+std::shared_ptr<Mesh> Plane(float width = 10.f, float depth = 10.f, int subdivisions = 1, float uvScale = 1.f);
+// A wedge rising along +Z from height 0 at the back to size.y at the front.
+std::shared_ptr<Mesh> Ramp(const Vector3& size = Vec3::one);
+}  // namespace Primitives
+
+}  // namespace engine

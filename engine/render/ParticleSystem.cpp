@@ -1,0 +1,187 @@
+#include "engine/render/ParticleSystem.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
+#include "engine/render/detail/Registry.h"
+
+namespace engine {
+
+Color Gradient::Evaluate(float t) const {
+    if (keys.empty()) return Color::White();
+    if (t <= keys.front().time) return keys.front().color;
+    for (size_t i = 1; i < keys.size(); ++i)
+        if (t <= keys[i].time) {
+            const auto& a = keys[i - 1];
+            const auto& b = keys[i];
+            float u = b.time > a.time ? (t - a.time) / (b.time - a.time) : 1.f;
+            return a.color + (b.color - a.color) * u;
+        }
+    return keys.back().color;
+}
+
+float LinearCurve::Evaluate(float t) const {
+    if (keys.empty()) return 1.f;
+    if (t <= keys.front().time) return keys.front().value;
+    for (size_t i = 1; i < keys.size(); ++i)
+        if (t <= keys[i].time) {
+            const auto& a = keys[i - 1];
+            const auto& b = keys[i];
+            float u = b.time > a.time ? (t - a.time) / (b.time - a.time) : 1.f;
+            return a.value + (b.value - a.value) * u;
+        }
+    return keys.back().value;
+}
+
+void ParticleSystem::Awake() {}
+
+void ParticleSystem::OnEnable() {
+    detail::RegistryAdd(detail::Registry().particles, this);
+    if (playOnAwake && !_playing && _particles.empty()) Play(false);
+}
+void ParticleSystem::OnDisable() { detail::RegistryRemove(detail::Registry().particles, this); }
+
+void ParticleSystem::ForChildren(const std::function<void(ParticleSystem*)>& fn) const {
+    std::vector<ParticleSystem*> all;
+    gameObject()->GetComponentsInChildren(all, true);
+    for (ParticleSystem* p : all)
+        if (p != this) fn(p);
+}
+
+void ParticleSystem::Play(bool withChildren) {
+    if (!_playing) {
+        std::stable_sort(bursts.begin(), bursts.end(), [](const Burst& a, const Burst& b) { return a.time < b.time; });
+        _playing = true;
+        _time = 0.f;
+        _emitAccumulator = 0.f;
+        _nextBurst = 0;
+    }
+    if (withChildren) ForChildren([](ParticleSystem* p) { p->Play(false); });
+}
+
+void ParticleSystem::Stop(bool withChildren) {
+    _playing = false;
+    if (withChildren) ForChildren([](ParticleSystem* p) { p->Stop(false); });
+}
+
+void ParticleSystem::Clear(bool withChildren) {
+    _particles.clear();
+    if (withChildren) ForChildren([](ParticleSystem* p) { p->Clear(false); });
+}
+
+bool ParticleSystem::IsAlive(bool withChildren) const {
+    if (_playing || !_particles.empty()) return true;
+    if (!withChildren) return false;
+    bool alive = false;
+    ForChildren([&](ParticleSystem* p) { alive = alive || p->IsAlive(false); });
+    return alive;
+}
+
+void ParticleSystem::Emit(int count) {
+    for (int i = 0; i < count; ++i) EmitOne();
+}
+
+void ParticleSystem::EmitOne() {
+    if ((int)_particles.size() >= maxParticles) return;
+    Vector3 pos{0.f}, dir{0.f, 0.f, 1.f};
+    switch (shape) {
+        case EmitterShape::Cone: {
+            Vector2 disc = Random::InsideUnitCircle();
+            pos = {disc.x * radius, disc.y * radius, 0.f};
+            // spread grows with the distance from the axis, up to coneAngle at the rim
+            float spread = Mathf::Tan(coneAngle * Mathf::Deg2Rad);
+            dir = Vec3::Normalize({disc.x * spread, disc.y * spread, 1.f});
+            break;
+        }
+        case EmitterShape::Sphere: {
+            dir = Random::OnUnitSphere();
+            pos = dir * (radius * Random::Value());
+            break;
+        }
+        case EmitterShape::Box: {
+            pos = {Random::Range(-0.5f, 0.5f) * boxSize.x, Random::Range(-0.5f, 0.5f) * boxSize.y,
+                   Random::Range(-0.5f, 0.5f) * boxSize.z};
+            dir = {0.f, 0.f, 1.f};
+            break;
+        }
+    }
+    float speed = Random::Range(startSpeedMin, startSpeedMax);
+    Particle p;
+    if (simulationSpace == SimulationSpace::World) {
+        p.position = transform()->TransformPoint(pos);
+        p.velocity = transform()->TransformDirection(dir) * speed;
+    } else {
+        p.position = pos;
+        p.velocity = dir * speed;
+    }
+    p.age = 0.f;
+    p.lifetime = Mathf::Max(1e-3f, startLifetime);
+    p.size = startSize;
+    p.color = startColor;
+    _particles.push_back(p);
+}
+
+void ParticleSystem::Simulate(float dt) {
+    if (dt <= 0.f) return;
+    // age and move
+    Vector3 g = Vector3(0.f, -9.81f * gravityModifier, 0.f);
+    if (simulationSpace == SimulationSpace::Local) g = transform()->InverseTransformDirection(g);
+    size_t w = 0;
+    for (size_t i = 0; i < _particles.size(); ++i) {
+        Particle p = _particles[i];
+        p.age += dt;
+        if (p.age >= p.lifetime) continue;
+        p.velocity += g * dt;
+        p.position += p.velocity * dt;
+        float t = p.age / p.lifetime;
+        p.color = startColor * colorOverLifetime.Evaluate(t);
+        p.size = startSize * sizeOverLifetime.Evaluate(t);
+        _particles[w++] = p;
+    }
+    _particles.resize(w);
+
+    float remaining = dt;
+    float length = Mathf::Max(1e-3f, duration);
+    while (_playing && remaining > 0.f) {
+        float step = Mathf::Min(remaining, length - _time);
+        float start = _time, end = _time + step;
+        // bursts due in [start, end)
+        while (_nextBurst < bursts.size() && bursts[_nextBurst].time < end) {
+            if (bursts[_nextBurst].time >= start) Emit(bursts[_nextBurst].count);
+            ++_nextBurst;
+        }
+        _emitAccumulator += rateOverTime * step;
+        int n = (int)_emitAccumulator;
+        _emitAccumulator -= (float)n;
+        Emit(n);
+        _time = end;
+        remaining -= step;
+        if (_time >= length) {
+            if (looping) {
+                _time = 0.f;
+                _nextBurst = 0;
+            } else {
+                _playing = false;
+            }
+        }
+    }
+}
+
+void ParticleSystem::LateUpdate() {
+    Simulate(Time::DeltaTime());
+    bool alive = IsAlive(true);
+    if (_wasAlive && !alive && stopAction != StopAction::None) {
+        _wasAlive = false;
+        if (stopAction == StopAction::Disable)
+            gameObject()->SetActive(false);
+        else
+            Runtime::Destroy(gameObject());
+        return;
+    }
+    _wasAlive = alive;
+}
+
+}  // namespace engine

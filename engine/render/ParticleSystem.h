@@ -1,0 +1,108 @@
+#pragma once
+// A CPU particle emitter drawn as camera-facing quads, one draw per system. It simulates in game
+// time in LateUpdate, with draws from engine::Random so seeded runs repeat. Child systems (particle
+// systems on child objects) play, stop and clear with their parent.
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/math/Mathf.h"
+
+namespace engine {
+
+class Material;
+
+struct GradientKey {
+    float time;  // 0..1 of the particle's life
+    Color color;
+};
+// Piecewise-linear colour over a particle's life.
+struct Gradient {
+    std::vector<GradientKey> keys{{0.f, Color::White()}, {1.f, Color::White()}};
+    Color Evaluate(float t) const;
+};
+struct CurveKey {
+    float time, value;
+};
+// Piecewise-linear number over a particle's life (size multiplier).
+struct LinearCurve {
+    std::vector<CurveKey> keys{{0.f, 1.f}, {1.f, 1.f}};
+    float Evaluate(float t) const;
+};
+
+enum class EmitterShape { Cone, Sphere, Box };
+enum class StopAction { None, Disable, Destroy };  // Disable: deactivate the object when finished
+enum class SimulationSpace { Local, World };
+
+struct Burst {
+    float time = 0.f;  // seconds after Play
+    int count = 10;
+};
+
+struct Particle {
+    Vector3 position, velocity;
+    float age, lifetime, size;
+    Color color;
+};
+
+class ParticleSystem : public Component {
+public:
+    // main
+    float duration = 5.f;
+    bool looping = true;
+    bool playOnAwake = true;
+    float startLifetime = 2.f;
+    float startSpeedMin = 5.f, startSpeedMax = 5.f;
+    float startSize = 0.5f;
+    Color startColor = Color::White();
+    float gravityModifier = 0.f;  // times 9.81 m/s² downward
+    int maxParticles = 1000;
+    SimulationSpace simulationSpace = SimulationSpace::World;
+    StopAction stopAction = StopAction::None;
+    // emission
+    float rateOverTime = 10.f;  // particles per second
+    std::vector<Burst> bursts;
+    // shape (emission along the object's +Y for a cone... +Z forward is the cone axis)
+    EmitterShape shape = EmitterShape::Cone;
+    float coneAngle = 25.f;  // degrees from the axis
+    float radius = 0.1f;     // cone base or sphere radius
+    Vector3 boxSize{1.f};
+    // over lifetime
+    Gradient colorOverLifetime;
+    LinearCurve sizeOverLifetime;
+
+    std::shared_ptr<Material> material;  // Unlit or Additive; null draws plain white alpha quads
+
+    void Play(bool withChildren = true);
+    void Stop(bool withChildren = true);
+    void Clear(bool withChildren = true);
+    void Emit(int count);
+    bool IsPlaying() const { return _playing; }
+    // Playing or still holding particles (children included).
+    bool IsAlive(bool withChildren = true) const;
+    int particleCount() const { return (int)_particles.size(); }
+    const std::vector<Particle>& particles() const { return _particles; }
+    float time() const { return _time; }
+    // Advances the simulation by dt seconds (LateUpdate calls it with the frame's delta).
+    void Simulate(float dt);
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void LateUpdate() override;
+
+    int registryIndex = -1;
+
+private:
+    void EmitOne();
+    void ForChildren(const std::function<void(ParticleSystem*)>& fn) const;
+    std::vector<Particle> _particles;
+    bool _playing = false;
+    bool _wasAlive = false;
+    float _time = 0.f;            // since Play, wraps with looping
+    float _emitAccumulator = 0.f;
+    size_t _nextBurst = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,260 @@
+// The frame renderer. For each camera: clear, sky, then the visible renderers of its culling mask
+// grouped by (mesh, material) into instanced draws (opaque first, blended ones far to near), the
+// particle systems, and last the "Overlay" layer over a cleared depth buffer. After the screen
+// cameras: motion blur, then the UI's screen batch. The counters are kept on the null backend too,
+// so culling and batching can be checked headless.
+#include <algorithm>
+#include <unordered_map>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/PostProcessVolume.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/ScreenBatch.h"
+#include "engine/render/detail/Gpu.h"
+#include "engine/render/detail/Registry.h"
+
+namespace engine {
+namespace detail {
+RenderRegistry& Registry() {
+    static RenderRegistry r;
+    return r;
+}
+
+RenderStats& Stats() {
+    static RenderStats s;
+    return s;
+}
+int& HeadlessWidth() {
+    static int w = 540;
+    return w;
+}
+int& HeadlessHeight() {
+    static int h = 960;
+    return h;
+}
+int ScreenW();
+int ScreenH();
+
+namespace {
+struct Batch {
+    Mesh* mesh;
+    const Material* material;
+    std::vector<Matrix4x4> models;
+    float sortDistance = 0.f;
+};
+
+struct Frame {
+    std::vector<Batch> world, overlay;
+    std::unordered_map<uint64_t, size_t> worldIndex, overlayIndex;
+    std::vector<ParticleVertex> quads;
+};
+
+Frame& Scratch() {
+    static Frame f;
+    return f;
+}
+
+uint64_t Key(const Mesh* m, const Material* mat) {
+    return (uint64_t)(uintptr_t)m * 1000003u ^ (uint64_t)(uintptr_t)mat;
+}
+
+bool BoundsVisible(const Bounds& b, const Plane3 planes[6]) {
+    for (int i = 0; i < 6; ++i) {
+        const Plane3& p = planes[i];
+        float r = b.extents.x * std::fabs(p.normal.x) + b.extents.y * std::fabs(p.normal.y) +
+                  b.extents.z * std::fabs(p.normal.z);
+        if (Vec3::Dot(p.normal, b.center) + p.distance < -r) return false;
+    }
+    return true;
+}
+
+FrameUniforms MakeUniforms(const Camera& cam) {
+    FrameUniforms fu;
+    Matrix4x4 view = cam.worldToCameraMatrix();
+    fu.viewProj = cam.projectionMatrix() * view;
+    fu.invViewProj = glm::inverse(fu.viewProj);
+    const Transform* t = cam.transform();
+    fu.cameraPos = t->position();
+    fu.cameraRight = t->right();
+    fu.cameraUp = t->up();
+    if (Light* l = Light::Main()) {
+        fu.lightDir = l->transform()->forward();
+        fu.lightColor = l->color * l->intensity;
+    }
+    fu.ambient = RenderSettings::ambientLight;
+    if (RenderSettings::fog) {
+        fu.fogMode = 1 + (int)RenderSettings::fogMode;
+        fu.fogColor = RenderSettings::fogColor;
+        fu.fogStart = RenderSettings::fogStartDistance;
+        fu.fogEnd = RenderSettings::fogEndDistance;
+        fu.fogDensity = RenderSettings::fogDensity;
+    }
+    return fu;
+}
+
+void Add(std::vector<Batch>& list, std::unordered_map<uint64_t, size_t>& index, MeshRenderer* r,
+         const Vector3& camPos) {
+    Mesh* m = r->sharedMesh.get();
+    const Material* mat = r->sharedMaterial.get();
+    uint64_t k = Key(m, mat);
+    auto it = index.find(k);
+    size_t i;
+    if (it == index.end() || list[it->second].mesh != m || list[it->second].material != mat) {
+        i = list.size();
+        list.push_back({m, mat, {}, 0.f});
+        index[k] = i;
+    } else {
+        i = it->second;
+    }
+    const Matrix4x4& mm = r->transform()->localToWorldMatrix();
+    list[i].models.push_back(mm);
+    float d = Vec3::SqrMagnitude(Vector3(mm[3]) - camPos);
+    list[i].sortDistance = std::max(list[i].sortDistance, d);
+}
+
+void DrawBatches(std::vector<Batch>& list, const FrameUniforms& fu) {
+    std::stable_sort(list.begin(), list.end(), [](const Batch& a, const Batch& b) {
+        if (a.material->renderQueue != b.material->renderQueue) return a.material->renderQueue < b.material->renderQueue;
+        if (a.material->transparent) return a.sortDistance > b.sortDistance;
+        return false;
+    });
+    auto& st = Stats();
+    for (auto& b : list) {
+        if (b.mesh->triangleCount() == 0) continue;
+        st.drawCalls++;
+        st.triangles += b.mesh->triangleCount() * (int)b.models.size();
+        GLDrawInstanced(*b.mesh, *b.material, b.models.data(), (int)b.models.size(), fu);
+    }
+}
+
+void BuildQuads(const ParticleSystem& ps, const FrameUniforms& fu, std::vector<ParticleVertex>& out) {
+    out.clear();
+    const Vector3 r = fu.cameraRight, u = fu.cameraUp;
+    const Matrix4x4* local =
+        ps.simulationSpace == SimulationSpace::Local ? &ps.transform()->localToWorldMatrix() : nullptr;
+    for (const Particle& p : ps.particles()) {
+        Vector3 c = local ? Vector3(*local * Vector4(p.position, 1.f)) : p.position;
+        float h = p.size * 0.5f;
+        Vector3 corners[4] = {c - r * h - u * h, c + r * h - u * h, c + r * h + u * h, c - r * h + u * h};
+        const float uvs[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        const int order[6] = {0, 2, 1, 0, 3, 2};
+        for (int k : order)
+            out.push_back({corners[k].x, corners[k].y, corners[k].z, 0, 0, -1, uvs[k][0], uvs[k][1], p.color.r,
+                           p.color.g, p.color.b, p.color.a});
+    }
+}
+
+void DrawParticles(const Camera& cam, bool overlayPass, const FrameUniforms& fu) {
+    auto& st = Stats();
+    auto& quads = Scratch().quads;
+    for (ParticleSystem* ps : Registry().particles) {
+        if (!ps->isActiveAndEnabled() || ps->particleCount() == 0) continue;
+        int layer = ps->gameObject()->layer();
+        if (!(cam.cullingMask & Layers::MaskOf(layer))) continue;
+        if ((layer == Layers::Overlay) != overlayPass) continue;
+        BuildQuads(*ps, fu, quads);
+        st.drawCalls++;
+        st.triangles += ps->particleCount() * 2;
+        GLDrawParticles(quads, ps->material.get(), fu);
+    }
+}
+
+void RenderCamera(Camera& cam) {
+    auto& st = Stats();
+    int w = cam.pixelWidth(), h = cam.pixelHeight();
+    GLBeginTarget(cam.targetTexture.get(), w, h);
+    FrameUniforms fu = MakeUniforms(cam);
+    switch (cam.clearFlags) {
+        case CameraClearFlags::Skybox:
+            GLClear(true, true, RenderSettings::fog ? RenderSettings::fogColor : cam.backgroundColor);
+            if (RenderSettings::skybox) {
+                st.drawCalls++;
+                st.triangles += 1;
+                GLDrawSky(*RenderSettings::skybox, fu);
+            }
+            break;
+        case CameraClearFlags::SolidColor: GLClear(true, true, cam.backgroundColor); break;
+        case CameraClearFlags::Depth: GLClear(false, true, cam.backgroundColor); break;
+        case CameraClearFlags::Nothing: break;
+    }
+
+    Frame& f = Scratch();
+    f.world.clear();
+    f.overlay.clear();
+    f.worldIndex.clear();
+    f.overlayIndex.clear();
+    Plane3 planes[6];
+    cam.FrustumPlanes(planes);
+    for (MeshRenderer* r : Registry().renderers) {
+        if (!r->sharedMesh || !r->sharedMaterial || !r->isActiveAndEnabled()) continue;
+        int layer = r->gameObject()->layer();
+        if (!(cam.cullingMask & Layers::MaskOf(layer))) continue;
+        if (!BoundsVisible(r->bounds(), planes)) {
+            st.culledRenderers++;
+            continue;
+        }
+        st.visibleRenderers++;
+        if (layer == Layers::Overlay)
+            Add(f.overlay, f.overlayIndex, r, fu.cameraPos);
+        else
+            Add(f.world, f.worldIndex, r, fu.cameraPos);
+    }
+    DrawBatches(f.world, fu);
+    DrawParticles(cam, false, fu);
+    bool overlayParticles = false;
+    for (ParticleSystem* ps : Registry().particles)
+        if (ps->isActiveAndEnabled() && ps->gameObject()->layer() == Layers::Overlay && ps->particleCount() > 0)
+            overlayParticles = true;
+    if (!f.overlay.empty() || overlayParticles) {
+        GLClear(false, true, cam.backgroundColor);
+        DrawBatches(f.overlay, fu);
+        DrawParticles(cam, true, fu);
+    }
+}
+}  // namespace
+
+void RenderOneCamera(Camera& cam) { RenderCamera(cam); }
+}  // namespace detail
+
+const RenderStats& Graphics::LastFrameStats() { return detail::Stats(); }
+
+void Graphics::RenderFrame() {
+    using namespace detail;
+    Stats() = {};
+    std::vector<Camera*> cams = Registry().cameras;
+    std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    int w = ScreenW(), h = ScreenH();
+    bool screenDrawn = false;
+    for (Camera* c : cams) {
+        if (!c->isActiveAndEnabled()) continue;
+        if (!c->targetTexture) screenDrawn = true;
+        RenderCamera(*c);
+    }
+    GLBeginTarget(nullptr, w, h);
+    if (!screenDrawn) GLClear(true, true, Color::Black());
+    float blur = PostProcessVolume::ActiveMotionBlur();
+    if (screenDrawn && blur > 0.f) {
+        Stats().drawCalls++;
+        GLMotionBlur(blur, w, h);
+    } else {
+        GLMotionBlur(0.f, w, h);  // forget the history so a later pass starts clean
+    }
+    auto& q = Screen();
+    if (!q.commands.empty()) {
+        Stats().drawCalls += (int)q.commands.size();
+        Stats().triangles += (int)(q.vertices.size() / 3);
+        GLDrawScreen(q.vertices, q.commands, w, h);
+    }
+    q.Clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,76 @@
+#include "engine/render/Texture.h"
+
+#include <cstring>
+
+#include "engine/render/ScreenBatch.h"
+#include "engine/render/detail/Gpu.h"
+
+namespace engine {
+namespace detail {
+
+TextureImpl::TextureImpl(int w, int h, TextureFormat f, const void* pixels, TextureFilter fl, bool rep)
+    : filter(fl), repeat(rep) {
+    _width = w;
+    _height = h;
+    _format = f;
+    size_t bytes = (size_t)w * (size_t)h * (f == TextureFormat::RGBA8 ? 4 : 1);
+    _pixels.assign(bytes, 0);
+    if (pixels) std::memcpy(_pixels.data(), pixels, bytes);
+}
+
+void TextureImpl::Update(int x, int y, int w, int h, const void* pixels) {
+    if (!pixels || w <= 0 || h <= 0 || x < 0 || y < 0 || x + w > _width || y + h > _height) return;
+    size_t bpp = _format == TextureFormat::RGBA8 ? 4 : 1;
+    const uint8_t* src = static_cast<const uint8_t*>(pixels);
+    for (int row = 0; row < h; ++row)
+        std::memcpy(&_pixels[((size_t)(y + row) * _width + x) * bpp], src + (size_t)row * w * bpp, (size_t)w * bpp);
+    gpu.dirty = true;  // re-uploaded before its next use
+}
+
+void ScreenQueue::Clear() {
+    vertices.clear();
+    commands.clear();
+    clipped = false;
+}
+
+ScreenQueue& Screen() {
+    static ScreenQueue q;
+    return q;
+}
+
+}  // namespace detail
+
+std::shared_ptr<Texture> Texture::Create(int width, int height, TextureFormat format, const void* pixels,
+                                         TextureFilter filter, bool repeat) {
+    if (width <= 0 || height <= 0) return nullptr;
+    return std::make_shared<detail::TextureImpl>(width, height, format, pixels, filter, repeat);
+}
+
+void ScreenBatch::Submit(const Texture* texture, const ScreenVertex* vertices, size_t count) {
+    if (!vertices || count < 3) return;
+    count -= count % 3;
+    auto& q = detail::Screen();
+    size_t first = q.vertices.size();
+    q.vertices.insert(q.vertices.end(), vertices, vertices + count);
+    if (!q.commands.empty()) {
+        auto& last = q.commands.back();
+        bool sameClip = last.clipped == q.clipped &&
+                        (!q.clipped || (last.cx == q.cx && last.cy == q.cy && last.cw == q.cw && last.ch == q.ch));
+        if (last.texture == texture && sameClip && last.first + last.count == first) {
+            last.count += count;
+            return;
+        }
+    }
+    q.commands.push_back({texture, q.clipped, q.cx, q.cy, q.cw, q.ch, first, count});
+}
+
+void ScreenBatch::SetClip(float x, float y, float w, float h) {
+    auto& q = detail::Screen();
+    q.clipped = w > 0.f && h > 0.f;
+    q.cx = x;
+    q.cy = y;
+    q.cw = w;
+    q.ch = h;
+}
+
+}  // namespace engine

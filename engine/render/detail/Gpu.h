@@ -1,0 +1,107 @@
+#pragma once
+// Internal: GPU-side objects and the GL backend's entry points. With no GL context every call is a
+// no-op, which is the null backend. Nothing outside engine/render includes this.
+#include <cstdint>
+#include <vector>
+
+#include "engine/math/Mathf.h"
+#include "engine/render/Texture.h"
+
+namespace engine {
+class Mesh;
+class Material;
+class RenderTexture;
+struct ScreenVertex;
+}  // namespace engine
+
+namespace engine::detail {
+
+// 0 while no context exists; bumped for each new context so stale handles are never used.
+int ContextGeneration();
+inline bool GLActive() { return ContextGeneration() != 0; }
+
+struct MeshGpu {
+    unsigned vao = 0, vbo = 0, ibo = 0;
+    uint32_t version = 0;
+    int generation = 0;
+    int indexCount = 0;
+    ~MeshGpu();
+};
+
+struct TextureGpu {
+    unsigned tex = 0;
+    int generation = 0;
+    bool dirty = true;
+    ~TextureGpu();
+};
+
+struct TargetGpu {
+    unsigned fbo = 0, color = 0, depth = 0;
+    int generation = 0;
+    ~TargetGpu();
+};
+
+// The CPU texture behind Texture::Create.
+class TextureImpl : public Texture {
+public:
+    TextureImpl(int w, int h, TextureFormat f, const void* pixels, TextureFilter filter, bool repeat);
+    void Update(int x, int y, int w, int h, const void* pixels) override;
+    TextureFilter filter;
+    bool repeat;
+    TextureGpu gpu;
+};
+
+struct FrameUniforms {
+    Matrix4x4 viewProj{1.f};
+    Matrix4x4 invViewProj{1.f};
+    Vector3 cameraPos{0.f};
+    Vector3 cameraRight{1, 0, 0}, cameraUp{0, 1, 0};
+    Vector3 lightDir{0, -1, 0};  // direction the light travels
+    Color lightColor = Color::Black();
+    Color ambient = Color::Black();
+    int fogMode = 0;  // 0 none, 1 linear, 2 exp, 3 exp²
+    Color fogColor;
+    float fogStart = 0, fogEnd = 1, fogDensity = 0;
+};
+
+struct ParticleVertex {
+    float x, y, z;
+    float nx, ny, nz;
+    float u, v;
+    float r, g, b, a;
+};
+
+struct ScreenCommand {
+    const Texture* texture;
+    bool clipped;
+    float cx, cy, cw, ch;
+    size_t first, count;
+};
+
+bool GLInit();      // after the context is current
+void GLShutdown();  // before the context goes
+const char* GLVersionString();
+
+// Binds the target (null = screen) and sets the viewport.
+void GLBeginTarget(RenderTexture* target, int width, int height);
+void GLClear(bool color, bool depth, const Color& c);
+void GLDrawSky(const Material& sky, const FrameUniforms& fu);
+void GLDrawInstanced(Mesh& mesh, const Material& mat, const Matrix4x4* models, int count, const FrameUniforms& fu);
+void GLDrawParticles(const std::vector<ParticleVertex>& quads, const Material* mat, const FrameUniforms& fu);
+void GLMotionBlur(float amount, int width, int height);
+void GLDrawScreen(const std::vector<ScreenVertex>& verts, const std::vector<ScreenCommand>& cmds, int width,
+                  int height);
+// RGBA8 rows top to bottom from the bound target.
+std::vector<uint8_t> GLReadPixels(RenderTexture* target, int width, int height);
+
+// The screen batch's queue (filled by ScreenBatch::Submit, drained by the frame renderer).
+struct ScreenQueue {
+    std::vector<ScreenVertex> vertices;
+    std::vector<ScreenCommand> commands;
+    bool clipped = false;
+    float cx = 0, cy = 0, cw = 0, ch = 0;
+    void Clear();
+};
+ScreenQueue& Screen();
+
+}  // namespace engine::detail

@@ -1,0 +1,249 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/platform/SettingsStore.h"
+
+using engine::SettingsStore;
+namespace fs = std::filesystem;
+
+namespace {
+class Store : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              fmt::format("skylane-store-{}-{}", getpid(), ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        path = (dir / "profile.db").string();
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    std::vector<fs::path> AsideFiles() const {
+        std::vector<fs::path> out;
+        for (auto& e : fs::directory_iterator(dir))
+            if (e.path().filename().string().rfind("profile.db.corrupt-", 0) == 0) out.push_back(e.path());
+        return out;
+    }
+    fs::path dir;
+    std::string path;
+};
+
+struct LogCapture {
+    std::vector<std::string> warnings;
+    int id;
+    LogCapture() {
+        id = engine::Log::AddSink([this](engine::LogLevel l, const std::string& s) {
+            if (l == engine::LogLevel::Warning) warnings.push_back(s);
+        });
+    }
+    ~LogCapture() { engine::Log::RemoveSink(id); }
+};
+}  // namespace
+
+TEST_F(Store, DefaultsAndTypes) {
+    SettingsStore s(path);
+    EXPECT_EQ(s.GetInt("missing", 7), 7);
+    EXPECT_EQ(s.GetFloat("missing", 1.5f), 1.5f);
+    EXPECT_EQ(s.GetString("missing", "dflt"), "dflt");
+    EXPECT_EQ(s.GetInt("missing"), 0);
+    EXPECT_FALSE(s.HasKey("missing"));
+    s.SetInt("coins", 120);
+    EXPECT_TRUE(s.HasKey("coins"));
+    EXPECT_EQ(s.GetInt("coins", 0), 120);
+    // A key read as another type answers the default.
+    EXPECT_EQ(s.GetFloat("coins", -1.f), -1.f);
+    EXPECT_EQ(s.GetString("coins", "x"), "x");
+    s.SetString("coins", "now a string");
+    EXPECT_EQ(s.GetInt("coins", 3), 3);
+    EXPECT_EQ(s.GetString("coins"), "now a string");
+}
+
+TEST_F(Store, FloatsReadBackBitExactAcrossReopen) {
+    float f = 0.f;
+    for (int i = 0; i < 5; ++i) f += 0.004f;
+    const float odd[] = {f, -0.f, 1e-45f, 3.4028235e38f, 0.1f, -123.456f};
+    {
+        SettingsStore s(path);
+        s.SetFloat("sum", f);
+        for (int i = 0; i < 6; ++i) s.SetFloat(fmt::format("f{}", i), odd[i]);
+        s.Flush();
+    }
+    SettingsStore s(path);
+    EXPECT_EQ((double)s.GetFloat("sum"), 0.020000001415610313);
+    for (int i = 0; i < 6; ++i) {
+        float got = s.GetFloat(fmt::format("f{}", i), 99.f);
+        EXPECT_EQ(std::memcmp(&got, &odd[i], sizeof got), 0) << i;
+    }
+}
+
+TEST_F(Store, SecondObjectOnTheSameFileSeesWritesAtOnce) {
+    SettingsStore a(path);
+    SettingsStore b((dir / "." / "profile.db").string());  // the same file spelled differently
+    a.SetInt("level", 4);
+    EXPECT_EQ(b.GetInt("level"), 4);
+    b.SetString("name", "飞行员");
+    EXPECT_EQ(a.GetString("name"), "飞行员");
+    b.DeleteKey("level");
+    EXPECT_FALSE(a.HasKey("level"));
+}
+
+TEST_F(Store, DeletesAreDurableAfterFlush) {
+    {
+        SettingsStore s(path);
+        s.SetInt("a", 1);
+        s.SetInt("b", 2);
+        s.SetInt("c", 3);
+        s.Flush();
+        s.DeleteKey("a");
+        s.Flush();
+    }
+    {
+        SettingsStore s(path);
+        EXPECT_FALSE(s.HasKey("a"));
+        EXPECT_EQ(s.GetInt("b"), 2);
+        s.DeleteAll();
+        s.SetInt("d", 4);
+        s.Flush();
+    }
+    SettingsStore s(path);
+    EXPECT_FALSE(s.HasKey("b"));
+    EXPECT_FALSE(s.HasKey("c"));
+    EXPECT_EQ(s.GetInt("d"), 4);
+}
+
+TEST_F(Store, KeysAndValuesAreDataNotSql) {
+    const std::string key = "x'); DROP TABLE settings; --";
+    const std::string value = "it's \"quoted\"\n; DELETE FROM settings;";
+    {
+        SettingsStore s(path);
+        s.SetString(key, value);
+        s.SetInt("other", 5);
+        s.Flush();
+    }
+    SettingsStore s(path);
+    EXPECT_EQ(s.GetString(key), value);
+    EXPECT_EQ(s.GetInt("other"), 5);
+}
+
+TEST_F(Store, DestructionFlushes) {
+    { SettingsStore(path).SetInt("kept", 11); }
+    EXPECT_EQ(SettingsStore(path).GetInt("kept"), 11);
+}
+
+TEST_F(Store, FlushedValueSurvivesSigkillUnflushedDoesNot) {
+    int pipefd[2];
+    ASSERT_EQ(pipe(pipefd), 0);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        close(pipefd[0]);
+        SettingsStore s(path);
+        s.SetInt("flushed", 42);
+        s.SetFloat("speed", 0.25f);
+        s.Flush();
+        s.SetInt("unflushed", 1);
+        char ok = 1;
+        if (write(pipefd[1], &ok, 1) != 1) _exit(2);
+        for (;;) pause();  // wait to be killed; never reaches the destructor
+    }
+    close(pipefd[1]);
+    char ok = 0;
+    ASSERT_EQ(read(pipefd[0], &ok, 1), 1);
+    close(pipefd[0]);
+    kill(pid, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGKILL);
+
+    SettingsStore s(path);
+    EXPECT_EQ(s.GetInt("flushed"), 42);
+    EXPECT_EQ(s.GetFloat("speed"), 0.25f);
+    EXPECT_FALSE(s.HasKey("unflushed"));
+}
+
+TEST_F(Store, DamagedFilesAreMovedAsideAndAFreshStoreStarts) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    std::string header("SQLite format 3\0", 16);
+    const Case cases[] = {
+        {"garbage", std::string(3000, 'z')},
+        {"header then garbage", header + std::string(8000, '\x7f')},
+        {"text", "coins=100\nlevel=3\n"},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        { std::ofstream(path, std::ios::binary) << c.bytes; }
+        LogCapture log;
+        {
+            SettingsStore s(path);
+            EXPECT_EQ(s.GetInt("coins", -1), -1) << c.what;
+            s.SetInt("coins", 9);
+            s.Flush();
+        }
+        ASSERT_EQ(log.warnings.size(), 1u) << c.what;
+        EXPECT_NE(log.warnings[0].find("damaged"), std::string::npos);
+        auto aside = AsideFiles();
+        ASSERT_EQ(aside.size(), 1u) << c.what;
+        std::ifstream in(aside[0], std::ios::binary);
+        std::string kept((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_EQ(kept, c.bytes) << "the damaged file is kept as it was";
+        EXPECT_EQ(SettingsStore(path).GetInt("coins"), 9) << c.what;
+        EXPECT_EQ(log.warnings.size(), 1u) << "the fresh file opens cleanly";
+    }
+}
+
+TEST_F(Store, HealthyAndEmptyFilesAreNotMovedAside) {
+    { std::ofstream(path, std::ios::binary); }  // zero bytes: an empty database
+    LogCapture log;
+    { SettingsStore(path).SetInt("a", 1); }
+    EXPECT_EQ(SettingsStore(path).GetInt("a"), 1);
+    EXPECT_TRUE(log.warnings.empty());
+    EXPECT_TRUE(AsideFiles().empty());
+}
+
+TEST_F(Store, UnwritableLocationKeepsValuesInMemory) {
+    // A regular file where the store's directory should be.
+    { std::ofstream(dir / "blocker") << "x"; }
+    SettingsStore s((dir / "blocker" / "profile.db").string());
+    s.SetInt("a", 3);
+    s.Flush();
+    EXPECT_EQ(s.GetInt("a"), 3);
+}
+
+TEST_F(Store, DefaultPathUsesXdgDataHome) {
+    std::string old = getenv("XDG_DATA_HOME") ? getenv("XDG_DATA_HOME") : "";
+    setenv("XDG_DATA_HOME", dir.c_str(), 1);
+    std::string p = SettingsStore::DefaultPath();
+    EXPECT_EQ(p, (dir / "skylane" / "profile.db").string());
+    EXPECT_TRUE(fs::is_directory(dir / "skylane"));
+    setenv("XDG_DATA_HOME", "relative/ignored", 1);
+    EXPECT_NE(SettingsStore::DefaultPath().rfind("/.local/share/skylane/profile.db"), std::string::npos);
+    if (old.empty())
+        unsetenv("XDG_DATA_HOME");
+    else
+        setenv("XDG_DATA_HOME", old.c_str(), 1);
+}
+
+TEST_F(Store, GlobalInstanceOpensAFile) {
+    SettingsStore::Instance().SetInt("memory", 1);
+    SettingsStore::Open(path);
+    EXPECT_EQ(SettingsStore::Instance().Path(), path);
+    EXPECT_FALSE(SettingsStore::Instance().HasKey("memory"));
+    SettingsStore::Instance().SetInt("x", 5);
+    SettingsStore::Instance().Flush();
+    EXPECT_EQ(SettingsStore(path).GetInt("x"), 5);
+    SettingsStore::Open(path);  // reopening the same file keeps its values
+    EXPECT_EQ(SettingsStore::Instance().GetInt("x"), 5);
+}

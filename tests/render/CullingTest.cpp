@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include "RenderFixture.h"
+#include "engine/core/Layers.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/PostProcessVolume.h"
+#include "engine/render/ScreenBatch.h"
+
+using namespace engine;
+
+namespace {
+class Culling : public rendertest::NullRender {
+protected:
+    Camera* MakeCamera() {
+        auto* cam = GameObject::Create("cam")->AddComponent<Camera>();
+        cam->clearFlags = CameraClearFlags::SolidColor;
+        cam->farClipPlane = 100.f;
+        return cam;
+    }
+    MeshRenderer* Put(Vector3 pos, int layer = 0, std::shared_ptr<Material> mat = nullptr,
+                      std::shared_ptr<Mesh> mesh = nullptr) {
+        GameObject* go = GameObject::Create("obj");
+        go->transform()->SetPosition(pos);
+        go->SetLayer(layer);
+        return go->AddComponent<MeshRenderer>(mesh ? mesh : _mesh, mat ? mat : _mat);
+    }
+    std::shared_ptr<Mesh> _mesh = Primitives::Box();
+    std::shared_ptr<Material> _mat = std::make_shared<Material>();
+};
+
+TEST_F(Culling, FrustumKeepsOnlyWhatTheCameraCanSee) {
+    MakeCamera();
+    struct Case {
+        Vector3 pos;
+        bool visible;
+    } cases[] = {
+        {{0, 0, 10}, true},     // straight ahead
+        {{0, 0, -10}, false},   // behind
+        {{0, 0, 150}, false},   // past the far plane
+        {{0, 0, 99.8f}, true},  // straddles the far plane
+        {{40, 0, 10}, false},   // far to the right
+        {{0, 30, 10}, false},   // far above
+        {{0, 0, 0.1f}, true},   // cuts the near plane
+    };
+    for (auto& c : cases) {
+        FrameLoop::ResetWorld();
+        MakeCamera();
+        Put(c.pos);
+        Graphics::RenderFrame();
+        const auto& st = Graphics::LastFrameStats();
+        EXPECT_EQ(st.visibleRenderers, c.visible ? 1 : 0) << c.pos.x << "," << c.pos.y << "," << c.pos.z;
+        EXPECT_EQ(st.culledRenderers, c.visible ? 0 : 1);
+    }
+}
+
+TEST_F(Culling, TheBoundsMoveWithTheTransformAndTheMesh) {
+    MakeCamera();
+    MeshRenderer* r = Put({0, 0, -10});
+    Graphics::RenderFrame();
+    EXPECT_EQ(Graphics::LastFrameStats().visibleRenderers, 0);
+    r->transform()->SetPosition({0, 0, 10});
+    Graphics::RenderFrame();
+    EXPECT_EQ(Graphics::LastFrameStats().visibleRenderers, 1);
+    // a mesh edit that moves the geometry behind the camera
+    auto own = r->sharedMesh->Clone();
+    std::vector<Vector3> v = own->vertices();
+    for (auto& p : v) p.z -= 20.f;
+    own->SetVertices(v);
+    own->RecalculateBounds();
+    r->sharedMesh = own;
+    Graphics::RenderFrame();
+    EXPECT_EQ(Graphics::LastFrameStats().visibleRenderers, 0);
+}
+
+TEST_F(Culling, CullingMaskSkipsLayersOutsideIt) {
+    Camera* cam = MakeCamera();
+    Put({0, 0, 10}, 0);
+    Put({1, 0, 10}, 3);
+    Put({-1, 0, 10}, 8);
+    struct Case {
+        uint32_t mask;
+        int visible;
+    } cases[] = {{Layers::Everything, 3}, {Layers::MaskOf(0), 1}, {Layers::MaskOf(3) | Layers::MaskOf(8), 2}, {0u, 0}};
+    for (auto& c : cases) {
+        cam->cullingMask = c.mask;
+        Graphics::RenderFrame();
+        EXPECT_EQ(Graphics::LastFrameStats().visibleRenderers, c.visible) << c.mask;
+    }
+}
+
+TEST_F(Culling, InactiveAndDisabledRenderersAreNotDrawn) {
+    MakeCamera();
+    MeshRenderer* a = Put({0, 0, 10});
+    MeshRenderer* b = Put({1, 0, 10});
+    a->SetEnabled(false);
+    b->gameObject()->SetActive(false);
+    Graphics::RenderFrame();
+    EXPECT_EQ(Graphics::LastFrameStats().visibleRenderers, 0);
+    b->gameObject()->SetActive(true);
+    Graphics::RenderFrame();
+    EXPECT_EQ(Graphics::LastFrameStats().visibleRenderers, 1);
+}
+
+TEST_F(Culling, RepeatedMeshAndMaterialPairsBecomeOneDraw) {
+    MakeCamera();
+    auto other = std::make_shared<Material>();
+    for (int i = 0; i < 200; ++i) Put({(float)(i % 10) - 5.f, (float)(i / 10) * 0.3f - 3.f, 30.f});
+    Graphics::RenderFrame();
+    EXPECT_EQ(Graphics::LastFrameStats().drawCalls, 1);
+    EXPECT_EQ(Graphics::LastFrameStats().triangles, 200 * 12);
+    for (int i = 0; i < 5; ++i) Put({0, 0, 20.f + i}, 0, other);
+    Put({0, 0, 25}, 0, nullptr, Primitives::Sphere());
+    Graphics::RenderFrame();
+    EXPECT_EQ(Graphics::LastFrameStats().drawCalls, 3);
+}
+
+TEST_F(Culling, OverlayObjectsAreABatchOfTheirOwnAndRespectTheMask) {
+    Camera* cam = MakeCamera();
+    Put({0, 0, 10});
+    Put({0, 0, 12}, Layers::Overlay);
+    Graphics::RenderFrame();
+    EXPECT_EQ(Graphics::LastFrameStats().drawCalls, 2);  // same pair, but the overlay draws after a depth clear
+    cam->cullingMask = Layers::MaskOf(Layers::Overlay);
+    Graphics::RenderFrame();
+    EXPECT_EQ(Graphics::LastFrameStats().visibleRenderers, 1);
+}
+
+TEST_F(Culling, DisabledCamerasRenderOnlyOnDemandAndCountersAddUp) {
+    Camera* cam = MakeCamera();
+    Put({0, 0, 10});
+    cam->SetEnabled(false);
+    Graphics::RenderFrame();
+    EXPECT_EQ(Graphics::LastFrameStats().visibleRenderers, 0);
+    cam->Render();
+    EXPECT_EQ(Graphics::LastFrameStats().visibleRenderers, 1);
+}
+
+TEST_F(Culling, ParticlesScreenBatchAndMotionBlurEachCostADraw) {
+    MakeCamera();
+    GameObject* go = GameObject::Create("fx");
+    go->transform()->SetPosition({0, 0, 10});
+    auto* ps = go->AddComponent<ParticleSystem>();
+    ps->rateOverTime = 0.f;
+    ps->Emit(25);
+    Graphics::RenderFrame();
+    EXPECT_EQ(Graphics::LastFrameStats().drawCalls, 1);
+    EXPECT_EQ(Graphics::LastFrameStats().triangles, 50);
+
+    ScreenVertex quad[6] = {};
+    ScreenBatch::Submit(nullptr, quad, 6);
+    ScreenBatch::Submit(nullptr, quad, 6);  // same texture and clip: merged
+    ScreenBatch::SetClip(0, 0, 10, 10);
+    ScreenBatch::Submit(nullptr, quad, 6);
+    ScreenBatch::SetClip(0, 0, 0, 0);
+    Graphics::RenderFrame();
+    EXPECT_EQ(Graphics::LastFrameStats().drawCalls, 1 + 2);
+    Graphics::RenderFrame();  // the batch is cleared after each frame
+    EXPECT_EQ(Graphics::LastFrameStats().drawCalls, 1);
+
+    auto* vol = GameObject::Create("volume")->AddComponent<PostProcessVolume>();
+    vol->motionBlur.intensity = 0.f;
+    Graphics::RenderFrame();
+    EXPECT_EQ(Graphics::LastFrameStats().drawCalls, 1);
+    vol->motionBlur.intensity = 0.5f;
+    EXPECT_FLOAT_EQ(PostProcessVolume::ActiveMotionBlur(), 0.5f);
+    Graphics::RenderFrame();
+    EXPECT_EQ(Graphics::LastFrameStats().drawCalls, 2);
+    vol->gameObject()->SetActive(false);
+    EXPECT_FLOAT_EQ(PostProcessVolume::ActiveMotionBlur(), 0.f);
+}
+
+TEST_F(Culling, ScreenPointsFollowTheProjection) {
+    Camera* cam = MakeCamera();
+    Vector3 centre = cam->WorldToScreenPoint({0, 0, 10});
+    EXPECT_NEAR(centre.x, 80.f, 1e-3f);
+    EXPECT_NEAR(centre.y, 45.f, 1e-3f);
+    EXPECT_NEAR(centre.z, 10.f, 1e-4f);
+    Vector3 right = cam->WorldToViewportPoint({1, 0, 10});
+    EXPECT_GT(right.x, 0.5f);  // +X is right on screen
+    Vector3 up = cam->WorldToViewportPoint({0, 1, 10});
+    EXPECT_GT(up.y, 0.5f);
+    EXPECT_EQ(Camera::Main(), cam);
+}
+}  // namespace

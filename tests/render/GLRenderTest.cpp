@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include "RenderFixture.h"
+#include "engine/core/Layers.h"
+#include "engine/platform/App.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/ScreenBatch.h"
+#include "engine/render/Screenshot.h"
+
+using namespace engine;
+
+namespace {
+class GLPixels : public rendertest::GLRender {
+protected:
+    Camera* MakeCamera(std::shared_ptr<RenderTexture> rt, Color bg = Color(0, 0, 1)) {
+        auto* cam = GameObject::Create("cam")->AddComponent<Camera>();
+        cam->clearFlags = CameraClearFlags::SolidColor;
+        cam->backgroundColor = bg;
+        cam->targetTexture = std::move(rt);
+        cam->SetEnabled(false);  // on demand only
+        return cam;
+    }
+    // Emission-only material: its pixels are exactly the emission colour.
+    std::shared_ptr<Material> Glow(Color c) {
+        auto m = std::make_shared<Material>(ShaderKind::Lit);
+        m->SetMainColor(Color::Black());
+        m->SetColor("_EmissionColor", c);
+        return m;
+    }
+    GameObject* Put(Vector3 pos, std::shared_ptr<Material> mat, float size = 1.f, int layer = 0) {
+        GameObject* go = GameObject::Create("box");
+        go->transform()->SetPosition(pos);
+        go->SetLayer(layer);
+        go->AddComponent<MeshRenderer>(Primitives::Box(Vector3(size)), mat);
+        return go;
+    }
+    static const uint8_t* At(const std::vector<uint8_t>& px, int w, int x, int y) { return &px[((size_t)y * w + x) * 4]; }
+};
+
+TEST_F(GLPixels, ReportsAnES3Context) {
+    std::string v = Graphics::GLVersion();
+    EXPECT_NE(v.find("OpenGL ES 3"), std::string::npos) << v;
+}
+
+TEST_F(GLPixels, RenderTextureReadsBackTheClearColourAndTheMesh) {
+    auto rt = RenderTexture::Create(32, 32, 16, TextureFilter::Point);
+    Camera* cam = MakeCamera(rt);
+    Put({0, 0, 5}, Glow(Color(1, 0, 0)));
+    cam->Render();
+    auto px = rt->ReadPixels();
+    ASSERT_EQ(px.size(), 32u * 32u * 4u);
+    const uint8_t* corner = At(px, 32, 0, 0);
+    EXPECT_EQ(corner[0], 0);
+    EXPECT_EQ(corner[1], 0);
+    EXPECT_EQ(corner[2], 255);
+    const uint8_t* centre = At(px, 32, 16, 16);
+    EXPECT_EQ(centre[0], 255);
+    EXPECT_EQ(centre[1], 0);
+    EXPECT_EQ(centre[2], 0);
+}
+
+TEST_F(GLPixels, ImageIsUprightAndNotMirrored) {
+    auto rt = RenderTexture::Create(32, 32, 16);
+    Camera* cam = MakeCamera(rt, Color::Black());
+    Put({-1.5f, 1.5f, 6}, Glow(Color(1, 0, 0)));  // up-left: red
+    Put({1.5f, -1.5f, 6}, Glow(Color(0, 1, 0)));  // down-right: green
+    cam->Render();
+    auto px = rt->ReadPixels();
+    EXPECT_EQ(At(px, 32, 8, 8)[0], 255);    // top-left quadrant (rows top to bottom)
+    EXPECT_EQ(At(px, 32, 24, 24)[1], 255);  // bottom-right quadrant
+    EXPECT_EQ(At(px, 32, 24, 8)[0], 0);
+}
+
+TEST_F(GLPixels, OverlayLayerDrawsOverNearerWorldObjects) {
+    auto rt = RenderTexture::Create(32, 32, 16);
+    Camera* cam = MakeCamera(rt);
+    Put({0, 0, 4}, Glow(Color(0, 1, 0)), 1.f);
+    Put({0, 0, 10}, Glow(Color(1, 0, 0)), 1.f, Layers::Overlay);
+    cam->Render();
+    auto px = rt->ReadPixels();
+    const uint8_t* c = At(px, 32, 16, 16);
+    EXPECT_EQ(c[0], 255);
+    EXPECT_EQ(c[1], 0);
+    // without the overlay layer in the mask, the world box shows
+    cam->cullingMask = ~Layers::MaskOf(Layers::Overlay);
+    cam->Render();
+    px = rt->ReadPixels();
+    EXPECT_EQ(At(px, 32, 16, 16)[1], 255);
+}
+
+TEST_F(GLPixels, SharedMaterialChangesShowOnTheNextRender) {
+    auto rt = RenderTexture::Create(16, 16, 16);
+    Camera* cam = MakeCamera(rt);
+    auto mat = Glow(Color(1, 0, 0));
+    Put({0, 0, 3}, mat, 1.f);
+    cam->Render();
+    EXPECT_EQ(rt->ReadPixels()[(8 * 16 + 8) * 4 + 0], 255);
+    mat->SetColor("_EmissionColor", Color(0, 1, 0));
+    cam->Render();
+    auto px = rt->ReadPixels();
+    EXPECT_EQ(px[(8 * 16 + 8) * 4 + 0], 0);
+    EXPECT_EQ(px[(8 * 16 + 8) * 4 + 1], 255);
+}
+
+TEST_F(GLPixels, SkyGradientRunsFromTopToBottomColour) {
+    auto sky = std::make_shared<Material>(ShaderKind::Sky);
+    sky->SetColor("_Color1", Color(1, 0, 0));
+    sky->SetColor("_Color2", Color(0, 1, 0));
+    sky->SetColor("_Color3", Color(0, 0, 1));
+    RenderSettings::skybox = sky;
+    auto rt = RenderTexture::Create(8, 64, 0);
+    Camera* cam = MakeCamera(rt);
+    cam->clearFlags = CameraClearFlags::Skybox;
+    cam->fieldOfView = 170.f;
+    cam->Render();
+    auto px = rt->ReadPixels();
+    const uint8_t* top = At(px, 8, 4, 0);
+    const uint8_t* mid = At(px, 8, 4, 32);
+    const uint8_t* bottom = At(px, 8, 4, 63);
+    EXPECT_GT(top[0], 200);
+    EXPECT_GT(mid[1], mid[0]);  // the horizon colour dominates the middle
+    EXPECT_GT(mid[1], mid[2]);
+    EXPECT_GT(bottom[2], 200);
+}
+
+TEST_F(GLPixels, ScreenBatchDrawsOverTheWorldWithAlpha) {
+    auto* cam = GameObject::Create("cam")->AddComponent<Camera>();
+    cam->clearFlags = CameraClearFlags::SolidColor;
+    cam->backgroundColor = Color(0, 0, 0);
+    int w = Graphics::ScreenWidth(), h = Graphics::ScreenHeight();
+    uint8_t glyph[4] = {255, 255, 255, 0};  // R8 mask: left column opaque, right transparent
+    auto tex = Texture::Create(2, 2, TextureFormat::R8, glyph, TextureFilter::Point);
+    auto v = [](float x, float y, float u, float vv) { return ScreenVertex{x, y, u, vv, 255, 255, 0, 255}; };
+    float W = (float)w, H = (float)h;
+    ScreenVertex quad[6] = {v(0, 0, 0, 0), v(W, 0, 1, 0), v(W, H, 1, 1), v(0, 0, 0, 0), v(W, H, 1, 1), v(0, H, 0, 1)};
+    ScreenBatch::Submit(tex.get(), quad, 6);
+    Graphics::RenderFrame();
+    int sw = 0, sh = 0;
+    auto px = Screenshot::ReadScreen(sw, sh);
+    ASSERT_EQ(sw, w);
+    // top-left texel: opaque yellow; bottom-right texel: mask 0, background stays black
+    const uint8_t* tl = At(px, sw, w / 4, h / 4);
+    EXPECT_EQ(tl[0], 255);
+    EXPECT_EQ(tl[1], 255);
+    EXPECT_EQ(tl[2], 0);
+    const uint8_t* br = At(px, sw, 3 * w / 4, 3 * h / 4);
+    EXPECT_EQ(br[0], 0);
+    EXPECT_EQ(br[1], 0);
+}
+
+TEST_F(GLPixels, ScreenshotWritesAPng) {
+    auto* cam = GameObject::Create("cam")->AddComponent<Camera>();
+    cam->clearFlags = CameraClearFlags::SolidColor;
+    Graphics::RenderFrame();
+    std::string path = ::testing::TempDir() + "shot.png";
+    EXPECT_TRUE(Screenshot::SavePNG(path));
+    FILE* f = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    unsigned char sig[8] = {};
+    EXPECT_EQ(std::fread(sig, 1, 8, f), 8u);
+    std::fclose(f);
+    EXPECT_EQ(sig[1], 'P');
+    EXPECT_EQ(sig[2], 'N');
+    EXPECT_EQ(sig[3], 'G');
+}
+
+TEST(AppLifecycle, PauseAndQuitAreBroadcastOnce) {
+    App::ResetForTests();
+    std::vector<bool> seen;
+    auto sub = App::OnPause().Subscribe([&](const bool& p) { seen.push_back(p); });
+    App::NotifyPause(true);
+    App::NotifyPause(true);
+    App::NotifyPause(false);
+    EXPECT_EQ(seen, (std::vector<bool>{true, false}));
+    int quits = 0;
+    auto q = App::OnQuit().Subscribe([&](const bool&) { ++quits; });
+    App::RequestQuit();
+    App::RequestQuit();
+    EXPECT_EQ(quits, 1);
+    EXPECT_TRUE(App::QuitRequested());
+    App::ResetForTests();
+}
+}  // namespace
