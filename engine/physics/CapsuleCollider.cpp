@@ -53,9 +53,7 @@ Bounds CapsuleCollider::bounds() const {
     WorldSegment(a, b);
     float r, half;
     WorldDimensions(r, half);
-    Bounds out;
-    out.SetMinMax(glm::min(a, b) - Vector3(r), glm::max(a, b) + Vector3(r));
-    return out;
+    return Bounds::FromMinMax(glm::min(a, b) - Vector3(r), glm::max(a, b) + Vector3(r));
 }
 
 Vector3 CapsuleCollider::ClosestPoint(const Vector3& point) const {
