@@ -205,6 +205,12 @@ void PhysicsWorld::RemoveObject(ObjectOwner& o) {
     else
         _world->removeCollisionObject(o.object);
     o.inWorld = false;
+    // An empty world starts over from the same internal state, so a rerun of a seeded race
+    // replays exactly.
+    if (_world->getNumCollisionObjects() == 0) {
+        _broadphase->resetPool(_dispatcher.get());
+        _solver->reset();
+    }
 }
 
 void PhysicsWorld::Refilter(ObjectOwner& o) {
