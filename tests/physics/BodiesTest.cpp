@@ -252,5 +252,57 @@ TEST_F(Bodies, CollidersBelongToTheNearestBodyInTheirParents) {
     EXPECT_EQ(Physics::ObjectCount(), 1);
 }
 
+TEST_F(Bodies, ReparentedCollidersChangeBodyOnTheNextStep) {
+    GameObject* ship = GameObject::Create("ship");
+    ship->AddComponent<SphereCollider>();
+    auto* rb = ship->AddComponent<Rigidbody>();
+    rb->SetUseGravity(false);
+    rb->SetSleepingDisabled(true);
+    GameObject* cargo = GameObject::Create("cargo");
+    cargo->transform()->SetPosition(Vector3(3, 0, 0));
+    auto* box = cargo->AddComponent<BoxCollider>();
+    auto* zone = cargo->AddComponent<SphereCollider>();
+    zone->SetIsTrigger(true);
+    EXPECT_EQ(box->attachedRigidbody(), nullptr);
+
+    cargo->transform()->SetParent(ship->transform());
+    Steps(1);
+    EXPECT_EQ(box->attachedRigidbody(), rb);
+    EXPECT_EQ(zone->attachedRigidbody(), rb);
+    rb->SetVelocity(Vector3(0, 0, 5));
+    Steps(10);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Vector3(3, 5, 1), Vector3(0, -1, 0), hit, 100.f, Physics::AllLayers,
+                                 QueryTriggerInteraction::Ignore));
+    EXPECT_EQ(hit.collider, box) << "the cargo box moved with the ship";
+
+    cargo->transform()->SetParent(nullptr);
+    Steps(1);
+    EXPECT_EQ(box->attachedRigidbody(), nullptr);
+    EXPECT_EQ(zone->attachedRigidbody(), nullptr);
+}
+
+TEST_F(Bodies, KinematicMeshBodyTurnedDynamicGetsAConvexShape) {
+    GameObject* g;
+    Rigidbody* rb;
+    {
+        BuildScope scope;  // joins the world kinematic, with the exact triangles
+        g = GameObject::Create("fragment");
+        auto* mc = g->AddComponent<MeshCollider>();
+        mc->SetMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {0, 1, 2, 0, 1, 3, 0, 2, 3, 1, 2, 3});
+        rb = g->AddComponent<Rigidbody>();
+        rb->SetIsKinematic(true);
+    }
+    rb->SetIsKinematic(false);
+    // Two triangles meet nothing but convex shapes: a triangle floor tells them apart.
+    GameObject* floor = GameObject::Create("floor");
+    floor->AddComponent<MeshCollider>()->SetMesh({{-10, -2.5f, -10}, {10, -2.5f, -10}, {10, -2.5f, 10}, {-10, -2.5f, 10}},
+                                                 {0, 2, 1, 0, 3, 2});
+    Steps(150);
+    // Rests on the floor (at -2.5) instead of falling through.
+    EXPECT_GT(g->transform()->position().y, -2.6f);
+    EXPECT_LT(g->transform()->position().y, -2.f);
+}
+
 }  // namespace
 }  // namespace physics_test

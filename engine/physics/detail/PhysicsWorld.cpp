@@ -81,6 +81,7 @@ PhysicsWorld::PhysicsWorld() {
     _previous.reserve(256);
     _events.reserve(512);
     _collision.contacts.reserve(64);
+    _reattach.reserve(16);
 }
 
 void PhysicsWorld::EnsureHooks() {
@@ -549,6 +550,10 @@ void PhysicsWorld::PreStep() {
             uint32_t cv = ct->version();
             if (cv == cp->version) continue;
             cp->version = cv;
+            if (FindBody(cp->collider) != bp) {
+                _reattach.push_back(cp);
+                continue;
+            }
             if (ct->lossyScale() != cp->bakedScale) {
                 cp->needsShape = true;
                 rebuild = true;
@@ -582,6 +587,10 @@ void PhysicsWorld::PreStep() {
         uint32_t v = t->version();
         if (v == cp->version) continue;
         cp->version = v;
+        if (FindBody(c) != cp->body) {
+            _reattach.push_back(cp);
+            continue;
+        }
         if (t->lossyScale() != cp->bakedScale) {
             // Rare: rebuild the shape in place.
             RemoveObject(cp->owner);
@@ -595,6 +604,27 @@ void PhysicsWorld::PreStep() {
         cp->object->setWorldTransform(MakeTransform(p, q));
         if (cp->owner.inWorld) _world->updateSingleAabb(cp->object.get());
     }
+    if (!_reattach.empty()) Reattach();
+}
+
+void PhysicsWorld::Reattach() {
+    for (size_t i = 0; i < _reattach.size(); ++i) {
+        ColliderProxy* cp = _reattach[i];
+        // The same proxy may sit in the list once per loop above.
+        if (std::find(_reattach.begin(), _reattach.begin() + (ptrdiff_t)i, cp) != _reattach.begin() + (ptrdiff_t)i)
+            continue;
+        if (cp->collider->_proxy == cp) RebuildCollider(cp->collider);
+    }
+    _reattach.clear();
+}
+
+void PhysicsWorld::RebuildShapes(BodyProxy* bp) {
+    for (ColliderProxy* cp : bp->colliders)
+        if (!cp->ownObject) cp->needsShape = true;
+    btVector3 lv = bp->body->getLinearVelocity(), av = bp->body->getAngularVelocity();
+    RebuildBody(bp);
+    bp->body->setLinearVelocity(lv);
+    bp->body->setAngularVelocity(av);
 }
 
 void PhysicsWorld::PostStep() {

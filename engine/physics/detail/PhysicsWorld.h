@@ -84,6 +84,8 @@ public:
     // Pushes the Rigidbody's settings into its Bullet body.
     void ApplySettings(BodyProxy* bp);
     void ApplyGravity(BodyProxy* bp);
+    // Rebuilds every shape of the body (mesh colliders depend on it being kinematic).
+    void RebuildShapes(BodyProxy* bp);
 
     void SetGravity(const Vector3& g);
     Vector3 gravity() const { return _gravity; }
@@ -149,6 +151,7 @@ private:
     void Refilter(ObjectOwner& o);
     BodyProxy* FindBody(Collider* c) const;
     void PreStep();
+    void Reattach();
     void PostStep();
     void CollectContacts();
     void Deliver(Collider* receiver, Collider* other, const PairState& p, EventKind kind, bool receiverIsLo);
@@ -173,7 +176,7 @@ private:
     std::vector<PairState> _current, _previous;
     std::vector<Event> _events;
     Collision _collision;
-    std::vector<BodyProxy*> _rebuildQueue;
+    std::vector<ColliderProxy*> _reattach;  // re-parented under another body (or out of one)
 };
 
 inline btVector3 ToBt(const Vector3& v) { return btVector3(v.x, v.y, v.z); }
