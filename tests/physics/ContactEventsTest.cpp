@@ -83,6 +83,29 @@ TEST_F(ContactEvents, TriggerSphereReportsEnterAndExitAndNeverBlocks) {
     EXPECT_EQ(rec->log, (std::vector<std::string>{"tenter", "texit"}));
 }
 
+TEST_F(ContactEvents, TriggerOnABodyReportsOnceAndTheBodyItselfTouchesNothing) {
+    // A pickup: a body whose only collider is a trigger.
+    GameObject* coin = GameObject::Create("coin");
+    coin->transform()->SetPosition(Vector3(0, 1, 0));
+    auto* zone = coin->AddComponent<SphereCollider>();
+    zone->SetIsTrigger(true);
+    auto* crb = coin->AddComponent<Rigidbody>();
+    crb->SetUseGravity(false);
+    crb->SetFreezeRotation(true);
+    auto* coinRec = coin->AddComponent<Recorder>();
+    GameObject* rider = CapsuleBody("rider", Vector3(0, 1, -4));
+    auto* rec = rider->AddComponent<Recorder>();
+    rider->AddComponent<VelocityDriver>()->velocity = Vector3(0, 0, 5);
+    Steps(80);
+    EXPECT_EQ(rec->triggerEnter, 1);
+    EXPECT_EQ(rec->triggerExit, 1);
+    EXPECT_EQ(rec->lastTrigger, zone);
+    EXPECT_EQ(coinRec->triggerEnter, 1);
+    EXPECT_EQ(coinRec->lastTrigger, rider->GetComponent<CapsuleCollider>());
+    EXPECT_EQ(rec->enter + coinRec->enter, 0);
+    EXPECT_EQ(coin->transform()->position(), Vector3(0, 1, 0)) << "nothing pushed the coin";
+}
+
 TEST_F(ContactEvents, StaticTriggerAndStaticColliderNeverPair) {
     GameObject* zone = GameObject::Create("zone");
     auto* s = zone->AddComponent<SphereCollider>();

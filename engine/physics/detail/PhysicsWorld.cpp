@@ -94,8 +94,9 @@ void PhysicsWorld::EnsureHooks() {
 bool PhysicsWorld::ShouldPair(const ObjectOwner& a, const ObjectOwner& b) const {
     if (!LayersCollide(a.layer, b.layer)) return false;
     if (a.body && a.body == b.body) return false;
+    // A body without solid colliders carries a placeholder shape that touches nothing.
+    if ((!a.trigger && !a.solid) || (!b.trigger && !b.solid)) return false;
     if (a.trigger || b.trigger) return a.body || b.body;
-    if (!a.solid || !b.solid) return false;
     return a.dynamic || b.dynamic;
 }
 
