@@ -193,10 +193,14 @@ TEST_P(DestroyInCallback, IsSafeAndStopsCallbacks) {
     EXPECT_EQ(recA->stay + recB->stay, 0);
     if (GetParam() == SelfDestroyer::Destroy) {
         EXPECT_FALSE(weak);
-    } else if (GetParam() == SelfDestroyer::Deactivate) {
+        EXPECT_EQ(recA->exit + recB->exit, 0) << "gone before the next step: nobody to name";
+    } else {
+        EXPECT_EQ(recA->exit + recB->exit, recA->enter + recB->enter) << "still there: partners hear it left";
+    }
+    if (GetParam() == SelfDestroyer::Deactivate) {
         EXPECT_GT(rider->transform()->position().z, -1.5f - 0.01f);
         EXPECT_LT(rider->transform()->position().z, -1.f) << "stopped where it left the world";
-    } else {
+    } else if (GetParam() == SelfDestroyer::DisableCollider) {
         EXPECT_GT(rider->transform()->position().z, 3.f) << "a body without its collider passes the walls";
     }
     Steps(5);
