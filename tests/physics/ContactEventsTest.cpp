@@ -106,6 +106,21 @@ TEST_F(ContactEvents, TriggerOnABodyReportsOnceAndTheBodyItselfTouchesNothing) {
     EXPECT_EQ(coin->transform()->position(), Vector3(0, 1, 0)) << "nothing pushed the coin";
 }
 
+TEST_F(ContactEvents, ResizingATouchingColliderKeepsThePair) {
+    GameObject* box = StaticBox("wall", Vector3(0, 1, 0), Vector3(2, 2, 2));
+    GameObject* rider = CapsuleBody("rider", Vector3(0, 1, -1.6f));
+    auto* rec = rider->AddComponent<Recorder>();
+    rider->AddComponent<VelocityDriver>()->velocity = Vector3(0, 0, 2);
+    Steps(10);
+    ASSERT_EQ(rec->enter, 1);
+    int stays = rec->stay;
+    box->GetComponent<BoxCollider>()->SetSize(Vector3(3, 2, 2));
+    Steps(10);
+    EXPECT_EQ(rec->enter, 1);
+    EXPECT_EQ(rec->exit, 0);
+    EXPECT_EQ(rec->stay, stays + 10);
+}
+
 TEST_F(ContactEvents, StaticTriggerAndStaticColliderNeverPair) {
     GameObject* zone = GameObject::Create("zone");
     auto* s = zone->AddComponent<SphereCollider>();

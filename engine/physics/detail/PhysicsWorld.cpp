@@ -325,9 +325,9 @@ void PhysicsWorld::RemoveCollider(Collider* c) {
 void PhysicsWorld::RebuildCollider(Collider* c) {
     ColliderProxy* cp = c->_proxy;
     if (!cp) return;
+    // Same serial: a resized collider still touching its partners keeps its pairs (Stay, not a
+    // second Enter).
     DetachCollider(cp);
-    // A changed collider is a new one for contact tracking (its old pairs end).
-    cp->serial = _nextSerial++;
     AttachCollider(cp);
 }
 
@@ -454,7 +454,6 @@ void PhysicsWorld::AddBody(Rigidbody* rb) {
         ColliderProxy* cp = c->_proxy;
         if (!cp || FindBody(c) != bp) continue;
         DetachCollider(cp);
-        cp->serial = _nextSerial++;
         cp->body = bp;
         if (!BuildShape(cp)) {
             cp->body = nullptr;
@@ -486,10 +485,7 @@ void PhysicsWorld::RemoveBody(Rigidbody* rb) {
     _bodies.erase(std::remove(_bodies.begin(), _bodies.end(), bp), _bodies.end());
     delete bp;
     // The colliders now belong to a body further up, or stand alone.
-    for (ColliderProxy* cp : cols) {
-        cp->serial = _nextSerial++;
-        AttachCollider(cp);
-    }
+    for (ColliderProxy* cp : cols) AttachCollider(cp);
 }
 
 void PhysicsWorld::SetGravity(const Vector3& g) {
