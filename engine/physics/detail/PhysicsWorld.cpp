@@ -684,8 +684,8 @@ void PhysicsWorld::CollectContacts() {
             ColliderProxy* lo = aIsLo ? ca : cb;
             ColliderProxy* hi = aIsLo ? cb : ca;
             if (!rec || rec->plo != lo || rec->phi != hi) {
-                Vector3 va = a->body && a->dynamic ? FromBt(a->body->stepVelocity) : Vector3(0.f);
-                Vector3 vb = b->body && b->dynamic ? FromBt(b->body->stepVelocity) : Vector3(0.f);
+                Vector3 va = a->body ? FromBt(a->body->stepVelocity) : Vector3(0.f);
+                Vector3 vb = b->body ? FromBt(b->body->stepVelocity) : Vector3(0.f);
                 Vector3 vlo = aIsLo ? va : vb, vhi = aIsLo ? vb : va;
                 _records.push_back(Record{lo->serial, hi->serial, lo, hi, (int)_points.size(), 0, trigger, asleep,
                                           vhi - vlo});
