@@ -1,6 +1,7 @@
 #include "app/Scenes.h"
 
 #include "app/DemoRender.h"
+#include "app/DemoUi.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 
@@ -9,10 +10,12 @@ namespace app {
 void RegisterScenes(const Options&) {
     engine::SceneManager::Register("Boot", [] { engine::GameObject::Create("Boot"); });
     engine::SceneManager::Register("DemoRender", [] { BuildRenderDemo(); });
+    engine::SceneManager::Register("DemoUi", [] { BuildUiDemo(); });
 }
 
 std::string StartScene(const Options& o) {
     if (o.demoScene == "render") return "DemoRender";
+    if (o.demoScene == "ui") return "DemoUi";
     return "Boot";
 }
 
