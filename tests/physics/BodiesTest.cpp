@@ -304,5 +304,34 @@ TEST_F(Bodies, KinematicMeshBodyTurnedDynamicGetsAConvexShape) {
     EXPECT_LT(g->transform()->position().y, -2.f);
 }
 
+TEST_F(Bodies, EachChildColliderOfABodyKeepsItsOwnLayer) {
+    const int racer = LayerMask::NameToLayer("Racer"), obstacles = LayerMask::NameToLayer("Obstacles");
+    Physics::IgnoreLayerCollision(racer, obstacles, true);
+    GameObject* wall = StaticBox("wall", Vector3(0, 0, 0), Vector3(6, 6, 1));
+    wall->SetLayer(obstacles);
+    GameObject* root = GameObject::Create("racer");
+    root->transform()->SetPosition(Vector3(0, 0, -4));
+    GameObject* nose = GameObject::Create("nose", root->transform());
+    nose->SetLayer(racer);
+    nose->transform()->SetLocalPosition(Vector3(0, 0, 1));
+    auto* noseBox = nose->AddComponent<BoxCollider>();
+    GameObject* tail = GameObject::Create("tail", root->transform());
+    tail->transform()->SetLocalPosition(Vector3(0, 0, -1));
+    tail->AddComponent<BoxCollider>();
+    auto* rb = root->AddComponent<Rigidbody>();
+    rb->SetUseGravity(false);
+    rb->SetFreezeRotation(true);
+    rb->SetSleepingDisabled(true);
+    root->AddComponent<VelocityDriver>()->velocity = Vector3(0, 0, 4);
+    Steps(100);
+    // The nose (Racer) passes the wall; the tail (Default) stops at its face (-0.5).
+    EXPECT_NEAR(root->transform()->position().z, 0.f, 0.06f);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Vector3(0, 5, 1), Vector3(0, -1, 0), hit, 100.f, LayerMask::GetMask("Racer")));
+    EXPECT_EQ(hit.collider, noseBox);
+    EXPECT_FALSE(Physics::Raycast(Vector3(0, 5, -1), Vector3(0, -1, 0), hit, 100.f, LayerMask::GetMask("Racer")))
+        << "the tail is on another layer";
+}
+
 }  // namespace
 }  // namespace physics_test

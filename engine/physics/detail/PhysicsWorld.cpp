@@ -1,6 +1,8 @@
 #include "engine/physics/detail/PhysicsWorld.h"
 
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 
 #include <algorithm>
 #include <cmath>
@@ -23,6 +25,16 @@ namespace {
 constexpr float TouchDistance = 0.01f;
 
 ObjectOwner* OwnerOf(const btCollisionObject* o) { return o ? static_cast<ObjectOwner*>(o->getUserPointer()) : nullptr; }
+
+const PhysicsWorld* g_world = nullptr;
+
+// Children of a compound body each keep their own layer: Bullet asks before testing a child.
+bool ChildPairFilter(const btCollisionShape* s0, const btCollisionShape* s1) {
+    auto* a = static_cast<const ColliderProxy*>(s0->getUserPointer());
+    auto* b = static_cast<const ColliderProxy*>(s1->getUserPointer());
+    if (!a || !b || !g_world) return true;
+    return g_world->LayersCollide(a->layer, b->layer);
+}
 
 struct LayerFilter : btOverlapFilterCallback {
     const PhysicsWorld* world;
@@ -75,6 +87,9 @@ PhysicsWorld::PhysicsWorld() {
     _filter = std::make_unique<LayerFilter>(this);
     _broadphase->getOverlappingPairCache()->setOverlapFilterCallback(_filter.get());
     for (auto& row : _matrix) row = ~0u;
+    g_world = this;
+    gCompoundChildShapePairCallback = &ChildPairFilter;
+    gCompoundCompoundChildShapePairCallback = &ChildPairFilter;
     _points.reserve(1024);
     _records.reserve(256);
     _current.reserve(256);
@@ -91,8 +106,15 @@ void PhysicsWorld::EnsureHooks() {
     FrameLoop::AddHook(Phase::PhysicsEvents, [this] { DispatchEvents(); });
 }
 
+uint32_t PhysicsWorld::CollideMask(uint32_t bits) const {
+    uint32_t m = 0;
+    for (int i = 0; i < 32; ++i)
+        if (bits & (1u << i)) m |= _matrix[i];
+    return m;
+}
+
 bool PhysicsWorld::ShouldPair(const ObjectOwner& a, const ObjectOwner& b) const {
-    if (!LayersCollide(a.layer, b.layer)) return false;
+    if (!(CollideMask(a.layerBits) & b.layerBits)) return false;
     if (a.body && a.body == b.body) return false;
     // A body without solid colliders carries a placeholder shape that touches nothing.
     if ((!a.trigger && !a.solid) || (!b.trigger && !b.solid)) return false;
@@ -186,7 +208,9 @@ bool PhysicsWorld::BuildShape(ColliderProxy* cp) {
             break;
         }
     }
-    return cp->shape != nullptr;
+    if (!cp->shape) return false;
+    cp->shape->setUserPointer(cp);
+    return true;
 }
 
 // ------------------------------------------------------------------ world membership
@@ -254,7 +278,8 @@ void PhysicsWorld::AddStandalone(ColliderProxy* cp) {
     cp->owner.object = cp->object.get();
     cp->owner.body = cp->body;
     cp->owner.collider = cp;
-    cp->owner.layer = c->gameObject()->layer();
+    cp->layer = c->gameObject()->layer();
+    cp->owner.layerBits = 1u << (cp->layer & 31);
     cp->owner.trigger = c->isTrigger();
     cp->object->setUserPointer(&cp->owner);
     cp->version = c->transform()->version();
@@ -358,8 +383,10 @@ void PhysicsWorld::RebuildBody(BodyProxy* bp) {
         cp->collider->ShapePose(p, q);
         cp->localInBody = inv * MakeTransform(p, q);
         cp->version = cp->collider->transform()->version();
+        cp->layer = cp->collider->gameObject()->layer();
         bp->childColliders.push_back(cp);
     }
+    UpdateBodyLayerBits(bp);
     bp->compound.reset();
     btCollisionShape* shape = nullptr;
     if (bp->childColliders.size() == 1) {
@@ -384,6 +411,12 @@ void PhysicsWorld::RebuildBody(BodyProxy* bp) {
     bp->owner.solid = !bp->childColliders.empty();
     ApplySettings(bp);
     AddObject(bp->owner);
+}
+
+void PhysicsWorld::UpdateBodyLayerBits(BodyProxy* bp) {
+    uint32_t bits = 0;
+    for (ColliderProxy* cp : bp->childColliders) bits |= 1u << (cp->layer & 31);
+    bp->owner.layerBits = bits ? bits : 1u << (bp->rb->gameObject()->layer() & 31);
 }
 
 void PhysicsWorld::ApplySettings(BodyProxy* bp) {
@@ -441,7 +474,7 @@ void PhysicsWorld::AddBody(Rigidbody* rb) {
     bp->body = std::make_unique<btRigidBody>(info);
     bp->owner.object = bp->body.get();
     bp->owner.body = bp;
-    bp->owner.layer = rb->gameObject()->layer();
+    bp->owner.layerBits = 1u << (rb->gameObject()->layer() & 31);
     bp->owner.dynamic = !rb->_isKinematic;
     bp->body->setUserPointer(&bp->owner);
     rb->_proxy = bp;
@@ -513,9 +546,15 @@ void PhysicsWorld::PreStep() {
     for (size_t i = 0; i < _bodies.size(); ++i) {
         BodyProxy* bp = _bodies[i];
         Rigidbody* rb = bp->rb;
-        int layer = rb->gameObject()->layer();
-        if (layer != bp->owner.layer) {
-            bp->owner.layer = layer;
+        bool layersChanged = false;
+        for (ColliderProxy* cp : bp->childColliders) {
+            int layer = cp->collider->gameObject()->layer();
+            if (layer == cp->layer) continue;
+            cp->layer = layer;
+            layersChanged = true;
+        }
+        if (layersChanged) {
+            UpdateBodyLayerBits(bp);
             Refilter(bp->owner);
         }
         Transform* t = rb->transform();
@@ -576,8 +615,9 @@ void PhysicsWorld::PreStep() {
         ColliderProxy* cp = _standalone[i];
         Collider* c = cp->collider;
         int layer = c->gameObject()->layer();
-        if (layer != cp->owner.layer) {
-            cp->owner.layer = layer;
+        if (layer != cp->layer) {
+            cp->layer = layer;
+            cp->owner.layerBits = 1u << (layer & 31);
             Refilter(cp->owner);
         }
         Transform* t = c->transform();

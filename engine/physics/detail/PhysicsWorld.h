@@ -32,7 +32,7 @@ struct ObjectOwner {
     btCollisionObject* object = nullptr;
     BodyProxy* body = nullptr;          // the body itself, or the body a trigger moves with
     ColliderProxy* collider = nullptr;  // set when the object carries exactly one collider
-    int layer = 0;
+    uint32_t layerBits = 1;  // layers of the colliders it carries
     bool trigger = false;
     bool dynamic = false;  // a non-kinematic body
     bool solid = true;     // false for a body without solid colliders
@@ -51,6 +51,7 @@ struct ColliderProxy {
     std::unique_ptr<btCollisionObject> object;
     ObjectOwner owner;
     Vector3 bakedScale{1.f};
+    int layer = 0;  // its object's layer as last seen
     btTransform localInBody = btTransform::getIdentity();  // shape frame in the body's frame
     uint32_t version = 0;  // transform version last pushed
     bool needsShape = false;  // rescaled: rebuild the shape once the body is out of the world
@@ -92,6 +93,8 @@ public:
     bool queriesHitTriggers = true;
     void IgnoreLayerCollision(int a, int b, bool ignore);
     bool LayersCollide(int a, int b) const { return (_matrix[a & 31] >> (b & 31)) & 1u; }
+    // Layers that collide with any of `bits`.
+    uint32_t CollideMask(uint32_t bits) const;
 
     void SyncTransforms();
     void Step(float dt);
@@ -149,6 +152,7 @@ private:
     void AddObject(ObjectOwner& o);
     void RemoveObject(ObjectOwner& o);
     void Refilter(ObjectOwner& o);
+    void UpdateBodyLayerBits(BodyProxy* bp);
     BodyProxy* FindBody(Collider* c) const;
     void PreStep();
     void Reattach();
