@@ -1,5 +1,7 @@
 #include "engine/rx/Observable.h"
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -131,7 +133,7 @@ private:
         if (s.generation != gen) {  // released inside the callback: finish the cleanup now
             s.onNext = nullptr;
             s.onCompleted = nullptr;
-            _free.push_back(idx);
+            Recycle(idx);
         } else if (last) {
             Free(idx);
         }
@@ -145,8 +147,13 @@ private:
         if (s.running) return;  // Fire() recycles it once the callback returns
         s.onNext = nullptr;
         s.onCompleted = nullptr;
-        _free.push_back(idx);
+        Recycle(idx);
     }
+
+    // The free list is kept highest first so the lowest free slot is reused: slots fire in index
+    // order, and after a world reset the subscriptions fill the slots in subscription order again,
+    // as on a fresh start (a seeded run then repeats exactly).
+    void Recycle(int idx) { _free.insert(std::lower_bound(_free.begin(), _free.end(), idx, std::greater<int>()), idx); }
 
     std::vector<std::unique_ptr<Slot>> _slots;
     std::vector<int> _free;

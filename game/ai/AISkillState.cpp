@@ -34,7 +34,8 @@ Vector3 AISkillState::TargetPoint() const {
 
 std::shared_ptr<IAIState> AISkillState::Update(AIInput& input) {
     if (!_targetTransform || !_moveTransform) return Self();
-    AvoidanceInfo advice = _avoidance ? _avoidance->GetAvoidance() : AvoidanceInfo{};
+    // A switched-off sensor gives no advice.
+    AvoidanceInfo advice = _avoidance && _avoidance->enabled() ? _avoidance->GetAvoidance() : AvoidanceInfo{};
     _avoiding = advice.Avoid;
     const Vector3 from = _targetTransform->position();
     const Vector3 forward = _targetTransform->forward();
