@@ -123,7 +123,8 @@ def compose(index, lengths):
             pick = [rng.choice(PICKUPS), "BlockStraight"]
         elif fam == "obst":
             pool = EASY_OBST + (MID_OBST if index >= 1 else [])
-            pick = [rng.choice(pool), "BlockStraight", rng.choice(pool), "BlockStraight"]
+            # Two obstacles far enough apart that the bots' sensors (reach 100) see one at a time.
+            pick = [rng.choice(pool), "BlockStraight", "BlockStraight", rng.choice(pool), "BlockStraight"]
         elif fam == "shape":
             a = rng.choice(SHAPES)
             back = {"BlockStraightLeft": "BlockStraightRight", "BlockStraightRight": "BlockStraightLeft",
