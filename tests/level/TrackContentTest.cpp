@@ -238,6 +238,28 @@ TEST_F(TrackContent, EveryLevelIsContinuousAndRisesInLength) {
             EXPECT_TRUE(level->IsBonus());
         }
         for (const BlockSetup& s : level->blocks) used.insert(s.type);
+        // Pacing: coins and trick rings on every level, obstacles growing with the level.
+        int coins = 0, rings = 0, obstacles = 0;
+        for (Block* b : blocks) {
+            std::vector<BlockContent*> markers;
+            b->gameObject()->GetComponentsInChildren(markers);
+            for (BlockContent* m : markers) {
+                coins += m->kind == ContentKind::CoinRow ? m->count : m->kind == ContentKind::Coin ? 1 : 0;
+                rings += m->kind == ContentKind::TrickRing;
+                obstacles += m->kind == ContentKind::Obstacle;
+            }
+        }
+        EXPECT_GE(coins, 60) << level->name;
+        EXPECT_GE(rings, 2) << level->name;
+        if (level != &content->levels.bonusLevel) {
+            const int index = static_cast<int>(level - &content->levels.levels.front());
+            EXPECT_LE(rings, 6) << level->name;
+            EXPECT_GE(obstacles, 2 + 2 * index) << level->name;
+            EXPECT_LE(obstacles, 6 + 2 * index) << level->name;
+        } else {
+            EXPECT_GE(coins, 200) << "the bonus level is coin-rich";
+            EXPECT_LE(obstacles, 2) << "and obstacle-light";
+        }
     }
     EXPECT_TRUE(used.count(BlockType::MultiblockBonusLevel));
     // All families take part: shapes, content singles, tunnels, every kind of multiblock.
