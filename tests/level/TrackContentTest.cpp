@@ -310,3 +310,22 @@ TEST_F(TrackContent, StartLeavesRoomForTheGridBehindTheFirstWaypoint) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TrackContent, StartThreeStraightsAndFinishChainInOrder) {
+    auto blocks = BuildTrack(*factory, {{BlockType::SpecialStart, 1}, {BlockType::BlockStraight, 3},
+                                        {BlockType::SpecialFinish, 1}});
+    ASSERT_EQ(blocks.size(), 5u);
+    std::vector<Transform*> expected;
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        if (i > 0) {
+            EXPECT_LT(Vec3::Distance(blocks[i]->transform()->position(), blocks[i - 1]->GetEnd()->position()), 1e-3f);
+        }
+        for (Transform* w : blocks[i]->GetWaypoints()) expected.push_back(w);
+    }
+    EXPECT_EQ(CollectWaypoints(blocks), expected);
+    EXPECT_NEAR(blocks[4]->transform()->position().z, 80.f + 150.f, 1e-3f);
+}
+
+}  // namespace
