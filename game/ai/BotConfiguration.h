@@ -42,6 +42,10 @@ struct ChallengerConfig {
 };
 
 struct BotConfiguration {
+    BotConfiguration() = default;
+    // A kind with its opening phase; the other phases keep their defaults.
+    BotConfiguration(BotType kind, const BreakawayConfig& opening = {}) : type(kind), breakaway(opening) {}
+
     BotType type = BotType::Simple;
     double updateMovingMs = 50.0;  // informative: the ticks come from the race loop
     double updateSkillMs = 50.0;

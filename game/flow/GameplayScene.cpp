@@ -1,6 +1,8 @@
 #include "game/flow/GameplayScene.h"
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
+#include "game/audio/SoundContent.h"
 #include "engine/core/Log.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Physics.h"
@@ -61,7 +63,7 @@ void BuildGameplayScene(const GameplaySceneOptions& options) {
     cam->farClipPlane = 300.f;
     cam->nearClipPlane = 0.3f;
     cam->clearFlags = CameraClearFlags::Skybox;
-    camGo->AddComponent<CinemachineBrain>();
+    camGo->AddComponent<CameraBrain>();
 
     GameObject* vcamGo = GameObject::Create("Race Camera");
     auto* vcam = vcamGo->AddComponent<VirtualCamera>();
@@ -115,6 +117,13 @@ void BuildGameplayScene(const GameplaySceneOptions& options) {
     world->uiContainer = ui;
     world->virtualCamera = vcamGo;
     world->cameraFarClip = cam->farClipPlane;
+    GameObject* musicGo = GameObject::Create("Race Music", worldGo->transform());
+    auto* music = musicGo->AddComponent<AudioSource>();
+    music->playOnAwake = false;
+    music->SetLoop(true);
+    music->SetVolume(0.f);
+    music->SetClip(SoundContent::Shared().Clip("raceMusic"));
+    world->backgroundMusic = music;
     if (!level.ok) Log::Error("Gameplay: the level content did not load; the race may be incomplete");
 }
 

@@ -3,7 +3,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/platform/SettingsStore.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/render/CameraRig.h"
+#include "engine/tween/Tween.h"
+#include "game/audio/SoundContent.h"
 #include "game/flow/WorldController.h"
 #include "game/level/CrownHolderAttribute.h"
 #include "game/level/LevelSetup.h"
@@ -43,8 +46,21 @@ void World::Start() {
     _virtualCameraAlive = virtualCamera;
     _lockCameraAlive = _lockCamera;
     builder->Build(_playerStorage->GetLevel());
+    AudioSource* crownSound = nullptr;
     for (GameObject* staff : builder->GetStaff())
-        if (auto* holder = staff->GetComponent<CrownHolderAttribute>()) _crown = holder->GetCrown();
+        if (auto* holder = staff->GetComponent<CrownHolderAttribute>()) {
+            _crown = holder->GetCrown();
+            crownSound = nullptr;
+            if (Transform* t = holder->GetAudioSource()) {
+                crownSound = t->gameObject()->GetComponent<AudioSource>();
+                if (!crownSound) {
+                    crownSound = t->gameObject()->AddComponent<AudioSource>();
+                    crownSound->playOnAwake = false;
+                    crownSound->SetClip(SoundContent::Shared().Clip("crown"));
+                }
+            }
+        }
+    _crownSound = crownSound;
     RacerPresenter* player = nullptr;
     for (RacerPresenter* r : builder->GetRacers())
         if (r->IsPlayer()) player = r;
@@ -94,7 +110,23 @@ FinishLine* World::GetFinishLine() const {
     return nullptr;
 }
 
-void World::SetBackgroundMusic(bool state) { _musicOn = state; }
+void World::SetBackgroundMusic(bool state) {
+    _musicOn = state;
+    if (!backgroundMusic) return;
+    AudioSource* music = backgroundMusic;
+    if (state) {
+        music->Play();
+        Tweens::To([music] { return music->volume(); }, [music](float v) { music->SetVolume(v); },
+                   backgroundMusicMaxVolume, 10.f)
+            .SetEase(Ease::OutQuad)
+            .SetTarget(music);
+    } else {
+        Tweens::To([music] { return music->volume(); }, [music](float v) { music->SetVolume(v); }, 0.f, 1.f)
+            .SetEase(Ease::OutQuad)
+            .SetTarget(music)
+            .OnComplete([music] { music->Stop(); });
+    }
+}
 
 void World::Destruct() {
     if (_destructed) return;

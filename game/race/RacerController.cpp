@@ -1,5 +1,6 @@
 #include "game/race/RacerController.h"
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "game/ai/AIInput.h"
 #include "game/flow/WorldController.h"
@@ -65,6 +66,8 @@ void RacerController::InitializeAI() {
         if (auto* ai = racer->Agent()->GetComponent<AIInput>()) ai->Initialize(racer->System());
 }
 
+// The racers' idle hover at the start belongs to the hover component, which is not in the game yet:
+// until it is, the racers simply wait at their grid slots.
 void RacerController::OnEnterStartLoop() {}
 void RacerController::OnExitStartLoop() {}
 
@@ -84,7 +87,10 @@ void RacerController::UpdateCrown(RacerPresenter* racer) {
         _crown->SetLocalPosition(Vector3(0.f));
         _crown->SetLocalRotation(Quat::Identity());
     }
-    if (racer->IsPlayer()) ++_crownSoundCount;
+    if (racer->IsPlayer()) {
+        ++_crownSoundCount;
+        if (_crownSound) _crownSound->Play();
+    }
 }
 
 void RacerController::EveryUpdate() {
