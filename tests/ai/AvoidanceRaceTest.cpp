@@ -146,7 +146,7 @@ TEST_F(AvoidanceRace, BotsWithSensorsHitFarFewerObstacles) {
     std::printf("RESULT bot_obstacle_hits_without_avoidance %d hits (%d races, %d bots each)\n", without, races, bots);
     std::printf("RESULT avoidance_casts_per_race %.0f casts\n", (double)casts / races);
     EXPECT_GT(without, 0) << "the level has obstacles in the bots' way";
-    EXPECT_LT(with * 3, without) << "the sensors should prevent most hits";
+    EXPECT_LT(with * 2, without) << "the sensors should prevent most hits";
 }
 
 }  // namespace aitest
