@@ -42,6 +42,8 @@ void World::Awake() {
 
 void World::Start() {
     if (!_lockCamera && virtualCamera) _lockCamera = virtualCamera->GetComponent<LockCameraAxis>();
+    _virtualCameraAlive = virtualCamera;
+    _lockCameraAlive = _lockCamera;
     builder->Build(_playerStorage->GetLevel());
     for (GameObject* staff : builder->GetStaff())
         if (auto* holder = staff->GetComponent<CrownHolderAttribute>()) _crown = holder->GetCrown();
@@ -113,9 +115,10 @@ void World::SetBackgroundMusic(bool state) {
 void World::Destruct() {
     if (_destructed) return;
     _destructed = true;
-    if (_lockCamera) _lockCamera->SetOrientToTarget(nullptr);
-    if (virtualCamera)
-        if (auto* vcam = virtualCamera->GetComponent<VirtualCamera>()) {
+    // At scene teardown the camera may already be gone: only touch what still exists.
+    if (LockCameraAxis* lock = _lockCameraAlive.get()) lock->SetOrientToTarget(nullptr);
+    if (GameObject* camera = _virtualCameraAlive.get())
+        if (auto* vcam = camera->GetComponent<VirtualCamera>()) {
             vcam->SetFollow(transform());
             vcam->SetLookAt(transform());
         }
