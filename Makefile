@@ -24,8 +24,8 @@ run: build
 test: build
 	@bash scripts/run-tests $(BUILD) $(JOBS)
 
-bench: build
-	@bash scripts/run-bench $(BUILD)
+bench: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target bench
 
 clean:
 	rm -rf $(BUILD)

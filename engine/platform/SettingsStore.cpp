@@ -71,7 +71,8 @@ struct SettingsStore::Impl {
 
     // Opens the file and loads every value; false if the file is not a usable database.
     bool TryOpen(std::string& why) {
-        if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+        if (sqlite3_open_v2(path.c_str(), &db,
+                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                             nullptr) != SQLITE_OK) {
             why = db ? sqlite3_errmsg(db) : "cannot open";
             return false;
@@ -80,7 +81,8 @@ struct SettingsStore::Impl {
         char* err = nullptr;
         const char* setup =
             "PRAGMA synchronous=FULL;"
-            "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value);";
+            "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, "
+            "value);";
         if (sqlite3_exec(db, setup, nullptr, nullptr, &err) != SQLITE_OK) {
             why = err ? err : "setup failed";
             sqlite3_free(err);
@@ -103,14 +105,19 @@ struct SettingsStore::Impl {
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
             std::string key = (const char*)sqlite3_column_text(st, 0);
             switch (sqlite3_column_int(st, 1)) {
-                case TypeInt: values[key] = (int)sqlite3_column_int64(st, 2); break;
-                case TypeFloat: values[key] = BitsFloat(sqlite3_column_int64(st, 2)); break;
+                case TypeInt:
+                    values[key] = (int)sqlite3_column_int64(st, 2);
+                    break;
+                case TypeFloat:
+                    values[key] = BitsFloat(sqlite3_column_int64(st, 2));
+                    break;
                 case TypeString: {
                     const unsigned char* t = sqlite3_column_text(st, 2);
                     values[key] = std::string(t ? (const char*)t : "", (size_t)sqlite3_column_bytes(st, 2));
                     break;
                 }
-                default: break;  // a type we do not know: ignore the row
+                default:
+                    break;  // a type we do not know: ignore the row
             }
         }
         sqlite3_finalize(st);
@@ -137,7 +144,8 @@ struct SettingsStore::Impl {
         CloseDb();
         values.clear();
         if (!fs::exists(path, ec)) {
-            Log::Error("Settings store '{}' cannot be created ({}); values are kept in memory only", path, why);
+            Log::Error("Settings store '{}' cannot be created ({}); values are kept in memory only", path,
+                       why);
             return;
         }
         std::string aside = AsideName(path);
@@ -147,25 +155,29 @@ struct SettingsStore::Impl {
             if (fs::exists(path + suffix, ec2)) fs::rename(path + suffix, aside + suffix, ec2);
         }
         if (ec)
-            Log::Warning("Settings store '{}' is damaged ({}); could not move it aside ({}), starting fresh in memory",
-                         path, why, ec.message());
+            Log::Warning(
+                "Settings store '{}' is damaged ({}); could not move it aside ({}), starting fresh in memory",
+                path, why, ec.message());
         else
-            Log::Warning("Settings store '{}' is damaged ({}); moved it to '{}' and started a fresh one", path, why,
-                         aside);
+            Log::Warning("Settings store '{}' is damaged ({}); moved it to '{}' and started a fresh one",
+                         path, why, aside);
         if (ec || !TryOpen(why)) {
             CloseDb();
             values.clear();
-            Log::Error("Settings store '{}' cannot be created ({}); values are kept in memory only", path, why);
+            Log::Error("Settings store '{}' cannot be created ({}); values are kept in memory only", path,
+                       why);
         }
     }
 
     void FlushLocked() {
         if (!db || (dirty.empty() && deleted.empty() && !deleteAll)) return;
         bool ok = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
-        if (ok && deleteAll) ok = sqlite3_exec(db, "DELETE FROM settings", nullptr, nullptr, nullptr) == SQLITE_OK;
+        if (ok && deleteAll)
+            ok = sqlite3_exec(db, "DELETE FROM settings", nullptr, nullptr, nullptr) == SQLITE_OK;
         sqlite3_stmt* del = nullptr;
         if (ok && !deleted.empty()) {
-            ok = sqlite3_prepare_v2(db, "DELETE FROM settings WHERE key = ?1", -1, &del, nullptr) == SQLITE_OK;
+            ok =
+                sqlite3_prepare_v2(db, "DELETE FROM settings WHERE key = ?1", -1, &del, nullptr) == SQLITE_OK;
             for (auto it = deleted.begin(); ok && it != deleted.end(); ++it) {
                 sqlite3_bind_text(del, 1, it->c_str(), (int)it->size(), SQLITE_TRANSIENT);
                 ok = sqlite3_step(del) == SQLITE_DONE;
@@ -175,8 +187,9 @@ struct SettingsStore::Impl {
         sqlite3_finalize(del);
         sqlite3_stmt* put = nullptr;
         if (ok && !dirty.empty()) {
-            ok = sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO settings(key, type, value) VALUES(?1, ?2, ?3)", -1,
-                                    &put, nullptr) == SQLITE_OK;
+            ok =
+                sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO settings(key, type, value) VALUES(?1, ?2, ?3)",
+                                   -1, &put, nullptr) == SQLITE_OK;
             for (auto it = dirty.begin(); ok && it != dirty.end(); ++it) {
                 auto v = values.find(*it);
                 if (v == values.end()) continue;
@@ -226,6 +239,9 @@ struct SettingsStore::Impl {
 
 namespace {
 std::unique_ptr<SettingsStore>& Global() {
+    // The registry must outlive the global store, whose destructor still uses it at exit.
+    RegistryMutex();
+    Registry();
     static std::unique_ptr<SettingsStore> s;
     return s;
 }
@@ -288,7 +304,9 @@ std::string SettingsStore::DefaultPath() {
 
 int SettingsStore::GetInt(const std::string& k, int d) { return _impl->Get<int>(k, d); }
 float SettingsStore::GetFloat(const std::string& k, float d) { return _impl->Get<float>(k, d); }
-std::string SettingsStore::GetString(const std::string& k, const std::string& d) { return _impl->Get<std::string>(k, d); }
+std::string SettingsStore::GetString(const std::string& k, const std::string& d) {
+    return _impl->Get<std::string>(k, d);
+}
 void SettingsStore::SetInt(const std::string& k, int v) { _impl->Put(k, v); }
 void SettingsStore::SetFloat(const std::string& k, float v) { _impl->Put(k, v); }
 void SettingsStore::SetString(const std::string& k, const std::string& v) { _impl->Put(k, v); }

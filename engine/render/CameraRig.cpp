@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/loop/FrameLoop.h"
 #include "engine/render/Camera.h"
 
 namespace engine {
@@ -84,9 +85,9 @@ void VirtualCamera::OnEnable() {
 void VirtualCamera::OnDisable() { Remove(R().vcams, this); }
 
 void VirtualCamera::InvokeExtensions(CameraStage stage, float dt) {
-    std::vector<CinemachineExtension*> ext;
-    gameObject()->GetComponents(ext);
-    for (CinemachineExtension* e : ext)
+    _extensions.clear();
+    gameObject()->GetComponents(_extensions);
+    for (CinemachineExtension* e : _extensions)
         if (e->enabled()) e->PostPipelineStageCallback(this, stage, _state, dt);
 }
 
@@ -156,12 +157,19 @@ void CinemachineBrain::ManualUpdate(float dt) {
 }
 
 void CinemachineBrain::OnEnable() {
+    // The rig runs in its own phase whether or not graphics were started (headless tests, races).
+    static bool hooked = false;
+    if (!hooked) {
+        hooked = true;
+        FrameLoop::AddHook(Phase::CameraRig, [] { CinemachineBrain::UpdateAll(Time::DeltaTime()); });
+    }
     if (std::find(R().brains.begin(), R().brains.end(), this) == R().brains.end()) R().brains.push_back(this);
 }
 void CinemachineBrain::OnDisable() { Remove(R().brains, this); }
 
 void CinemachineBrain::UpdateAll(float dt) {
-    std::vector<CinemachineBrain*> brains = R().brains;
+    static std::vector<CinemachineBrain*> brains;
+    brains = R().brains;  // a brain may be disabled mid-update
     for (CinemachineBrain* b : brains)
         if (b->isActiveAndEnabled()) b->ManualUpdate(dt);
 }

@@ -85,8 +85,9 @@ public:
     Vector3 FollowOffset{0.f, 2.f, -6.f};  // in the follow target's frame
     Vector3 PositionDamping{1.f, 1.f, 1.f};  // seconds, per axis of the target's frame; 0 = none
     float RotationDamping = 0.f;             // seconds; 0 = snap
-    float FieldOfView = 60.f;
-    CinemachineBasicMultiChannelPerlin Noise;
+    // The brain copies the field of view onto the real camera; clip planes stay the camera's own.
+    float FieldOfView = 60.f;  // vertical, degrees
+    CinemachineBasicMultiChannelPerlin Noise;  // the shake; set Noise.m_AmplitudeGain at run time
 
     const CameraState& State() const { return _state; }
     // Runs the pipeline once (the brain does this each frame). dt < 0 snaps without damping.
@@ -103,6 +104,7 @@ public:
 private:
     void InvokeExtensions(CameraStage stage, float dt);
     CameraState _state;
+    std::vector<CinemachineExtension*> _extensions;  // scratch
     bool _hasPrevious = false;
     Vector3 _previousRawPosition{0.f};
     Quaternion _previousRawOrientation = Quat::Identity();

@@ -72,7 +72,8 @@ public:
         // New slots added by callbacks start at a later run, so a plain index walk is safe.
         for (size_t i = 0; i < _slots.size(); ++i) {
             Slot& s = *_slots[i];
-            if (!s.active || s.kind == TimerObservable::Kind::EveryFixedUpdate || s.startRun > _updateRuns) continue;
+            if (!s.active || s.kind == TimerObservable::Kind::EveryFixedUpdate || s.startRun > _updateRuns)
+                continue;
             if (s.kind == TimerObservable::Kind::EveryUpdate) {
                 if (s.startRun == _updateRuns) continue;  // priming run
                 Fire((int)i, s.counter++, false);
@@ -95,7 +96,8 @@ public:
         ++_fixedRuns;
         for (size_t i = 0; i < _slots.size(); ++i) {
             Slot& s = *_slots[i];
-            if (!s.active || s.kind != TimerObservable::Kind::EveryFixedUpdate || s.startRun >= _fixedRuns) continue;
+            if (!s.active || s.kind != TimerObservable::Kind::EveryFixedUpdate || s.startRun >= _fixedRuns)
+                continue;
             Fire((int)i, s.counter++, false);
         }
     }
@@ -108,8 +110,10 @@ public:
 
 private:
     Scheduler() {
-        FrameLoop::AddHook(Phase::Update, [] { Get().RunUpdate(); }, -100);
-        FrameLoop::AddHook(Phase::FixedUpdate, [] { Get().RunFixed(); }, -100);
+        FrameLoop::AddHook(
+            Phase::Update, [] { Get().RunUpdate(); }, -100);
+        FrameLoop::AddHook(
+            Phase::FixedUpdate, [] { Get().RunFixed(); }, -100);
         FrameLoop::AddResetHook([] { Get().DisposeAll(); });
     }
 
@@ -156,7 +160,9 @@ Disposable TimerObservable::Subscribe(OnNext onNext, OnCompleted onCompleted) co
     return Scheduler::Get().Add(*this, std::move(onNext), std::move(onCompleted));
 }
 
-TimerObservable Observable::Interval(double period, TimeSource source) { return Timer(period, period, source); }
+TimerObservable Observable::Interval(double period, TimeSource source) {
+    return Timer(period, period, source);
+}
 TimerObservable Observable::Timer(double due, TimeSource source) {
     TimerObservable o;
     o.due = due;

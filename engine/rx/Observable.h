@@ -34,7 +34,9 @@ public:
 class Observable {
 public:
     static TimerObservable Interval(double period, TimeSource source = TimeSource::Game);
-    static TimerObservable IntervalIgnoreTimeScale(double period) { return Interval(period, TimeSource::Real); }
+    static TimerObservable IntervalIgnoreTimeScale(double period) {
+        return Interval(period, TimeSource::Real);
+    }
     static TimerObservable Timer(double due, TimeSource source = TimeSource::Game);
     static TimerObservable Timer(double due, double period, TimeSource source = TimeSource::Game);
     static TimerObservable TimerIgnoreTimeScale(double due) { return Timer(due, TimeSource::Real); }

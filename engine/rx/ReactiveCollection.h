@@ -91,10 +91,18 @@ public:
     }
     bool Contains(const T& v) const { return IndexOf(v) >= 0; }
 
-    Disposable ObserveAdd(std::function<void(const CollectionAddEvent<T>&)> fn) { return _add.Subscribe(std::move(fn)); }
-    Disposable ObserveRemove(std::function<void(const CollectionRemoveEvent<T>&)> fn) { return _remove.Subscribe(std::move(fn)); }
-    Disposable ObserveReplace(std::function<void(const CollectionReplaceEvent<T>&)> fn) { return _replace.Subscribe(std::move(fn)); }
-    Disposable ObserveMove(std::function<void(const CollectionMoveEvent<T>&)> fn) { return _move.Subscribe(std::move(fn)); }
+    Disposable ObserveAdd(std::function<void(const CollectionAddEvent<T>&)> fn) {
+        return _add.Subscribe(std::move(fn));
+    }
+    Disposable ObserveRemove(std::function<void(const CollectionRemoveEvent<T>&)> fn) {
+        return _remove.Subscribe(std::move(fn));
+    }
+    Disposable ObserveReplace(std::function<void(const CollectionReplaceEvent<T>&)> fn) {
+        return _replace.Subscribe(std::move(fn));
+    }
+    Disposable ObserveMove(std::function<void(const CollectionMoveEvent<T>&)> fn) {
+        return _move.Subscribe(std::move(fn));
+    }
     Disposable ObserveReset(std::function<void(const Unit&)> fn) { return _reset.Subscribe(std::move(fn)); }
     Disposable ObserveCountChanged(std::function<void(const int&)> fn, bool notifyCurrentCount = false) {
         if (notifyCurrentCount) fn(Count());
@@ -103,7 +111,8 @@ public:
 
 private:
     int CheckIndex(int i, bool allowEnd) const {
-        if (i < 0 || i > Count() || (!allowEnd && i == Count())) throw std::out_of_range("ReactiveCollection index");
+        if (i < 0 || i > Count() || (!allowEnd && i == Count()))
+            throw std::out_of_range("ReactiveCollection index");
         return i;
     }
     std::vector<T> _items;

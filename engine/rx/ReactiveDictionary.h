@@ -81,9 +81,15 @@ public:
         if (had) _count.OnNext(0);
     }
 
-    Disposable ObserveAdd(std::function<void(const DictionaryAddEvent<K, V>&)> fn) { return _add.Subscribe(std::move(fn)); }
-    Disposable ObserveRemove(std::function<void(const DictionaryRemoveEvent<K, V>&)> fn) { return _remove.Subscribe(std::move(fn)); }
-    Disposable ObserveReplace(std::function<void(const DictionaryReplaceEvent<K, V>&)> fn) { return _replace.Subscribe(std::move(fn)); }
+    Disposable ObserveAdd(std::function<void(const DictionaryAddEvent<K, V>&)> fn) {
+        return _add.Subscribe(std::move(fn));
+    }
+    Disposable ObserveRemove(std::function<void(const DictionaryRemoveEvent<K, V>&)> fn) {
+        return _remove.Subscribe(std::move(fn));
+    }
+    Disposable ObserveReplace(std::function<void(const DictionaryReplaceEvent<K, V>&)> fn) {
+        return _replace.Subscribe(std::move(fn));
+    }
     Disposable ObserveReset(std::function<void(const Unit&)> fn) { return _reset.Subscribe(std::move(fn)); }
     Disposable ObserveCountChanged(std::function<void(const int&)> fn, bool notifyCurrentCount = false) {
         if (notifyCurrentCount) fn(Count());

@@ -51,10 +51,14 @@ public:
         if (frame <= t.waitFrame) return false;
         switch (t.wait) {
             case WaitKind::None:
-            case WaitKind::Frame: return true;
-            case WaitKind::GameSeconds: return Time::TimeD() >= t.until;
-            case WaitKind::RealSeconds: return Time::RealtimeSinceStartup() >= t.until;
-            case WaitKind::Until: return !t.predicate || t.predicate();
+            case WaitKind::Frame:
+                return true;
+            case WaitKind::GameSeconds:
+                return Time::TimeD() >= t.until;
+            case WaitKind::RealSeconds:
+                return Time::RealtimeSinceStartup() >= t.until;
+            case WaitKind::Until:
+                return !t.predicate || t.predicate();
         }
         return true;
     }

@@ -2,8 +2,8 @@
 // Deferred routines on the frame loop (Phase::Tasks), written as C++20 coroutines:
 //
 //   Routine Blink(Light* l) {
-//       for (int i = 0; i < 3; ++i) { l->On(); co_await Wait::Seconds(0.5f); l->Off(); co_await Wait::Frame(); }
-//       co_await Fade(l);                       // nested routine: resumes here when it ends
+//       for (int i = 0; i < 3; ++i) { l->On(); co_await Wait::Seconds(0.5f); l->Off(); co_await
+//       Wait::Frame(); } co_await Fade(l);                       // nested routine: resumes here when it ends
 //   }
 //   TaskHandle h = Tasks::Start(Blink(light));  // runs at once up to its first wait
 //   h.Stop();
@@ -103,7 +103,9 @@ struct Wait {
     static detail::WaitAwaiter Seconds(double s) { return {detail::WaitKind::GameSeconds, s, {}}; }
     static detail::WaitAwaiter RealSeconds(double s) { return {detail::WaitKind::RealSeconds, s, {}}; }
     // Checked once per frame from the next frame on.
-    static detail::WaitAwaiter Until(std::function<bool()> p) { return {detail::WaitKind::Until, 0.0, std::move(p)}; }
+    static detail::WaitAwaiter Until(std::function<bool()> p) {
+        return {detail::WaitKind::Until, 0.0, std::move(p)};
+    }
 };
 
 class TaskHandle {

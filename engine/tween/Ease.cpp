@@ -8,9 +8,12 @@ float Evaluate(Ease ease, float elapsed, float duration, float s) {
     if (duration <= 0.f) return 1.f;
     float u = elapsed / duration;
     switch (ease) {
-        case Ease::Linear: return u;
-        case Ease::InQuad: return u * u;
-        case Ease::OutQuad: return u * (2.f - u);
+        case Ease::Linear:
+            return u;
+        case Ease::InQuad:
+            return u * u;
+        case Ease::OutQuad:
+            return u * (2.f - u);
         case Ease::InOutQuad: {
             if (u < 0.5f) return 2.f * u * u;
             float w = 1.f - u;
@@ -29,7 +32,8 @@ float Evaluate(Ease ease, float elapsed, float duration, float s) {
             float w = u - 1.f;
             return w * w * w * w * w + 1.f;
         }
-        case Ease::OutExpo: return elapsed == duration ? 1.f : 1.f - Mathf::Pow(2.f, -10.f * u);
+        case Ease::OutExpo:
+            return elapsed == duration ? 1.f : 1.f - Mathf::Pow(2.f, -10.f * u);
         case Ease::OutBack: {
             float w = u - 1.f;
             return w * w * ((s + 1.f) * w + s) + 1.f;
@@ -41,7 +45,8 @@ float Evaluate(Ease ease, float elapsed, float duration, float s) {
             float w = v - 2.f;
             return 0.5f * (w * w * ((k + 1.f) * w + k) + 2.f);
         }
-        case Ease::InOutSine: return (1.f - Mathf::Cos(Mathf::PI * u)) * 0.5f;
+        case Ease::InOutSine:
+            return (1.f - Mathf::Cos(Mathf::PI * u)) * 0.5f;
         case Ease::OutBounce: {
             if (u < 1.f / 2.75f) return 7.5625f * u * u;
             if (u < 2.f / 2.75f) {

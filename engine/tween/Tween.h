@@ -83,19 +83,25 @@ public:
     static Tween To(std::function<float()> get, std::function<void(float)> set, float end, float duration);
     // Ints: the setter gets the value rounded half to even; the last value is exactly `end`.
     static Tween To(std::function<int()> get, std::function<void(int)> set, int end, float duration);
-    static Tween To(std::function<Vector2()> get, std::function<void(Vector2)> set, Vector2 end, float duration);
-    static Tween To(std::function<Vector3()> get, std::function<void(Vector3)> set, Vector3 end, float duration);
+    static Tween To(std::function<Vector2()> get, std::function<void(Vector2)> set, Vector2 end,
+                    float duration);
+    static Tween To(std::function<Vector3()> get, std::function<void(Vector3)> set, Vector3 end,
+                    float duration);
     static Tween To(std::function<Color()> get, std::function<void(Color)> set, Color end, float duration);
     // Only the alpha of a colour.
-    static Tween ToAlpha(std::function<Color()> get, std::function<void(Color)> set, float endAlpha, float duration);
+    static Tween ToAlpha(std::function<Color()> get, std::function<void(Color)> set, float endAlpha,
+                         float duration);
 
     // Transform shortcuts; they target the transform's GameObject.
     static Tween Move(Transform* t, Vector3 end, float duration);
     static Tween LocalMove(Transform* t, Vector3 end, float duration);
     static Tween Rotate(Transform* t, Vector3 endEuler, float duration, RotateMode mode = RotateMode::Fast);
-    static Tween LocalRotate(Transform* t, Vector3 endEuler, float duration, RotateMode mode = RotateMode::Fast);
+    static Tween LocalRotate(Transform* t, Vector3 endEuler, float duration,
+                             RotateMode mode = RotateMode::Fast);
     static Tween Scale(Transform* t, Vector3 end, float duration);
-    static Tween Scale(Transform* t, float end, float duration) { return Scale(t, Vector3(end, end, end), duration); }
+    static Tween Scale(Transform* t, float end, float duration) {
+        return Scale(t, Vector3(end, end, end), duration);
+    }
     // Along a Catmull-Rom curve through the start position, `middle` and `end`, at constant speed
     // (arc-length parameterised).
     static Tween Path(Transform* t, Vector3 middle, Vector3 end, float duration, bool local = false);

@@ -233,8 +233,10 @@ private:
                             for (int k = 0; k < 3; ++k) {
                                 float ek = e[k] > 360.f ? std::fmod(e[k], 360.f) : e[k];
                                 float d = ek - s[k];
-                                if (d > 180.f) d -= 360.f;
-                                else if (d < -180.f) d += 360.f;
+                                if (d > 180.f)
+                                    d -= 360.f;
+                                else if (d < -180.f)
+                                    d += 360.f;
                                 ch[k] = d;
                             }
                         }
@@ -251,7 +253,8 @@ private:
                     Vector3 a(s), prev = a;
                     c.arc[0] = 0.f;
                     for (int i = 1; i <= TweenCore::PathSamples; ++i) {
-                        Vector3 p = Tweens::CatmullRom3(a, c.pathMid, c.pathEnd, (float)i / TweenCore::PathSamples);
+                        Vector3 p =
+                            Tweens::CatmullRom3(a, c.pathMid, c.pathEnd, (float)i / TweenCore::PathSamples);
                         c.arc[(size_t)i] = c.arc[(size_t)i - 1] + Vec3::Distance(prev, p);
                         prev = p;
                     }
@@ -310,7 +313,9 @@ private:
                         c.setRot(Quat::Euler(s + ch * e));
                     break;
                 }
-                case ValueKind::Path: c.set(Vector4(PathPoint(c, e), 0.f)); break;
+                case ValueKind::Path:
+                    c.set(Vector4(PathPoint(c, e), 0.f));
+                    break;
                 default: {
                     Vector4 s = c.start;
                     if (c.loopType == LoopType::Incremental) s += c.change * (float)loopIndex;
@@ -391,14 +396,11 @@ private:
                 ++steps;
             }
         }
-        int loopIndex = c.complete ? c.completedLoops - 1 : c.completedLoops;
-        float p = c.duration <= 0.f ? 0.f : c.position;
-        if (c.duration <= 0.f) {
-            // no duration: show the end of the last loop run
-            p = 0.f;
-            loopIndex = c.completedLoops - 1;
-        }
-        bool ok = c.duration <= 0.f ? ApplyEnd(c, loopIndex) : Apply(c, p, loopIndex);
+        bool ok;
+        if (c.duration <= 0.f)  // no duration: show the end of the last loop run
+            ok = ApplyEnd(c, c.completedLoops - 1);
+        else
+            ok = Apply(c, c.position, c.complete ? c.completedLoops - 1 : c.completedLoops);
         if (!ok) {
             KillCore(c, false);
             return;
@@ -450,35 +452,75 @@ Vector4 V4(const Vector2& v) { return {v.x, v.y, 0, 0}; }
 Vector4 V4(const Vector3& v) { return {v.x, v.y, v.z, 0}; }
 Vector4 V4(const Color& c) { return {c.r, c.g, c.b, c.a}; }
 
-
 }  // namespace
 
 // ---- handle
 
-TweenCore* Tween::Live() const { return _core && _core->alive && _core->generation == _gen ? _core : nullptr; }
+TweenCore* Tween::Live() const {
+    return _core && _core->alive && _core->generation == _gen ? _core : nullptr;
+}
 
-#define TWEEN_SETTER(sig, body)       \
-    Tween& Tween::sig {               \
-        if (TweenCore* c = Live()) { body; } \
-        return *this;                 \
+Tween& Tween::SetDelay(float s) {
+    if (TweenCore* c = Live(); c && !c->updatedOnce) c->delay = s < 0 ? 0 : s;
+    return *this;
+}
+Tween& Tween::SetLoops(int n, LoopType t) {
+    if (TweenCore* c = Live(); c && !c->updatedOnce) {
+        c->loops = n == 0 ? 1 : (n < -1 ? -1 : n);
+        c->loopType = t;
     }
-TWEEN_SETTER(SetDelay(float s), if (!c->updatedOnce) c->delay = s < 0 ? 0 : s)
-TWEEN_SETTER(SetLoops(int n, LoopType t), if (!c->updatedOnce) {
-    c->loops = n == 0 ? 1 : (n < -1 ? -1 : n);
-    c->loopType = t;
-})
-TWEEN_SETTER(SetRelative(bool r), if (!c->updatedOnce) c->relative = r)
-TWEEN_SETTER(SetAutoKill(bool a), if (!c->updatedOnce) c->autoKill = a)
-TWEEN_SETTER(SetEase(Ease e, float o), c->ease = e; c->overshoot = o)
-TWEEN_SETTER(SetUpdate(bool r), c->realTime = r)
-TWEEN_SETTER(SetTarget(Object* t), c->target = Weak<Object>(t); c->hasTarget = t != nullptr)
-TWEEN_SETTER(SetId(int id), c->id = id)
-TWEEN_SETTER(OnStart(Callback cb), c->onStart = std::move(cb))
-TWEEN_SETTER(OnUpdate(Callback cb), c->onUpdate = std::move(cb))
-TWEEN_SETTER(OnStepComplete(Callback cb), c->onStepComplete = std::move(cb))
-TWEEN_SETTER(OnComplete(Callback cb), c->onComplete = std::move(cb))
-TWEEN_SETTER(OnKill(Callback cb), c->onKill = std::move(cb))
-#undef TWEEN_SETTER
+    return *this;
+}
+Tween& Tween::SetRelative(bool r) {
+    if (TweenCore* c = Live(); c && !c->updatedOnce) c->relative = r;
+    return *this;
+}
+Tween& Tween::SetAutoKill(bool a) {
+    if (TweenCore* c = Live(); c && !c->updatedOnce) c->autoKill = a;
+    return *this;
+}
+Tween& Tween::SetEase(Ease e, float overshoot) {
+    if (TweenCore* c = Live()) {
+        c->ease = e;
+        c->overshoot = overshoot;
+    }
+    return *this;
+}
+Tween& Tween::SetUpdate(bool ignoreTimeScale) {
+    if (TweenCore* c = Live()) c->realTime = ignoreTimeScale;
+    return *this;
+}
+Tween& Tween::SetTarget(Object* t) {
+    if (TweenCore* c = Live()) {
+        c->target = Weak<Object>(t);
+        c->hasTarget = t != nullptr;
+    }
+    return *this;
+}
+Tween& Tween::SetId(int id) {
+    if (TweenCore* c = Live()) c->id = id;
+    return *this;
+}
+Tween& Tween::OnStart(Callback cb) {
+    if (TweenCore* c = Live()) c->onStart = std::move(cb);
+    return *this;
+}
+Tween& Tween::OnUpdate(Callback cb) {
+    if (TweenCore* c = Live()) c->onUpdate = std::move(cb);
+    return *this;
+}
+Tween& Tween::OnStepComplete(Callback cb) {
+    if (TweenCore* c = Live()) c->onStepComplete = std::move(cb);
+    return *this;
+}
+Tween& Tween::OnComplete(Callback cb) {
+    if (TweenCore* c = Live()) c->onComplete = std::move(cb);
+    return *this;
+}
+Tween& Tween::OnKill(Callback cb) {
+    if (TweenCore* c = Live()) c->onKill = std::move(cb);
+    return *this;
+}
 
 void Tween::Kill(bool complete) {
     if (TweenCore* c = Live()) Manager::Get().KillCore(*c, complete);
@@ -544,27 +586,31 @@ Tween Tweens::To(std::function<int()> get, std::function<void(int)> set, int end
     return Tween(c, c->generation);
 }
 
-Tween Tweens::To(std::function<Vector2()> get, std::function<void(Vector2)> set, Vector2 end, float duration) {
-    TweenCore* c = NewValueTween([g = std::move(get)] { return V4(g()); },
-                                 [s = std::move(set)](const Vector4& v) { s(Vector2(v.x, v.y)); }, V4(end),
-                                 duration, 2);
+Tween Tweens::To(std::function<Vector2()> get, std::function<void(Vector2)> set, Vector2 end,
+                 float duration) {
+    TweenCore* c =
+        NewValueTween([g = std::move(get)] { return V4(g()); },
+                      [s = std::move(set)](const Vector4& v) { s(Vector2(v.x, v.y)); }, V4(end), duration, 2);
     return Tween(c, c->generation);
 }
 
-Tween Tweens::To(std::function<Vector3()> get, std::function<void(Vector3)> set, Vector3 end, float duration) {
-    TweenCore* c = NewValueTween([g = std::move(get)] { return V4(g()); },
-                                 [s = std::move(set)](const Vector4& v) { s(Vector3(v)); }, V4(end), duration, 3);
+Tween Tweens::To(std::function<Vector3()> get, std::function<void(Vector3)> set, Vector3 end,
+                 float duration) {
+    TweenCore* c =
+        NewValueTween([g = std::move(get)] { return V4(g()); },
+                      [s = std::move(set)](const Vector4& v) { s(Vector3(v)); }, V4(end), duration, 3);
     return Tween(c, c->generation);
 }
 
 Tween Tweens::To(std::function<Color()> get, std::function<void(Color)> set, Color end, float duration) {
     TweenCore* c = NewValueTween([g = std::move(get)] { return V4(g()); },
-                                 [s = std::move(set)](const Vector4& v) { s(Color(v.x, v.y, v.z, v.w)); }, V4(end),
-                                 duration, 4);
+                                 [s = std::move(set)](const Vector4& v) { s(Color(v.x, v.y, v.z, v.w)); },
+                                 V4(end), duration, 4);
     return Tween(c, c->generation);
 }
 
-Tween Tweens::ToAlpha(std::function<Color()> get, std::function<void(Color)> set, float endAlpha, float duration) {
+Tween Tweens::ToAlpha(std::function<Color()> get, std::function<void(Color)> set, float endAlpha,
+                      float duration) {
     Tween t = To(std::move(get), std::move(set), Color(0, 0, 0, endAlpha), duration);
     if (TweenCore* c = t.Live()) c->alphaOnly = true;
     return t;
@@ -581,10 +627,12 @@ Tween Tweens::Move(Transform* t, Vector3 end, float duration) {
     return Bind(To([t] { return t->position(); }, [t](Vector3 v) { t->SetPosition(v); }, end, duration), t);
 }
 Tween Tweens::LocalMove(Transform* t, Vector3 end, float duration) {
-    return Bind(To([t] { return t->localPosition(); }, [t](Vector3 v) { t->SetLocalPosition(v); }, end, duration), t);
+    return Bind(
+        To([t] { return t->localPosition(); }, [t](Vector3 v) { t->SetLocalPosition(v); }, end, duration), t);
 }
 Tween Tweens::Scale(Transform* t, Vector3 end, float duration) {
-    return Bind(To([t] { return t->localScale(); }, [t](Vector3 v) { t->SetLocalScale(v); }, end, duration), t);
+    return Bind(To([t] { return t->localScale(); }, [t](Vector3 v) { t->SetLocalScale(v); }, end, duration),
+                t);
 }
 
 Tween Tweens::Rotate(Transform* t, Vector3 endEuler, float duration, RotateMode mode) {
@@ -627,10 +675,12 @@ Tween Tweens::Path(Transform* t, Vector3 middle, Vector3 end, float duration, bo
 
 int Tweens::Kill(Object* target, bool complete) {
     if (!target) return 0;
-    return Manager::Get().KillWhere([target](const TweenCore& c) { return c.hasTarget && c.target.get() == target; },
-                                    complete);
+    return Manager::Get().KillWhere(
+        [target](const TweenCore& c) { return c.hasTarget && c.target.get() == target; }, complete);
 }
-int Tweens::Kill(Transform* target, bool complete) { return target ? Kill(target->gameObject(), complete) : 0; }
+int Tweens::Kill(Transform* target, bool complete) {
+    return target ? Kill(target->gameObject(), complete) : 0;
+}
 int Tweens::KillById(int id, bool complete) {
     return Manager::Get().KillWhere([id](const TweenCore& c) { return c.id == id; }, complete);
 }

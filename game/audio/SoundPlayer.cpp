@@ -3,7 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "engine/core/Random.h"
+#include "game/audio/SoundRandom.h"
 #include "fmt/format.h"
 #include "game/audio/SoundManager.h"
 
@@ -28,8 +28,8 @@ engine::AudioSource* SoundPlayer::Play(const SoundEntity& soundEntity, float vol
 
     _currentSound = soundEntity.soundType;
     _currentCallback = std::move(callback);
-    float pitch = engine::Random::Range(soundEntity.pitchLow, soundEntity.pitchHigh);
-    float volume = engine::Random::Range(soundEntity.volumeLow, soundEntity.volumeHigh);
+    float pitch = SoundRandom::Range(soundEntity.pitchLow, soundEntity.pitchHigh);
+    float volume = SoundRandom::Range(soundEntity.volumeLow, soundEntity.volumeHigh);
     source->SetVolume(volume * volumeMultiplier);
     source->SetPitch(pitch * pitchMultiplier);
     source->SetClip(soundEntity.audioClip);

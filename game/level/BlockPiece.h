@@ -10,8 +10,9 @@
 namespace skylane {
 
 enum class PieceKind { Box, Cylinder, Torus, Tube, Sphere, Capsule, Cone };
-// Track surface/rail, tunnel walls, pipes, blockers, glow strips, the finish arch, the winners' platform.
-enum class PieceRole { Track, Rail, Tunnel, Pipe, Blocker, Glow, Finish, Platform };
+// Track surface/rail, tunnel walls, pipes, blockers, glow strips, the finish arch, the winners' platform,
+// and gold trim that no style changes (the crown).
+enum class PieceRole { Track, Rail, Tunnel, Pipe, Blocker, Glow, Finish, Platform, Gold };
 
 std::optional<PieceKind> PieceKindFromName(std::string_view name);
 std::optional<PieceRole> PieceRoleFromName(std::string_view name);
@@ -26,7 +27,8 @@ public:
     PieceKind kind = PieceKind::Box;
     PieceRole role = PieceRole::Track;
     // Box: full extents. Sphere: diameters. Cylinder/Capsule/Cone: (diameter, length, diameter),
-    // axis along local Y. Torus: (outer diameter, ring thickness, outer diameter) around local Y.
+    // axis along local Y. Torus: (outer diameter, outer diameter, ring thickness), a ring in the
+    // local XY plane facing along Z (a ring the track passes through).
     // Tube: (outer diameter, length, inner diameter) along local Y.
     engine::Vector3 size{1.f};
 

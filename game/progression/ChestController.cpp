@@ -32,8 +32,8 @@ void ChestController::Initialize(const ShopCollection* shop, PlayerController* p
     _playerController = player;
 }
 
-bool ChestController::GetShopItem(ShopItem& out) const {
-    if (!_shopCollection) return false;
+std::optional<ShopItem> ChestController::GetShopItem() const {
+    if (!_shopCollection) return std::nullopt;
     auto& ownedJetpacks = _playerController->AvailableJetpacks();
     auto& ownedSkins = _playerController->AvailableSkins();
     std::vector<ShopItem> candidates;
@@ -42,16 +42,14 @@ bool ChestController::GetShopItem(ShopItem& out) const {
         if (ownedJetpacks.Contains(item.id) || ownedSkins.Contains(item.id)) continue;
         candidates.push_back(item);
     }
-    if (candidates.empty()) return false;
-    out = candidates[engine::Random::Range(0, (int)candidates.size())];
-    return true;
+    if (candidates.empty()) return std::nullopt;
+    return candidates[engine::Random::Range(0, (int)candidates.size())];
 }
 
 ChestBoxItem ChestController::GetBestItem() const {
-    ShopItem item;
-    bool hasItem = GetShopItem(item);
+    std::optional<ShopItem> item = GetShopItem();
     auto& best = BestWeights();
-    if (!hasItem)
+    if (!item)
         std::erase_if(best, [](const auto& e) { return e.first == ResourceType::Shop; });
     ResourceType type = GetWeighted(best);
     ChestBoxItem prize;
@@ -67,10 +65,10 @@ ChestBoxItem ChestController::GetBestItem() const {
             prize.Sprite = _shopCollection ? _shopCollection->GetCurrencySprite(ResourceType::Coin) : "";
             break;
         default:  // Shop: only drawn while an item exists
-            prize.Type = item.type;
+            prize.Type = item->type;
             prize.Count = 1;
-            prize.ID = item.id;
-            prize.Sprite = item.icon;
+            prize.ID = item->id;
+            prize.Sprite = item->icon;
             break;
     }
     return prize;

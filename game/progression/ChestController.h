@@ -3,6 +3,7 @@
 // jetpack, or a large amount of diamonds or coins) and nine prizes in opening order. The best prize
 // never sits in the first three chests opened: from position 3 on it is placed with probability
 // 0.29 per position, and at position 8 if it has not been placed by then.
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -65,8 +66,8 @@ public:
 
     ChestBoxItem GetBestItem() const;
     ChestBoxItem GetStandardItem() const;
-    // An unowned diamond-priced or unpriced skin or jetpack, at random; false when there is none.
-    bool GetShopItem(ShopItem& out) const;
+    // An unowned diamond-priced or unpriced skin or jetpack, at random; none when there is none.
+    std::optional<ShopItem> GetShopItem() const;
 
 private:
     const ShopCollection* _shopCollection = nullptr;

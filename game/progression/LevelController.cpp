@@ -69,6 +69,7 @@ void LevelController::OnCompleteLevel() {
         return;
     }
     _treasureRequested = true;
+    if (_flow.DeactivateFinishScreen) _flow.DeactivateFinishScreen();
     OnTreasureShowup.OnNext({});
     if (_flow.ShowTreasure) _flow.ShowTreasure([this] { CompleteTreasure(); });
 }

@@ -20,8 +20,9 @@ class PlayerController;
 struct LevelFlow {
     // WorldController::Reload: load the race scene again for the next race.
     std::function<void()> Reload;
-    // Deactivate the finish screen, get (or create) the treasure screen, SetWorld and
-    // SetCompleteAction(completeAction).
+    // Hides the finish screen; runs before OnTreasureShowup is raised.
+    std::function<void()> DeactivateFinishScreen;
+    // Get (or create) the treasure screen, SetWorld and SetCompleteAction(completeAction).
     std::function<void(std::function<void()> completeAction)> ShowTreasure;
     // Analytics: LogBonusCurrencyEarned(currency name, amount).
     std::function<void(const std::string& currency, int amount)> LogBonusCurrencyEarned;

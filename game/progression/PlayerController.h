@@ -10,10 +10,12 @@
 #include <functional>
 #include <string>
 
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/rx/ReactiveProperty.h"
 #include "game/character/AppearanceIds.h"
 #include "game/progression/BoostItemType.h"
-#include "game/progression/ObservableList.h"
+#include "engine/rx/ReactiveCollection.h"
 #include "game/progression/PlayerStorage.h"
 
 namespace skylane {
@@ -24,6 +26,8 @@ class PlayerController;
 // How the controller reaches the player's racer. The race fills it from its registry and calculator;
 // every member may be left empty (the menu-only and test cases).
 struct PlayerRacerLink {
+    // The player's racer root (its RacerPresenter is what Player<RacerPresenter>() returns).
+    engine::Transform* player = nullptr;
     // The player's RiderSystem place, followed between Subscribe and Unsubscribe.
     engine::rx::ReactiveProperty<int>* place = nullptr;
     // CalculateDistancePercent of the calculator for the player's racer id.
@@ -76,9 +80,9 @@ public:
     engine::rx::ReactiveProperty<std::string>& Jetpack() { return _jetpack; }
     engine::rx::ReactiveProperty<std::string>& WinnerAnimation() { return _winnerAnimation; }
     engine::rx::ReactiveProperty<int>& Level() { return _level; }
-    ObservableList<std::string>& AvailableJetpacks() { return _availableJetpacks; }
-    ObservableList<std::string>& AvailableSkins() { return _avasilableSkins; }
-    ObservableList<std::string>& AvailableWinnerAnimations() { return _availableWinnerAnimations; }
+    engine::rx::ReactiveCollection<std::string>& AvailableJetpacks() { return _availableJetpacks; }
+    engine::rx::ReactiveCollection<std::string>& AvailableSkins() { return _avasilableSkins; }
+    engine::rx::ReactiveCollection<std::string>& AvailableWinnerAnimations() { return _availableWinnerAnimations; }
     engine::rx::ReactiveProperty<int>& SpeedPrice() { return _speedPrice; }
     engine::rx::ReactiveProperty<float>& SpeedPercent() { return _speedPercent; }
     engine::rx::ReactiveProperty<int>& AccelerationPrice() { return _accelerationPrice; }
@@ -90,6 +94,11 @@ public:
     engine::rx::ReactiveProperty<int>& Keys() { return _keys; }
     engine::rx::ReactiveProperty<int>& FuelAmount() { return _fuelAmount; }
     engine::rx::ReactiveProperty<int>& RepairAmount() { return _repairAmount; }
+    // The player's racer component of the given type (RacerPresenter), or null.
+    template <typename TPresenter>
+    TPresenter* Player() const {
+        return _link.player ? _link.player->gameObject()->template GetComponent<TPresenter>() : nullptr;
+    }
 
     // Race events.
     void OnCoinCollected();
@@ -158,7 +167,7 @@ private:
     engine::rx::ReactiveProperty<std::string> _skin, _jetpack, _winnerAnimation;
     engine::rx::ReactiveProperty<int> _keys;
     engine::rx::ReactiveProperty<float> _accelerationPercent, _coinsBonusPercent, _speedPercent;
-    ObservableList<std::string> _avasilableSkins, _availableJetpacks, _availableWinnerAnimations;
+    engine::rx::ReactiveCollection<std::string> _avasilableSkins, _availableJetpacks, _availableWinnerAnimations;
     engine::rx::ReactiveProperty<int> _place;
     engine::rx::ReactiveProperty<float> _progress;
     engine::rx::ReactiveProperty<int> _speedPrice, _accelerationPrice, _coinBonusPrice;

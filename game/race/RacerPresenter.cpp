@@ -6,6 +6,7 @@
 #include "game/race/RiderSystem.h"
 #include "game/race/WaypointsAgent.h"
 #include "game/race/WaypointsMover.h"
+#include "game/race/WorldLabel.h"
 
 namespace skylane {
 using namespace engine;
@@ -30,10 +31,19 @@ float RacerPresenter::LabelAlphaAt(float d, float minDistance, float maxDistance
     return Mathf::Clamp01(1.f - (d - minDistance) / maxDistance);
 }
 
+void RacerPresenter::SetNickname(const std::string& name) {
+    _nickname = name;
+    if (_label) _label->SetText(_nickname, _placeText);
+}
+
 void RacerPresenter::Start() {
     if (!_cameraTransform)
         if (auto* cam = GameObject::FindWithTag("MainCamera")) _cameraTransform = cam->transform();
-    if (nicknameText) _nicknameTransform = nicknameText->parent() ? nicknameText->parent() : nicknameText;
+    if (nicknameText) {
+        _nicknameTransform = nicknameText->parent() ? nicknameText->parent() : nicknameText;
+        _label = nicknameText->gameObject()->GetComponent<WorldLabel>();
+        if (_label) _label->SetText(_nickname, _placeText);
+    }
 }
 
 void RacerPresenter::Update() {
@@ -49,7 +59,9 @@ void RacerPresenter::Update() {
     if (place != _shownPlace) {  // re-format only on a change: no per-frame allocation
         _shownPlace = place;
         _placeText = PlaceLabel(place);
+        if (_label) _label->SetText(_nickname, _placeText);
     }
+    if (_label) _label->SetAlpha(_labelAlpha);
 }
 
 }  // namespace skylane

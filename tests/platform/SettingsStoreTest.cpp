@@ -20,7 +20,8 @@ class Store : public ::testing::Test {
 protected:
     void SetUp() override {
         dir = fs::temp_directory_path() /
-              fmt::format("skylane-store-{}-{}", getpid(), ::testing::UnitTest::GetInstance()->current_test_info()->name());
+              fmt::format("skylane-store-{}-{}", getpid(),
+                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
         path = (dir / "profile.db").string();

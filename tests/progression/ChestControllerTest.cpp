@@ -149,8 +149,7 @@ TEST_F(ChestControllerTest, OwningEveryCandidateRemovesShopForGood) {
     owner->AddJetpack("Gold");
     ChestController chest;
     chest.Initialize(&shop, owner.get());
-    ShopItem item;
-    EXPECT_FALSE(chest.GetShopItem(item)) << "unowned winner animations are never candidates";
+    EXPECT_FALSE(chest.GetShopItem()) << "unowned winner animations are never candidates";
     chest.GenerateBox();
     ASSERT_EQ(ChestController::BestWeights(),
               (WeightTable<ResourceType>{{ResourceType::Diamond, 0.3f}, {ResourceType::Coin, 0.5f}}));
@@ -160,7 +159,7 @@ TEST_F(ChestControllerTest, OwningEveryCandidateRemovesShopForGood) {
     auto fresh = Player(shop);
     ChestController other;
     other.Initialize(&shop, fresh.get());
-    ASSERT_TRUE(other.GetShopItem(item));
+    ASSERT_TRUE(other.GetShopItem());
     int diamonds = 0;
     const int draws = 8000;
     for (int i = 0; i < draws; ++i) {
@@ -180,9 +179,9 @@ TEST_F(ChestControllerTest, ShopItemsSkipOwnedIdsFromEitherList) {
     chest.Initialize(&shop, p.get());
     std::set<std::string> seen;
     for (int i = 0; i < 300; ++i) {
-        ShopItem item;
-        ASSERT_TRUE(chest.GetShopItem(item));
-        seen.insert(item.id);
+        auto item = chest.GetShopItem();
+        ASSERT_TRUE(item);
+        seen.insert(item->id);
     }
     EXPECT_EQ(seen, (std::set<std::string>{"Clown"}));
 }

@@ -129,6 +129,23 @@ TEST_F(LevelControllerTest, CompleteLevelPaths) {
     }
 }
 
+TEST_F(LevelControllerTest, TreasureOpensAfterTheFinishScreenIsHidden) {
+    store->SetInt("keys", 3);
+    player = std::make_unique<PlayerController>();
+    player->Initialize(PlayerStorage(*store), nullptr, {});
+    std::vector<std::string> order;
+    LevelFlow flow;
+    flow.DeactivateFinishScreen = [&] { order.push_back("hide finish"); };
+    flow.ShowTreasure = [&](std::function<void()>) { order.push_back("treasure"); };
+    flow.Reload = [&] { order.push_back("reload"); };
+    auto sub = LevelController::OnTreasureShowup.Subscribe([&](const engine::rx::Unit&) { order.push_back("showup"); });
+    LevelController lc;
+    lc.Initialize({}, {}, player.get(), flow);
+    lc.OnCompleteLevel();
+    sub->Dispose();
+    EXPECT_EQ(order, (std::vector<std::string>{"hide finish", "showup", "treasure"}));
+}
+
 TEST_F(LevelControllerTest, TreasureCompletionSpendsTheKeysSavesAndReloads) {
     store->SetInt("keys", 3);
     Start();

@@ -199,3 +199,28 @@ TEST_F(PlayerStorageTest, ExtremeButValidNumbersAreNotDamage) {
     EXPECT_EQ(s.GetBoostSpeed(), -FLT_MAX);
     EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0);
 }
+
+TEST_F(PlayerStorageTest, SavedProfileSurvivesReopeningTheStore) {
+    float speed = 0.f;
+    for (int i = 0; i < 5; ++i) speed = speed + 0.004f;
+    {
+        PlayerStorage s(*store);
+        s.SetCoins(4321);
+        s.SetBoostSpeed(speed);
+        s.AddAvailableSkin("Ninja");
+        s.AddAvailableSkin("Pirate");
+        s.SetReviewFlag(true);
+        s.SetSkin("Pirate");
+        s.Save();
+    }
+    store.reset();
+    store = std::make_unique<engine::SettingsStore>(path);
+    PlayerStorage s(*store);
+    EXPECT_EQ(s.GetCoins(), 4321);
+    float back = s.GetBoostSpeed();
+    EXPECT_EQ(std::memcmp(&back, &speed, sizeof speed), 0);
+    EXPECT_EQ(s.GetAvailableSkins(), (std::vector<std::string>{"Ninja", "Pirate", "StickMan"}));
+    EXPECT_EQ(store->GetString("available_skins", ""), "Ninja,Pirate");
+    EXPECT_TRUE(s.GetReviewFlag());
+    EXPECT_EQ(s.GetSkin(), "Pirate");
+}

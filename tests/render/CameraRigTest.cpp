@@ -136,7 +136,11 @@ TEST_F(CameraRig, TheBrainFollowsTheHighestPriorityCameraEachFrame) {
     EXPECT_EQ(brain->ActiveVirtualCamera(), vcam);
     EXPECT_TRUE(Vec3::Approx(cam->transform()->position(), {1, 1, 1}));
     other->Priority = 20;
+    other->FieldOfView = 40.f;
+    cam->farClipPlane = 250.f;
     FrameLoop::Step(1);
     EXPECT_TRUE(Vec3::Approx(cam->transform()->position(), {7, 7, 7}));
+    EXPECT_FLOAT_EQ(cam->fieldOfView, 40.f);   // the live virtual camera's field of view is applied
+    EXPECT_FLOAT_EQ(cam->farClipPlane, 250.f);  // the real camera keeps its own clip planes
 }
 }  // namespace

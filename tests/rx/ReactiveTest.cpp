@@ -120,7 +120,8 @@ std::vector<Disposable> Record(C& c, std::vector<std::string>& log) {
             log.push_back("replace " + std::to_string(e.Index) + " " + std::to_string(e.OldValue) + "->" +
                           std::to_string(e.NewValue));
         else
-            log.push_back("replace " + e.Key + " " + std::to_string(e.OldValue) + "->" + std::to_string(e.NewValue));
+            log.push_back("replace " + e.Key + " " + std::to_string(e.OldValue) + "->" +
+                          std::to_string(e.NewValue));
     }));
     subs.push_back(c.ObserveReset([&](const Unit&) { log.push_back("reset"); }));
     subs.push_back(c.ObserveCountChanged([&](const int& n) { log.push_back("count " + std::to_string(n)); }));
@@ -177,8 +178,8 @@ TEST(ReactiveDictionary, EventsInOrder) {
     std::vector<std::string> log;
     auto subs = Record(d, log);
     d.Add("a", 1);
-    d.Set("b", 2);   // new key: add + count
-    d.Set("a", 3);   // existing key: replace only
+    d.Set("b", 2);  // new key: add + count
+    d.Set("a", 3);  // existing key: replace only
     EXPECT_THROW(d.Add("a", 4), std::invalid_argument);
     EXPECT_TRUE(d.Remove("b"));
     EXPECT_FALSE(d.Remove("zz"));  // no events

@@ -17,7 +17,8 @@ protected:
     void TearDown() override { FrameLoop::ResetWorld(); }
 
     // Frames (1-based) on which the stream emitted, over `frames` frames of `dt`.
-    static std::vector<int> TickFrames(const TimerObservable& o, int frames, float dt, std::vector<int64_t>* values = nullptr) {
+    static std::vector<int> TickFrames(const TimerObservable& o, int frames, float dt,
+                                       std::vector<int64_t>* values = nullptr) {
         std::vector<int> at;
         auto d = o.Subscribe([&](int64_t v) {
             at.push_back(Time::FrameCount());
@@ -67,7 +68,8 @@ TEST_F(Timers, GameTimeFollowsTimeScaleRealTimeDoesNot) {
     Time::SetTimeScale(0.5f);
     std::vector<int> game, real;
     auto a = Observable::Interval(1.0).Subscribe([&](int64_t) { game.push_back(Time::FrameCount()); });
-    auto b = Observable::IntervalIgnoreTimeScale(1.0).Subscribe([&](int64_t) { real.push_back(Time::FrameCount()); });
+    auto b = Observable::IntervalIgnoreTimeScale(1.0).Subscribe(
+        [&](int64_t) { real.push_back(Time::FrameCount()); });
     FrameLoop::Step(16, 0.25f);
     EXPECT_EQ(game, (std::vector<int>{8, 16}));
     EXPECT_EQ(real, (std::vector<int>{4, 8, 12, 16}));
@@ -76,8 +78,9 @@ TEST_F(Timers, GameTimeFollowsTimeScaleRealTimeDoesNot) {
 TEST_F(Timers, TimerFiresOnceThenCompletes) {
     std::vector<int> at;
     int completedAt = -1;
-    auto d = Observable::Timer(1.0).Subscribe([&](int64_t v) { at.push_back(Time::FrameCount() * 10 + (int)v); },
-                                              [&] { completedAt = Time::FrameCount(); });
+    auto d =
+        Observable::Timer(1.0).Subscribe([&](int64_t v) { at.push_back(Time::FrameCount() * 10 + (int)v); },
+                                         [&] { completedAt = Time::FrameCount(); });
     EXPECT_EQ(Observable::ActiveCount(), 1);
     FrameLoop::Step(10, 0.25f);
     EXPECT_EQ(at, (std::vector<int>{40}));
@@ -153,10 +156,11 @@ TEST_F(Timers, ResetWorldDropsEverySubscription) {
 TEST_F(Timers, NoAllocationPerFrameOnceSubscribed) {
     long ticks = 0;
     std::vector<Disposable> subs;
-    for (int i = 0; i < 50; ++i) subs.push_back(Observable::Interval(0.05 * (i % 5)).Subscribe([&](int64_t) { ++ticks; }));
+    for (int i = 0; i < 50; ++i)
+        subs.push_back(Observable::Interval(0.05 * (i % 5)).Subscribe([&](int64_t) { ++ticks; }));
     subs.push_back(Observable::EveryUpdate().Subscribe([&](int64_t) { ++ticks; }));
     subs.push_back(Observable::EveryFixedUpdate().Subscribe([&](int64_t) { ++ticks; }));
-    FrameLoop::Step(3, 1.f / 60.f);  // warm
+    FrameLoop::Step(3, 1.f / 60.f);                                        // warm
     EXPECT_GT(alloc_count::During([] { std::vector<int> probe(4); }), 0);  // the counter sees allocations
     long allocs = alloc_count::During([] { FrameLoop::Step(200, 1.f / 60.f); });
     EXPECT_GT(ticks, 1000);

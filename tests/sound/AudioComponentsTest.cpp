@@ -3,6 +3,7 @@
 #include "LogCapture.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Random.h"
+#include "game/audio/SoundRandom.h"
 #include "engine/core/Runtime.h"
 #include "engine/loop/FrameLoop.h"
 #include "engine/platform/SettingsStore.h"
@@ -63,7 +64,7 @@ TEST_F(AudioComponents, AudioManagerWithoutASourceLogsAnInformationLine) {
 }
 
 TEST_F(AudioComponents, SoundPitcherVariesEachCopy) {
-    engine::Random::InitState(5);
+    SoundRandom::InitState(5);
     float pmin = 9, pmax = 0, vmin = 9, vmax = 0;
     for (int i = 0; i < 200; ++i) {
         engine::AudioSource* source = nullptr;
@@ -82,4 +83,16 @@ TEST_F(AudioComponents, SoundPitcherVariesEachCopy) {
     EXPECT_LE(vmax, 0.3f);
     EXPECT_LT(vmin, 0.21f);
     EXPECT_GT(vmax, 0.29f);
+}
+
+TEST_F(AudioComponents, SourcesMadeBeforeTheAudioServiceStartsAreSafe) {
+    // Scenes may build sound objects before anything starts the audio service (tests, tools).
+    engine::Audio::Shutdown();
+    auto* go = GameObject::Create("early");
+    auto* source = go->AddComponent<engine::AudioSource>();
+    source->Stop();
+    source->Play();
+    EXPECT_TRUE(engine::Audio::IsInitialized());
+    engine::Audio::InitWith(engine::AudioBackendKind::Null);
+    EXPECT_FALSE(source->isPlaying());
 }

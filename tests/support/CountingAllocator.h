@@ -22,7 +22,8 @@ long During(F&& fn) {
 }  // namespace alloc_count
 
 void* operator new(std::size_t n) {
-    if (alloc_count::counting.load(std::memory_order_relaxed)) alloc_count::count.fetch_add(1, std::memory_order_relaxed);
+    if (alloc_count::counting.load(std::memory_order_relaxed))
+        alloc_count::count.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }

@@ -87,7 +87,7 @@ TEST_F(TasksTest, GameAndRealTimeWaitsTable) {
     };
     const Case cases[] = {
         {false, 1.f, 1.0, 4}, {false, 0.5f, 1.0, 8}, {false, 0.f, 0.25, -1},
-        {true, 0.5f, 1.0, 4},  {true, 0.f, 0.5, 2},  {false, 1.f, 0.0, 1},  // zero: the next frame
+        {true, 0.5f, 1.0, 4}, {true, 0.f, 0.5, 2},   {false, 1.f, 0.0, 1},  // zero: the next frame
     };
     for (const auto& c : cases) {
         FrameLoop::ResetWorld();
@@ -110,8 +110,8 @@ TEST_F(TasksTest, FrameWaitResumesNextFrame) {
 TEST_F(TasksTest, NestedRoutinesResumeTheCallerInTheSameFrame) {
     Tasks::Start(Outer());
     FrameLoop::Step(6, 0.25f);
-    EXPECT_EQ(g_log, (std::vector<std::string>{"outer-a@0", "inner-a@0", "inner-b@2", "outer-b@2", "inner-a@2",
-                                               "inner-b@4", "outer-c@5"}));
+    EXPECT_EQ(g_log, (std::vector<std::string>{"outer-a@0", "inner-a@0", "inner-b@2", "outer-b@2",
+                                               "inner-a@2", "inner-b@4", "outer-c@5"}));
 }
 
 TEST_F(TasksTest, DeepNesting) {
@@ -184,7 +184,8 @@ TEST_F(TasksTest, WaitUntilChecksOncePerFrame) {
 TEST_F(TasksTest, DelayedCallGameRealAndCancel) {
     Time::SetTimeScale(0.5f);
     Tasks::DelayedCall(1.0, [] { Note("game"); });
-    Tasks::DelayedCall(1.0, [] { Note("real"); }, true);
+    Tasks::DelayedCall(
+        1.0, [] { Note("real"); }, true);
     auto c = Tasks::DelayedCall(0.5, [] { Note("cancelled"); });
     FrameLoop::Step(1, 0.25f);
     c.Cancel();

@@ -38,12 +38,15 @@ TEST(Ease, ValuesAtSamplePoints) {
         float u, expected;
     };
     const Case cases[] = {
-        {Ease::Linear, 0.25f, 0.25f},       {Ease::InQuad, 0.5f, 0.25f},        {Ease::OutQuad, 0.5f, 0.75f},
-        {Ease::InOutQuad, 0.25f, 0.125f},   {Ease::InOutQuad, 0.75f, 0.875f},   {Ease::OutCubic, 0.5f, 0.875f},
-        {Ease::InOutCubic, 0.25f, 0.0625f}, {Ease::InOutCubic, 0.75f, 0.9375f}, {Ease::OutStrong, 0.5f, 0.96875f},
-        {Ease::OutExpo, 0.5f, 0.96875f},    {Ease::OutExpo, 0.999f, 0.9990166f}, {Ease::InOutSine, 0.5f, 0.5f},
-        {Ease::InOutSine, 0.25f, 0.14644662f}, {Ease::OutBack, 0.5f, 1.0876975f}, {Ease::InOutBack, 0.25f, -0.09968184f},
-        {Ease::InOutBack, 0.75f, 1.0996819f}, {Ease::OutBounce, 0.5f, 0.765625f}, {Ease::OutBounce, 0.2f, 0.3025f},
+        {Ease::Linear, 0.25f, 0.25f},           {Ease::InQuad, 0.5f, 0.25f},
+        {Ease::OutQuad, 0.5f, 0.75f},           {Ease::InOutQuad, 0.25f, 0.125f},
+        {Ease::InOutQuad, 0.75f, 0.875f},       {Ease::OutCubic, 0.5f, 0.875f},
+        {Ease::InOutCubic, 0.25f, 0.0625f},     {Ease::InOutCubic, 0.75f, 0.9375f},
+        {Ease::OutStrong, 0.5f, 0.96875f},      {Ease::OutExpo, 0.5f, 0.96875f},
+        {Ease::OutExpo, 0.999f, 0.9990166f},    {Ease::InOutSine, 0.5f, 0.5f},
+        {Ease::InOutSine, 0.25f, 0.14644662f},  {Ease::OutBack, 0.5f, 1.0876975f},
+        {Ease::InOutBack, 0.25f, -0.09968184f}, {Ease::InOutBack, 0.75f, 1.0996819f},
+        {Ease::OutBounce, 0.5f, 0.765625f},     {Ease::OutBounce, 0.2f, 0.3025f},
         {Ease::OutBounce, 0.9f, 0.988125f},
     };
     for (const auto& c : cases)
@@ -55,8 +58,8 @@ TEST(Ease, EveryCurveStartsAtZeroAndEndsAtOne) {
         EXPECT_NEAR(Easing::Evaluate((Ease)e, 0.f, 2.f), 0.f, 1e-6f) << e;
         EXPECT_EQ(Easing::Evaluate((Ease)e, 2.f, 2.f), 1.f) << e;
     }
-    EXPECT_EQ(Easing::Evaluate(Ease::OutQuad, 0.f, 0.f), 1.f);  // no duration: at the end
-    EXPECT_GT(Easing::Evaluate(Ease::OutBack, 0.7f, 1.f), 1.05f);  // overshoots
+    EXPECT_EQ(Easing::Evaluate(Ease::OutQuad, 0.f, 0.f), 1.f);                    // no duration: at the end
+    EXPECT_GT(Easing::Evaluate(Ease::OutBack, 0.7f, 1.f), 1.05f);                 // overshoots
     EXPECT_NEAR(Easing::Evaluate(Ease::OutBack, 0.5f, 1.f, 0.f), 0.875f, 1e-6f);  // no overshoot: cubic
 }
 
@@ -72,8 +75,8 @@ TEST_F(Tweening, LinearValueOverFramesAndCallbackOrder) {
         .OnKill([&] { log.push_back("kill"); });
     auto values = Samples({}, v, 5);
     EXPECT_EQ(values, (std::vector<float>{2.5f, 5.f, 7.5f, 10.f, 10.f}));
-    EXPECT_EQ(log, (std::vector<std::string>{"start@1", "update", "update", "update", "update", "step", "complete",
-                                             "kill"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"start@1", "update", "update", "update", "update", "step",
+                                             "complete", "kill"}));
     EXPECT_EQ(Tweens::ActiveCount(), 0);
 }
 
@@ -93,7 +96,7 @@ TEST_F(Tweening, DelayPassesTheExcessOnAndStartIsReadAfterTheDelay) {
         .OnStart([&] { ++started; });
     FrameLoop::RunFrame(0.25f);
     EXPECT_EQ(started, 0);
-    v = 5.f;  // moved during the delay: the tween starts from here
+    v = 5.f;                     // moved during the delay: the tween starts from here
     FrameLoop::RunFrame(0.25f);  // delay ends with 0.2 s to spare
     EXPECT_EQ(started, 1);
     EXPECT_NEAR(v, 5.f + 5.f * 0.2f, 1e-5f);
@@ -181,7 +184,9 @@ TEST_F(Tweening, IntsRoundHalfToEven) {
 TEST_F(Tweening, RealTimeTweensRunWhilePaused) {
     float game = 0.f, real = 0.f;
     Tweens::To([&] { return game; }, [&](float x) { game = x; }, 1.f, 1.f).SetEase(Ease::Linear);
-    Tweens::To([&] { return real; }, [&](float x) { real = x; }, 1.f, 1.f).SetEase(Ease::Linear).SetUpdate(true);
+    Tweens::To([&] { return real; }, [&](float x) { real = x; }, 1.f, 1.f)
+        .SetEase(Ease::Linear)
+        .SetUpdate(true);
     Time::SetTimeScale(0.f);
     FrameLoop::Step(2, 0.25f);
     EXPECT_EQ(game, 0.f);
@@ -302,11 +307,21 @@ TEST_F(Tweening, RotationModes) {
         // Fast reduces end angles above 360.
         {RotateMode::Fast, {0, 0, 0}, {0, 370, 0}, Quat::Euler(0, 5, 0), Quat::Euler(0, 10, 0)},
         // FastBeyond360: the Euler difference as given, -710 degrees.
-        {RotateMode::FastBeyond360, {0, 350, 0}, {0, -360, 0}, Quat::Euler(0, -5, 0), Quat::Euler(0, -360, 0)},
+        {RotateMode::FastBeyond360,
+         {0, 350, 0},
+         {0, -360, 0},
+         Quat::Euler(0, -5, 0),
+         Quat::Euler(0, -360, 0)},
         // LocalAxisAdd: pitch about the object's own (yawed) X axis.
-        {RotateMode::LocalAxisAdd, {0, 90, 0}, {90, 0, 0}, Quat::Mul(Quat::Euler(0, 90, 0), Quat::Euler(45, 0, 0)),
+        {RotateMode::LocalAxisAdd,
+         {0, 90, 0},
+         {90, 0, 0},
+         Quat::Mul(Quat::Euler(0, 90, 0), Quat::Euler(45, 0, 0)),
          Quat::Mul(Quat::Euler(0, 90, 0), Quat::Euler(90, 0, 0))},
-        {RotateMode::WorldAxisAdd, {0, 90, 0}, {90, 0, 0}, Quat::Mul(Quat::Euler(45, 0, 0), Quat::Euler(0, 90, 0)),
+        {RotateMode::WorldAxisAdd,
+         {0, 90, 0},
+         {90, 0, 0},
+         Quat::Mul(Quat::Euler(45, 0, 0), Quat::Euler(0, 90, 0)),
          Quat::Mul(Quat::Euler(90, 0, 0), Quat::Euler(0, 90, 0))},
     };
     for (const auto& c : cases) {
@@ -381,4 +396,18 @@ TEST_F(Tweening, RestartAfterCompletionWithoutAutoKill) {
     FrameLoop::Step(2, 0.25f);
     EXPECT_EQ(completes, 2);
     EXPECT_FLOAT_EQ(v, 10.f);
+}
+
+TEST_F(Tweening, ZeroDurationJumpsToTheEndAtTheFirstUpdate) {
+    float v = 0.f;
+    int completes = 0;
+    Tweens::To([&] { return v; }, [&](float x) { v = x; }, 4.f, 0.f).OnComplete([&] { ++completes; });
+    EXPECT_EQ(v, 0.f);  // nothing happens at creation
+    FrameLoop::RunFrame(0.25f);
+    EXPECT_EQ(v, 4.f);
+    EXPECT_EQ(completes, 1);
+    float y = 0.f;
+    Tweens::To([&] { return y; }, [&](float x) { y = x; }, 4.f, 0.f).SetLoops(2, LoopType::Yoyo);
+    FrameLoop::RunFrame(0.25f);
+    EXPECT_EQ(y, 0.f);  // there and back
 }

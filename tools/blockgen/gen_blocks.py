@@ -121,6 +121,13 @@ def track_pieces(path, segments, width=ROAD_W):
     return pieces
 
 
+def pylon(path, t=0.5):
+    """A column under the road: it shows height on climbs and dives."""
+    p, (pitch, yaw) = path.at(t)
+    c = add(p, (0.0, ROAD_Y - ROAD_T / 2 - 14.0, 0.0))
+    return {"name": "Pylon", "kind": "cylinder", "role": "track", **pose(c, (0, yaw, 0)), "size": r3((1.4, 28.0, 1.4))}
+
+
 def waypoints(path, ts=(1 / 6, 0.5, 5 / 6)):
     out = []
     for t in ts:
@@ -136,7 +143,7 @@ def plain(type_name, path, segments=1, content=None, extra_pieces=None, ts=(1 / 
         "begin": pose((0, 0, 0)),
         "end": pose(end_p, (0, end_yaw, 0)),
         "waypoints": waypoints(path, ts),
-        "pieces": track_pieces(path, segments) + (extra_pieces or []),
+        "pieces": track_pieces(path, segments) + [pylon(path)] + (extra_pieces or []),
         "content": content or [],
     }
 
@@ -158,8 +165,8 @@ def coin_row(z, count=5, spacing=12.0, h=0.0, v=0.0, hcurve=None, vcurve=None, x
 
 def trick_ring(z=25.0, x=0.0, y=0.0, radius=4.0):
     return {"kind": "trickRing", **pose((x, y, z)), "radius": radius,
-            "pieces": [{"name": "RingFrame", "kind": "torus", "role": "glow", **pose((0, 0, 0), (90, 0, 0)),
-                        "size": r3((2 * radius + 1.2, 0.6, 2 * radius + 1.2))}]}
+            "pieces": [{"name": "RingFrame", "kind": "torus", "role": "glow", **pose((0, 0, 0)),
+                        "size": r3((2 * radius + 1.2, 2 * radius + 1.2, 0.6))}]}
 
 
 def obstacle(kind, z, pieces, stop=0.5, back=5.0, hits=3, anim="none", amp=0.0, period=0.0, x=0.0, y=0.0,
@@ -185,7 +192,10 @@ def bar(c, length, diameter, role="pipe", axis="x"):
 def side_blocker(side, z=25.0, anim="none", amp=0.0, period=0.0, height=16.0):
     cx = side * 5.5
     pieces = [box((0, 0, 0), (9.0, height, 1.2), "blocker", name="Panel"),
-              box((-side * 4.4, 0, 0), (0.6, height, 1.6), "glow", name="Edge")]
+              box((-side * 4.4, 0, 0), (0.6, height, 1.6), "glow", name="Edge"),
+              {"name": "Post", "kind": "cylinder", "role": "blocker", **pose((side * 4.6, 0, 0)),
+               "size": r3((1.8, height + 1.0, 1.8))},
+              box((0, height / 2 - 0.6, 0), (9.0, 0.4, 1.5), "glow", name="Top")]
     return obstacle("blocker", z, pieces, stop=0.45, back=6.0, hits=3, anim=anim, amp=amp, period=period, x=cx,
                     name="LeftBlocker" if side < 0 else "RightBlocker")
 
@@ -215,8 +225,8 @@ def full_pipe(z=25.0, y=-2.0):
 def rotating_arm(z=25.0, speed=60.0):
     pieces = [{"name": "Arm", "kind": "cylinder", "role": "pipe", **pose((6.5, 0, 0), (0, 0, 90)),
                "size": r3((1.6, 7.0, 1.6))},
-              {"name": "Hub", "kind": "torus", "role": "glow", **pose((0, 0, 0), (90, 0, 0)),
-               "size": r3((6.0, 0.5, 6.0))}]
+              {"name": "Hub", "kind": "torus", "role": "glow", **pose((0, 0, 0)),
+               "size": r3((6.0, 6.0, 0.5))}]
     return obstacle("pipe", z, pieces, stop=0.55, back=4.0, hits=3, anim="rotate", amp=speed, name="RotatingArm")
 
 
@@ -245,7 +255,7 @@ def tunnel(z0, z1, mouth_at=None):
     pieces = tunnel_panels(-(z1 - z0) / 2, (z1 - z0) / 2)
     if mouth_at is not None:
         pieces.append({"name": "Mouth", "kind": "torus", "role": "glow",
-                       **pose((0, 0, mouth_at - (z0 + z1) / 2), (90, 0, 0)), "size": r3((21.0, 1.2, 21.0))})
+                       **pose((0, 0, mouth_at - (z0 + z1) / 2)), "size": r3((21.0, 21.0, 1.2))})
     return obstacle("tunnel", (z0 + z1) / 2, pieces, stop=0.4, back=7.0, hits=0, name="Tunnel")
 
 

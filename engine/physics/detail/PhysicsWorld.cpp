@@ -267,7 +267,9 @@ void PhysicsWorld::AttachCollider(ColliderProxy* cp) {
     Collider* c = cp->collider;
     cp->body = FindBody(c);
     if (!BuildShape(cp)) {
-        Log::Warning("collider on '{}' has no usable shape", c->gameObject()->name);
+        // An empty mesh is normal until SetMesh; anything else is bad content.
+        if (!(c->shapeType() == ColliderShape::Mesh && static_cast<MeshCollider*>(c)->vertices().empty()))
+            Log::Warning("collider on '{}' has no usable shape", c->gameObject()->name);
         cp->body = nullptr;
         return;
     }
