@@ -4,6 +4,7 @@
 #include "engine/core/Random.h"
 #include "game/ai/BotConfiguration.h"
 #include "game/flow/WorldController.h"
+#include "game/progression/PlayerController.h"
 #include "game/race/CalculatorController.h"
 #include "game/race/JetControl.h"
 #include "game/race/LaneFinder.h"
@@ -34,6 +35,13 @@ void AIInput::Initialize(RiderSystem* riderSystem) {
     if (config)
         SetMaxSpeed(playerMaxSpeed *
                     Random::Range(config->breakaway.minSpeedMultiplier, config->breakaway.maxSpeedMultiplier));
+    // Bots pick up speed nearly as briskly as the (boosted) player, never slower than their template.
+    if (_playerRiderSystem) {
+        float boost = wc->PlayerController() ? wc->PlayerController()->GetBoostAcceleration() : 1.f;
+        float playerAcceleration = _playerRiderSystem->MoveAgent()->GetAcceleration();
+        _agent->SetAcceleration(
+            Mathf::Max(playerAcceleration * boost * Random::Range(0.8f, 0.99f), _agent->GetAcceleration()));
+    }
     Vector2 u = Random::InsideUnitCircle();
     _lane = {u.x * MaxWidth, u.y * MaxHeight};
     SetAcceleration(true);

@@ -1,6 +1,8 @@
 #include "game/flow/GameplayScene.h"
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
+#include "game/audio/SoundContent.h"
 #include "engine/core/Log.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Physics.h"

@@ -1,11 +1,12 @@
 #include "game/flow/World.h"
 
-#include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/platform/SettingsStore.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/render/CameraRig.h"
 #include "engine/tween/Tween.h"
+#include "game/audio/SoundContent.h"
 #include "game/flow/WorldController.h"
 #include "game/level/CrownHolderAttribute.h"
 #include "game/level/LevelSetup.h"
@@ -45,8 +46,21 @@ void World::Start() {
     _virtualCameraAlive = virtualCamera;
     _lockCameraAlive = _lockCamera;
     builder->Build(_playerStorage->GetLevel());
+    AudioSource* crownSound = nullptr;
     for (GameObject* staff : builder->GetStaff())
-        if (auto* holder = staff->GetComponent<CrownHolderAttribute>()) _crown = holder->GetCrown();
+        if (auto* holder = staff->GetComponent<CrownHolderAttribute>()) {
+            _crown = holder->GetCrown();
+            crownSound = nullptr;
+            if (Transform* t = holder->GetAudioSource()) {
+                crownSound = t->gameObject()->GetComponent<AudioSource>();
+                if (!crownSound) {
+                    crownSound = t->gameObject()->AddComponent<AudioSource>();
+                    crownSound->playOnAwake = false;
+                    crownSound->SetClip(SoundContent::Shared().Clip("crown"));
+                }
+            }
+        }
+    _crownSound = crownSound;
     RacerPresenter* player = nullptr;
     for (RacerPresenter* r : builder->GetRacers())
         if (r->IsPlayer()) player = r;
@@ -96,19 +110,21 @@ FinishLine* World::GetFinishLine() const {
     return nullptr;
 }
 
-// The music fades in slowly at the start (10 s) and out quickly near the end (1 s), then stops.
 void World::SetBackgroundMusic(bool state) {
     _musicOn = state;
+    if (!backgroundMusic) return;
     AudioSource* music = backgroundMusic;
-    if (!music) return;
-    auto get = [music] { return music->volume(); };
-    auto set = [music](float v) { music->SetVolume(v); };
-    Tweens::Kill(music);
     if (state) {
         music->Play();
-        Tweens::To(get, set, backgroundMusicMaxVolume, 10.f).SetEase(Ease::OutQuad).SetTarget(music);
+        Tweens::To([music] { return music->volume(); }, [music](float v) { music->SetVolume(v); },
+                   backgroundMusicMaxVolume, 10.f)
+            .SetEase(Ease::OutQuad)
+            .SetTarget(music);
     } else {
-        Tweens::To(get, set, 0.f, 1.f).SetEase(Ease::OutQuad).SetTarget(music).OnComplete([music] { music->Stop(); });
+        Tweens::To([music] { return music->volume(); }, [music](float v) { music->SetVolume(v); }, 0.f, 1.f)
+            .SetEase(Ease::OutQuad)
+            .SetTarget(music)
+            .OnComplete([music] { music->Stop(); });
     }
 }
 

@@ -41,6 +41,7 @@ public:
 
     // "1st", "2nd", "3rd", "4th", "11th", ...; empty for place 0.
     static std::string PlaceLabel(int place);
+    static const std::string& CachedPlaceLabel(int place);
     static float LabelAlphaAt(float distance, float minDistance, float maxDistance, bool finished);
 
 private:

@@ -14,10 +14,11 @@ namespace skylane {
 using namespace engine;
 
 namespace {
-// UTF-8 to code points (labels are short; invalid bytes are skipped).
-std::u32string Decode(const std::string& s) {
-    std::u32string out;
-    for (size_t i = 0; i < s.size();) {
+// UTF-8 to code points into a fixed buffer (labels are short; invalid bytes are skipped).
+constexpr size_t MaxChars = 32;
+size_t Decode(const std::string& s, char32_t (&out)[MaxChars]) {
+    size_t count = 0;
+    for (size_t i = 0; i < s.size() && count < MaxChars;) {
         unsigned char c = (unsigned char)s[i];
         int n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
         if (n == 0 || i + n > s.size()) {
@@ -26,10 +27,10 @@ std::u32string Decode(const std::string& s) {
         }
         char32_t cp = n == 1 ? c : (c & (0x7F >> n));
         for (int k = 1; k < n; ++k) cp = (cp << 6) | ((unsigned char)s[i + k] & 0x3F);
-        out.push_back(cp);
+        out[count++] = cp;
         i += n;
     }
-    return out;
+    return count;
 }
 
 std::shared_ptr<Mesh> LabelQuad(float w, float h) {
@@ -79,14 +80,15 @@ void WorldLabel::Redraw() {
         const std::string* lines[2] = {&_first, &_second};
         int baseline = 6 + (int)font->Ascender(sizes[0]);
         for (int l = 0; l < 2; ++l) {
-            std::u32string text = Decode(*lines[l]);
+            char32_t text[MaxChars];
+            size_t count = Decode(*lines[l], text);
             int size = sizes[l];
             float width = 0.f;
-            for (char32_t cp : text) width += font->GetGlyph(cp, size).advance;
+            for (size_t k = 0; k < count; ++k) width += font->GetGlyph(text[k], size).advance;
             float pen = (TextureWidth - width) * 0.5f;
             const std::vector<uint8_t>& atlas = font->atlasPixels();
-            for (char32_t cp : text) {
-                const Font::Glyph& g = font->GetGlyph(cp, size);
+            for (size_t k = 0; k < count; ++k) {
+                const Font::Glyph& g = font->GetGlyph(text[k], size);
                 if (g.valid) {
                     int x0 = (int)pen + g.bearingX, y0 = baseline - g.bearingY;
                     for (int y = 0; y < g.h; ++y)

@@ -64,6 +64,7 @@ protected:
         SceneManager::ApplyPendingLoad();
     }
 public:
+    void LoadRaceForChild(int level, uint32_t seed) { LoadRace(level, true, seed); }
     static World* CurrentWorld() {
         GameObject* go = GameObject::Find("World");
         return go ? go->GetComponent<World>() : nullptr;
