@@ -34,6 +34,7 @@ struct Arrangement {
     double leadGain = 0.55, padGain = 0.35, bassGain = 0.6, arpGain = 0.22, drumGain = 0.9;
     bool leadVibrato = true;
     double brassVibrato = 0.005;  // relative pitch swing of the brass
+    double peak = 0.89;  // output peak; clips played together with others leave room for them
     double Sec(double beat) const { return beat * 60.0 / bpm; }
 };
 
@@ -259,7 +260,7 @@ Stereo Render(const Arrangement& a, uint64_t seed) {
     Normalize(mix, 1.0);
     SoftClip(mix.l, 1.3);
     SoftClip(mix.r, 1.3);
-    Normalize(mix, 0.89);
+    Normalize(mix, a.peak);
     if (!a.loop) {
         size_t end = n;
         while (end > 1 && std::fabs(mix.l[end - 1]) < 1e-4 && std::fabs(mix.r[end - 1]) < 1e-4) --end;
@@ -470,6 +471,7 @@ Stereo DanceMusic() {
     Append(a.lead, Shift(hook2, 16));
     a.leadGain = 0.45;
     a.padGain = 0.45;
+    a.peak = 0.55;  // plays at 0.7 under the winner jingle and the fireworks
     return Render(a, 78);
 }
 
@@ -498,6 +500,7 @@ Stereo WinnerJingle() {
     int sparkle[] = {84, 88, 91, 96, 100};
     for (int i = 0; i < 5; ++i) a.bell.push_back({2.5 + i * 0.25, 0.5, sparkle[i], 0.5});
     a.pumpDepth = 0;
+    a.peak = 0.6;  // full volume over the dance music and the fireworks
     return Render(a, 79);
 }
 
@@ -516,6 +519,7 @@ Stereo LoserJingle() {
     for (int i = 0; i < 4; ++i) a.tom.push_back({i * 0.9, 0.5});
     a.pad.push_back({2.7, 2.8, {52, 55, 60}, 0.5});
     a.pumpDepth = 0;
+    a.peak = 0.6;
     return Render(a, 80);
 }
 
