@@ -142,7 +142,7 @@ void BuildRenderDemo() {
     auto* cam = camGo->AddComponent<Camera>();
     cam->farClipPlane = 220.f;
     cam->clearFlags = CameraClearFlags::Skybox;
-    camGo->AddComponent<CinemachineBrain>();
+    camGo->AddComponent<CameraBrain>();
 
     // Overlay: a spinning badge drawn on top of the world.
     auto badgeMat = std::make_shared<Material>(ShaderKind::Lit, "Badge");

@@ -12,7 +12,7 @@ namespace engine {
 namespace {
 struct RigRegistry {
     std::vector<VirtualCamera*> vcams;
-    std::vector<CinemachineBrain*> brains;
+    std::vector<CameraBrain*> brains;
     uint64_t stamp = 0;
 };
 RigRegistry& R() {
@@ -48,7 +48,7 @@ float Damp(float initial, float dampTime, float dt) {
     return initial * (1.f - Mathf::Exp(-k * dt));
 }
 
-void CinemachineBasicMultiChannelPerlin::Apply(CameraState& state, float dt) {
+void CameraNoise::Apply(CameraState& state, float dt) {
     if (!m_NoiseProfile) return;
     if (dt < 0.f) {
         _initialized = false;
@@ -68,8 +68,8 @@ void CinemachineBasicMultiChannelPerlin::Apply(CameraState& state, float dt) {
     state.OrientationCorrection = Quat::Mul(state.OrientationCorrection, Quat::Euler(rot));
 }
 
-void CinemachineExtension::OnEnable() {}
-void CinemachineExtension::OnDisable() {}
+void CameraRigExtension::OnEnable() {}
+void CameraRigExtension::OnDisable() {}
 
 void VirtualCamera::SetFollow(Transform* t) { followObject = t ? t->gameObject() : nullptr; }
 void VirtualCamera::SetLookAt(Transform* t) { lookAtObject = t ? t->gameObject() : nullptr; }
@@ -87,7 +87,7 @@ void VirtualCamera::OnDisable() { Remove(R().vcams, this); }
 void VirtualCamera::InvokeExtensions(CameraStage stage, float dt) {
     _extensions.clear();
     gameObject()->GetComponents(_extensions);
-    for (CinemachineExtension* e : _extensions)
+    for (CameraRigExtension* e : _extensions)
         if (e->enabled()) e->PostPipelineStageCallback(this, stage, _state, dt);
 }
 
@@ -136,7 +136,7 @@ void VirtualCamera::InternalUpdateCameraState(float dt) {
     _hasPrevious = true;
 }
 
-VirtualCamera* CinemachineBrain::ActiveVirtualCamera() const {
+VirtualCamera* CameraBrain::ActiveVirtualCamera() const {
     VirtualCamera* best = nullptr;
     for (VirtualCamera* v : R().vcams) {
         if (!v->isActiveAndEnabled()) continue;
@@ -147,7 +147,7 @@ VirtualCamera* CinemachineBrain::ActiveVirtualCamera() const {
     return best;
 }
 
-void CinemachineBrain::ManualUpdate(float dt) {
+void CameraBrain::ManualUpdate(float dt) {
     VirtualCamera* v = ActiveVirtualCamera();
     if (!v) return;
     v->InternalUpdateCameraState(dt);
@@ -156,21 +156,21 @@ void CinemachineBrain::ManualUpdate(float dt) {
     if (Camera* c = GetComponent<Camera>()) c->fieldOfView = v->FieldOfView;
 }
 
-void CinemachineBrain::OnEnable() {
+void CameraBrain::OnEnable() {
     // The rig runs in its own phase whether or not graphics were started (headless tests, races).
     static bool hooked = false;
     if (!hooked) {
         hooked = true;
-        FrameLoop::AddHook(Phase::CameraRig, [] { CinemachineBrain::UpdateAll(Time::DeltaTime()); });
+        FrameLoop::AddHook(Phase::CameraRig, [] { CameraBrain::UpdateAll(Time::DeltaTime()); });
     }
     if (std::find(R().brains.begin(), R().brains.end(), this) == R().brains.end()) R().brains.push_back(this);
 }
-void CinemachineBrain::OnDisable() { Remove(R().brains, this); }
+void CameraBrain::OnDisable() { Remove(R().brains, this); }
 
-void CinemachineBrain::UpdateAll(float dt) {
-    static std::vector<CinemachineBrain*> brains;
+void CameraBrain::UpdateAll(float dt) {
+    static std::vector<CameraBrain*> brains;
     brains = R().brains;  // a brain may be disabled mid-update
-    for (CinemachineBrain* b : brains)
+    for (CameraBrain* b : brains)
         if (b->isActiveAndEnabled()) b->ManualUpdate(dt);
 }
 

@@ -50,7 +50,7 @@ struct NoiseSettings {
     std::vector<NoiseChannel> OrientationNoise;
 };
 
-class CinemachineExtension : public Component {
+class CameraRigExtension : public Component {
 public:
     void OnEnable() override;
     void OnDisable() override;
@@ -58,7 +58,7 @@ public:
                                            float deltaTime) = 0;
 };
 
-class CinemachineBasicMultiChannelPerlin {
+class CameraNoise {
 public:
     std::shared_ptr<NoiseSettings> m_NoiseProfile;
     float m_AmplitudeGain = 1.f;
@@ -87,7 +87,7 @@ public:
     float RotationDamping = 0.f;             // seconds; 0 = snap
     // The brain copies the field of view onto the real camera; clip planes stay the camera's own.
     float FieldOfView = 60.f;  // vertical, degrees
-    CinemachineBasicMultiChannelPerlin Noise;  // the shake; set Noise.m_AmplitudeGain at run time
+    CameraNoise Noise;  // the shake; set Noise.m_AmplitudeGain at run time
 
     const CameraState& State() const { return _state; }
     // Runs the pipeline once (the brain does this each frame). dt < 0 snaps without damping.
@@ -104,14 +104,14 @@ public:
 private:
     void InvokeExtensions(CameraStage stage, float dt);
     CameraState _state;
-    std::vector<CinemachineExtension*> _extensions;  // scratch
+    std::vector<CameraRigExtension*> _extensions;  // scratch
     bool _hasPrevious = false;
     Vector3 _previousRawPosition{0.f};
     Quaternion _previousRawOrientation = Quat::Identity();
 };
 
 // Sits on the object with the real Camera and moves it to the live virtual camera's pose.
-class CinemachineBrain : public Component {
+class CameraBrain : public Component {
 public:
     VirtualCamera* ActiveVirtualCamera() const;
     void ManualUpdate(float deltaTime);

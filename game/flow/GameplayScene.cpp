@@ -64,7 +64,7 @@ void BuildGameplayScene(const GameplaySceneOptions& options) {
     cam->farClipPlane = 300.f;
     cam->nearClipPlane = 0.3f;
     cam->clearFlags = CameraClearFlags::Skybox;
-    camGo->AddComponent<CinemachineBrain>();
+    camGo->AddComponent<CameraBrain>();
     RaceAudio::AddListener(camGo);
     RaceAudio::AddSoundManager();
 

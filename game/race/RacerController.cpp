@@ -66,6 +66,8 @@ void RacerController::InitializeAI() {
         if (auto* ai = racer->Agent()->GetComponent<AIInput>()) ai->Initialize(racer->System());
 }
 
+// The racers' idle hover at the start belongs to the hover component, which is not in the game yet:
+// until it is, the racers simply wait at their grid slots.
 void RacerController::OnEnterStartLoop() {}
 void RacerController::OnExitStartLoop() {}
 

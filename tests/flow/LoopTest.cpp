@@ -1,4 +1,5 @@
 #include "RaceSceneFixture.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/rx/Observable.h"
 #include "game/flow/CoreLoop.h"
 #include "game/flow/GameplayController.h"
@@ -36,6 +37,10 @@ TEST_F(Loops, StartWaitsForTheMenuThenTheRaceRunsUntilTheReload) {
     ASSERT_NE(wc, nullptr);
     UIController* ui = wc->UIController();
     EXPECT_TRUE(StateIs<StartLoop>(wc));
+    // The crown holder came with the level and its sound is ready for the player's lead.
+    ASSERT_NE(CurrentWorld()->Crown(), nullptr);
+    ASSERT_NE(CurrentWorld()->CrownSound(), nullptr);
+    EXPECT_NE(CurrentWorld()->CrownSound()->clip(), nullptr);
     EXPECT_TRUE(ui->MenuScreen()->IsShown());
     EXPECT_FALSE(ui->GameplayScreen()->IsLevelProgressShown());
     EXPECT_TRUE(ui->SplashScreen()->activeSelf());

@@ -17,17 +17,17 @@ protected:
         vcam = GameObject::Create("vcam")->AddComponent<VirtualCamera>();
         GameObject* camGo = GameObject::Create("camera");
         cam = camGo->AddComponent<Camera>();
-        brain = camGo->AddComponent<CinemachineBrain>();
+        brain = camGo->AddComponent<CameraBrain>();
     }
     Transform* target = nullptr;
     Transform* look = nullptr;
     VirtualCamera* vcam = nullptr;
     Camera* cam = nullptr;
-    CinemachineBrain* brain = nullptr;
+    CameraBrain* brain = nullptr;
 };
 
 // Replaces the orientation after every stage, as the game's axis lock does.
-struct FixedHeading : CinemachineExtension {
+struct FixedHeading : CameraRigExtension {
     Quaternion heading = Quat::Euler(0, 90, 0);
     std::vector<CameraStage> stages;
     void PostPipelineStageCallback(VirtualCamera*, CameraStage stage, CameraState& state, float) override {

@@ -380,7 +380,7 @@ def multis():
             (S, [side_blocker(1, anim="slide", amp=3.0, period=2.0)]), S, "BlockStraight_FullPipe_X_1", S, S],
         8: [S, (S, [rotating_arm(speed=70.0)]), S, "BlockStraight_Walls_X_1", S,
             "BlockStraight_MiddleSuperSpeed_X_1", S, "BlockStraight_LeftBlocker_X_1",
-            "BlockStraight_RightBlocker_X_1", S],
+            "BlockStraight_RightPipe_X_1", S],
     }
     for i, ch in mv.items():
         m[f"MultiblockMiddleVariant{i}_X_10"] = multi(f"MultiblockMiddleVariant{i}_X_10", ch)
