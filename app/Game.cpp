@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "app/AllocCounter.h"
+#include "app/AudioCapture.h"
 #include "app/Options.h"
 #include "app/RaceBatch.h"
 #include "app/Scenes.h"
@@ -46,7 +47,7 @@ int Run(const Options& o) {
     Window::AddEventListener([](const void* e) { Input::HandleSdlEvent(e); });
     UseScreenRenderer();
     EventSystem::Init();
-    Audio::Init(!o.headless);
+    if (o.recordAudio.empty() || !StartAudioCapture(o.recordAudio)) Audio::Init(!o.headless);
     if (o.mute) Audio::SetMasterVolume(0.f);
     RegisterScenes(o);
     SceneManager::LoadScene(StartScene(o));
