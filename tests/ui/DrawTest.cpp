@@ -35,7 +35,7 @@ TEST_F(Draw, CanvasGroupAlphaMultipliesDownTheTree) {
     img->color = {1, 0, 0, 0.8f};
     canvas->Rebuild();
     ASSERT_EQ(canvas->drawList().batches.size(), 1u);
-    // Solid part 0.8 * 0.5 * 0.5 = 0.2; the feather ring fades to 0.
+    // Solid area 0.8 * 0.5 * 0.5 = 0.2; the feather ring fades to 0.
     auto alphas = AlphasInBatch(canvas->drawList(), 0);
     EXPECT_EQ(*alphas.rbegin(), 51);
     // A group alpha of 0 draws nothing below it.
