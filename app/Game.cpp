@@ -1,10 +1,17 @@
 #include <chrono>
 #include <random>
 
+#include <fstream>
+
+#include "app/AllocCounter.h"
 #include "app/Options.h"
+#include "app/RaceBatch.h"
 #include "app/Scenes.h"
+#include "engine/audio/Audio.h"
+#include "engine/input/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/loop/FrameLoop.h"
@@ -21,9 +28,33 @@ int Run(const Options& o) {
     SettingsStore::Open(o.profile);
     bool gl = Graphics::Init({o.headless, o.width, o.height, "Skylane", true});
     if (!gl && !o.headless) Log::Warning("No GL context: running with the null renderer");
+    Input::SetScreenSize(o.width, o.height);
+    Input::Init();
+    Audio::Init(!o.headless);
+    if (o.mute) Audio::SetMasterVolume(0.f);
     RegisterScenes(o);
     SceneManager::LoadScene(StartScene(o));
     SceneManager::ApplyPendingLoad();
+
+    if (o.races > 0) {
+        // Unattended races: fixed 60 Hz steps, one JSON line per race.
+        std::ofstream report;
+        if (!o.report.empty()) {
+            report.open(o.report, std::ios::trunc);
+            if (!report) Log::Error("Cannot write the race report {}", o.report);
+        }
+        Log::Info("Batch: {} races (allocations counted: {})", o.races, AllocCounter::Count() > 0);
+        RaceBatch batch;
+        batch.Run(o.races, [&](const RaceResult& r) {
+            Log::Info("race: {}", r.ToJson());
+            if (report) report << r.ToJson() << "\n" << std::flush;
+        });
+        SettingsStore::Instance().Flush();
+        Runtime::DestroyAll(false);  // scene objects go before the engine services they use
+        Audio::Shutdown();
+        Graphics::Shutdown();
+        return 0;
+    }
 
     // Fixed steps whenever the run must repeat exactly (batch frames, headless, screenshots).
     bool fixedDt = o.frames >= 0 || o.headless || !o.screenshot.empty() || !gl;
@@ -52,6 +83,8 @@ int Run(const Options& o) {
     }
     if (screenshotHook) FrameLoop::RemoveHook(screenshotHook);
     SettingsStore::Instance().Flush();
+    Runtime::DestroyAll(false);
+    Audio::Shutdown();
     Graphics::Shutdown();
     if (!o.screenshot.empty() && !saved) {
         Log::Error("Screenshot {} was not written", o.screenshot);

@@ -3,17 +3,28 @@
 #include "app/DemoRender.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
+#include "engine/platform/SettingsStore.h"
+#include "game/flow/GameplayScene.h"
+#include "game/progression/PlayerStorage.h"
 
 namespace app {
 
-void RegisterScenes(const Options&) {
+void RegisterScenes(const Options& o) {
     engine::SceneManager::Register("Boot", [] { engine::GameObject::Create("Boot"); });
     engine::SceneManager::Register("DemoRender", [] { BuildRenderDemo(); });
+    const bool autoplay = o.autoplay;
+    const int pinnedLevel = o.level;
+    engine::SceneManager::Register("Gameplay", [autoplay, pinnedLevel] {
+        // --level N pins every race: the stored level is written before each build reads it.
+        if (pinnedLevel >= 0) skylane::PlayerStorage(engine::SettingsStore::Instance()).SetLevel(pinnedLevel);
+        skylane::BuildGameplayScene({autoplay});
+    });
 }
 
 std::string StartScene(const Options& o) {
     if (o.demoScene == "render") return "DemoRender";
-    return "Boot";
+    // The boot scene comes with the platform services; until then the race opens directly.
+    return "Gameplay";
 }
 
 }  // namespace app

@@ -1,0 +1,105 @@
+#include "app/RaceBatch.h"
+
+#include <chrono>
+#include <fmt/format.h>
+
+#include "app/AllocCounter.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/loop/FrameLoop.h"
+#include "game/flow/World.h"
+#include "game/flow/WorldController.h"
+#include "game/progression/PlayerController.h"
+#include "game/race/FinishLine.h"
+#include "game/race/RacerController.h"
+
+namespace app {
+using namespace engine;
+using namespace skylane;
+
+std::string RaceResult::ToJson() const {
+    return fmt::format(
+        "{{\"level\": {}, \"place\": {}, \"racers\": {}, \"coins\": {}, \"diamonds\": {}, \"keys\": {}, "
+        "\"finish_time\": {:.3f}, \"frames\": {}, \"race_frames\": {}, \"ms_per_frame\": {:.4f}, "
+        "\"allocs_per_frame\": {:.3f}}}",
+        level, place, racers, coins, diamonds, keys, finishTime, frames, raceFrames, msPerFrame, allocsPerFrame);
+}
+
+namespace {
+World* CurrentWorld() {
+    GameObject* go = GameObject::Find("World");
+    return go ? go->GetComponent<World>() : nullptr;
+}
+}  // namespace
+
+void RaceBatch::Run(int races, const std::function<void(const RaceResult&)>& onResult) {
+    constexpr float Dt = 1.f / 60.f;
+    constexpr int WarmupFrames = 60;  // the first second builds and settles the race
+    for (int race = 0; race < races; ++race) {
+        RaceResult r;
+        World* world = nullptr;
+        WorldController* wc = nullptr;
+        int coins0 = 0, diamonds0 = 0, keys0 = 0;
+        int startFrame = -1;
+        double cpuMs = 0.0;
+        uint64_t allocs0 = 0, allocsAtEnd = 0;
+        int measured = 0;
+        bool done = false;
+        int frame = 0;
+        for (; !done; ++frame) {
+            uint64_t a0 = AllocCounter::Count();
+            auto t0 = std::chrono::steady_clock::now();
+            FrameLoop::RunFrame(Dt);
+            auto t1 = std::chrono::steady_clock::now();
+            cpuMs += std::chrono::duration<double, std::milli>(t1 - t0).count();
+            if (frame == WarmupFrames) allocs0 = a0;
+            if (frame >= WarmupFrames) ++measured;
+            if (!wc) {
+                world = CurrentWorld();
+                wc = world ? world->GetWorldController() : nullptr;
+                if (wc && wc->PlayerController()) {
+                    PlayerController* p = wc->PlayerController();
+                    coins0 = p->Coins().Value();
+                    diamonds0 = p->Diamonds().Value();
+                    keys0 = p->Keys().Value();
+                    r.level = p->Level().Value();
+                    r.racers = wc->RacerController()->Count();
+                }
+                continue;
+            }
+            if (startFrame < 0 && wc->IsReadyToStart()) startFrame = frame;
+            FinishLine* gate = world->GetFinishLine();
+            if (!r.finished && gate && gate->PlayerFinished()) {
+                r.finished = true;
+                r.finishTime = startFrame >= 0 ? (frame - startFrame) * (double)Dt : frame * (double)Dt;
+                r.place = wc->PlayerController()->Place().Value();
+            }
+            bool reloading = wc->IsPausingForReload();
+            bool timedOut = frame >= _frameLimit;
+            if (reloading || timedOut) {
+                PlayerController* p = wc->PlayerController();
+                r.coins = p->Coins().Value() - coins0;
+                r.diamonds = p->Diamonds().Value() - diamonds0;
+                r.keys = p->Keys().Value() - keys0;
+                if (timedOut && !reloading) {
+                    Log::Warning("race {} did not finish within {} frames; reported last", race + 1, _frameLimit);
+                    r.place = r.racers;
+                    SceneManager::LoadScene(SceneManager::GetActiveScene().name);
+                }
+                allocsAtEnd = AllocCounter::Count();
+                done = true;
+            }
+        }
+        // Let the reload happen so the next race starts from a fresh scene.
+        FrameLoop::RunFrame(Dt);
+        r.raceFrames = frame;
+        r.frames = Time::FrameCount();
+        r.msPerFrame = frame > 0 ? cpuMs / frame : 0.0;
+        r.allocsPerFrame = measured > 0 ? (double)(allocsAtEnd - allocs0) / measured : 0.0;
+        onResult(r);
+    }
+}
+
+}  // namespace app

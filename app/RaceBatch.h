@@ -1,0 +1,35 @@
+#pragma once
+// Unattended races: plays races one after another (each reload builds the next race from the
+// saved profile) and describes each finished race as one JSON line.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace app {
+
+struct RaceResult {
+    int level = 0;        // stored level number raced
+    int place = 0;
+    int racers = 0;
+    int coins = 0, diamonds = 0, keys = 0;  // gained during the race (prizes included)
+    double finishTime = -1.0;  // seconds from the start signal to the player's finish; -1 if none
+    int frames = 0;            // the run's frame count when this race ended (grows race by race)
+    int raceFrames = 0;        // frames from the scene load to the reload
+    double msPerFrame = 0.0;   // mean CPU time per frame
+    double allocsPerFrame = 0.0;  // after the race's first second
+    bool finished = false;
+    std::string ToJson() const;
+};
+
+class RaceBatch {
+public:
+    // frameLimit: frames after which an unfinished race is given up (reported last, with a warning).
+    explicit RaceBatch(int frameLimit = 60 * 60 * 8) : _frameLimit(frameLimit) {}
+    // Runs `races` races at a fixed 60 Hz step; onResult is called for each.
+    void Run(int races, const std::function<void(const RaceResult&)>& onResult);
+
+private:
+    int _frameLimit;
+};
+
+}  // namespace app

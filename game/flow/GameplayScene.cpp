@@ -1,0 +1,115 @@
+#include "game/flow/GameplayScene.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/CameraRig.h"
+#include "engine/render/Light.h"
+#include "game/flow/UIContainer.h"
+#include "game/flow/World.h"
+#include "game/level/EnemyFactory.h"
+#include "game/level/LevelContent.h"
+#include "game/level/PlayerFactory.h"
+#include "game/level/WorldBuilder.h"
+#include "game/race/AutoplayPolicy.h"
+#include "game/race/LockCameraAxis.h"
+#include "game/race/RacerPresenter.h"
+#include "game/race/RacerRig.h"
+#include "game/race/RacerTuning.h"
+#include "game/race/WaypointsAgent.h"
+#include "game/screens/GameplayScreen.h"
+#include "game/screens/LevelFinishScreen.h"
+#include "game/screens/MenuScreen.h"
+
+namespace skylane {
+using namespace engine;
+
+namespace {
+struct RaceContent {
+    RacerTuning player, bot;
+    std::vector<BotConfiguration> configurations;
+    std::vector<std::string> names;
+};
+
+const RaceContent& LoadRaceContent() {
+    static RaceContent c = [] {
+        RaceContent r;
+        r.player = RacerTuning::Load(RacerTuning::ContentPath("racers/player.json"));
+        r.bot = RacerTuning::Load(RacerTuning::ContentPath("racers/bot.json"));
+        EnemyFactory::LoadConfigurations(RacerTuning::ContentPath("racers/bot_configurations.json"), r.configurations);
+        EnemyFactory::LoadNames(RacerTuning::ContentPath("nicknames.json"), r.names);
+        return r;
+    }();
+    return c;
+}
+}  // namespace
+
+void BuildGameplayScene(const GameplaySceneOptions& options) {
+    const RaceContent& content = LoadRaceContent();
+    LevelContent& level = LevelContent::Shared();
+
+    GameObject* camGo = GameObject::Create("Main Camera");
+    camGo->tag = "MainCamera";
+    auto* cam = camGo->AddComponent<Camera>();
+    cam->fieldOfView = 60.f;
+    cam->farClipPlane = 300.f;
+    cam->nearClipPlane = 0.3f;
+    cam->clearFlags = CameraClearFlags::Skybox;
+    camGo->AddComponent<CinemachineBrain>();
+
+    GameObject* vcamGo = GameObject::Create("Race Camera");
+    auto* vcam = vcamGo->AddComponent<VirtualCamera>();
+    vcam->FollowOffset = {0.f, 3.5f, -9.f};
+    vcam->FieldOfView = 60.f;
+    vcamGo->AddComponent<LockCameraAxis>();
+
+    GameObject* sun = GameObject::Create("Directional Light");
+    sun->transform()->SetEulerAngles({50.f, -30.f, 0.f});
+    sun->AddComponent<Light>()->intensity = 1.1f;
+
+    GameObject* factories = GameObject::Create("factories");
+    {
+        BuildScope scope;
+        level.AddFactories(factories);
+        auto* enemies = factories->AddComponent<EnemyFactory>();
+        enemies->racerTemplate = RacerRig::MakeTemplate(content.bot, false);
+        enemies->configurations = content.configurations;
+        enemies->names = content.names;
+        auto* players = factories->AddComponent<PlayerFactory>();
+        Template playerTemplate = RacerRig::MakeTemplate(content.player, true);
+        if (options.autoplay) {
+            players->player = [playerTemplate](Transform* parent) {
+                GameObject* go = playerTemplate(parent);
+                auto* racer = go->GetComponent<RacerPresenter>();
+                auto* policy = racer->Agent()->gameObject()->AddComponent<AutoplayPolicy>();
+                policy->agent = racer->Agent();
+                if (GameObject* ui = GameObject::Find("UI Container"))
+                    if (auto* container = ui->GetComponent<UIContainer>())
+                        policy->finishScreen = container->LevelFinishScreen();
+                return go;
+            };
+        } else {
+            players->player = playerTemplate;
+        }
+    }
+
+    GameObject* uiGo = GameObject::Create("UI Container");
+    auto* ui = uiGo->AddComponent<UIContainer>();
+    ui->splashScreen = GameObject::Create("Splash", uiGo->transform());
+    ui->menuScreen = GameObject::Create("MenuScreen", uiGo->transform())->AddComponent<MenuScreen>();
+    ui->gameplayScreen = GameObject::Create("GameplayScreen", uiGo->transform())->AddComponent<GameplayScreen>();
+    ui->levelFinishScreen = GameObject::Create("LevelFinishScreen", uiGo->transform())->AddComponent<LevelFinishScreen>();
+
+    GameObject* worldGo = GameObject::Create("World");
+    auto* builder = worldGo->AddComponent<WorldBuilder>();
+    builder->factories = factories;
+    builder->levels = &level.levels;
+    auto* world = worldGo->AddComponent<World>();
+    world->builder = builder;
+    world->uiContainer = ui;
+    world->virtualCamera = vcamGo;
+    world->cameraFarClip = cam->farClipPlane;
+    if (!level.ok) Log::Error("Gameplay: the level content did not load; the race may be incomplete");
+}
+
+}  // namespace skylane

@@ -1,0 +1,93 @@
+#include "game/flow/WorldController.h"
+
+#include "engine/core/GameObject.h"
+#include "game/ai/BotController.h"
+#include "game/flow/GameplayController.h"
+#include "game/flow/StartLoop.h"
+#include "game/flow/UIContainer.h"
+#include "game/flow/UIController.h"
+#include "game/flow/World.h"
+#include "game/level/LevelSetup.h"
+#include "game/progression/ChestController.h"
+#include "game/progression/LevelController.h"
+#include "game/progression/PlayerController.h"
+#include "game/race/CalculatorController.h"
+#include "game/race/RacerController.h"
+#include "game/race/RacerPresenter.h"
+#include "game/race/RiderSystem.h"
+#include "game/race/TrackController.h"
+#include "game/race/WaypointController.h"
+#include "game/race/WaypointsAgent.h"
+#include "game/screens/GameplayScreen.h"
+#include "game/screens/LevelFinishScreen.h"
+#include "game/screens/MenuScreen.h"
+
+namespace skylane {
+using namespace engine;
+
+WorldController::WorldController()
+    : _waypointController(std::make_unique<skylane::WaypointController>()),
+      _trackController(std::make_unique<skylane::TrackController>()),
+      _calculatorController(std::make_unique<skylane::CalculatorController>()),
+      _racerController(std::make_unique<skylane::RacerController>()),
+      _playerController(std::make_unique<skylane::PlayerController>()),
+      _botController(std::make_unique<skylane::BotController>()),
+      _gameplayController(std::make_unique<skylane::GameplayController>()),
+      _levelController(std::make_unique<skylane::LevelController>()),
+      _chestController(std::make_unique<skylane::ChestController>()) {}
+
+WorldController::~WorldController() {
+    // The state machine goes first: its states reach every other controller when they exit.
+    _gameplayController.reset();
+}
+
+void WorldController::Initialize(skylane::World* world) {
+    _world = world;
+    _uiController = std::make_unique<skylane::UIController>();
+    _camera = world->Camera();
+    _farClipDistance = world->cameraFarClip;
+
+    LevelFlow flow;
+    flow.Reload = [this] { Reload(); };
+    // The treasure screen comes with the screens; until then the chest game ends at once.
+    flow.ShowTreasure = [](std::function<void()> complete) { complete(); };
+    _levelController->Initialize(world->Waypoints(), world->Racers(), _playerController.get(), std::move(flow));
+    const LevelSetup* level = world->LevelSetup();
+    _levelController->SetIsBonus(level->IsBonus());
+    _levelController->SetLevel(level->GetLevel() + 1);
+    _levelController->SetSubLevel(level->GetSubLevel());
+
+    _waypointController->Initialize(this, world->Waypoints());
+    _trackController->Initialize(_waypointController.get());
+    _calculatorController->Initialize(this);
+    _racerController->Initialize(this);
+    for (RacerPresenter* racer : _levelController->Racers<RacerPresenter>())
+        if (racer) _racerController->AddRacer(racer);
+    _racerController->SetCrown(world->Crown());
+
+    RacerPresenter* player = nullptr;
+    for (RacerPresenter* r : _racerController->GetAllRacers())
+        if (r->IsPlayer()) player = r;
+    PlayerRacerLink link;
+    if (player) {
+        RiderSystem* system = player->System();
+        link.place = &system->Place();
+        link.distancePercent = [this, system] { return _calculatorController->CalculateDistancePercent(system->GetId()); };
+        player->Agent()->SetPlayerController(_playerController.get());
+    }
+    _playerController->Initialize(world->PlayerStorage(), world->ShopCollection(), std::move(link));
+    _botController->Initialize(_racerController.get());
+    _racerController->InitializeAI();
+
+    UIContainer* ui = world->UIContainer();
+    ui->LevelFinishScreen()->Initialize(this);
+    ui->MenuScreen()->Initialize(this);
+    ui->GameplayScreen()->Initialize(this);
+    _uiController->Initialize(ui, ui->GameplayScreen(), ui->LevelFinishScreen(), ui->SplashScreen(), ui->MenuScreen());
+    _chestController->Initialize(world->ShopCollection(), _playerController.get());
+    _gameplayController->Start(std::make_unique<StartLoop>(this));
+    // The review request: the review service here shows nothing and reports success at once.
+    if (!_playerController->HasReview()) _playerController->SetReview(true);
+}
+
+}  // namespace skylane

@@ -1,0 +1,72 @@
+#pragma once
+// Owns every controller of one race and wires them in a fixed order when the world starts; nothing
+// of it survives the race (a reload builds a new one).
+#include <memory>
+
+namespace engine {
+class GameObject;
+class Transform;
+}
+
+namespace skylane {
+
+class World;
+class WaypointController;
+class TrackController;
+class CalculatorController;
+class RacerController;
+class BotController;
+class GameplayController;
+class UIController;
+class PlayerController;
+class LevelController;
+class ChestController;
+
+class WorldController {
+public:
+    WorldController();
+    ~WorldController();
+    WorldController(const WorldController&) = delete;
+    WorldController& operator=(const WorldController&) = delete;
+
+    void Initialize(skylane::World* world);
+
+    skylane::TrackController* TrackController() const { return _trackController.get(); }
+    skylane::WaypointController* WaypointController() const { return _waypointController.get(); }
+    skylane::CalculatorController* CalculatorController() const { return _calculatorController.get(); }
+    skylane::RacerController* RacerController() const { return _racerController.get(); }
+    skylane::UIController* UIController() const { return _uiController.get(); }
+    skylane::BotController* BotController() const { return _botController.get(); }
+    skylane::GameplayController* GameplayController() const { return _gameplayController.get(); }
+    skylane::PlayerController* PlayerController() const { return _playerController.get(); }
+    skylane::LevelController* LevelController() const { return _levelController.get(); }
+    skylane::ChestController* ChestController() const { return _chestController.get(); }
+    engine::GameObject* Camera() const { return _camera; }
+    skylane::World* World() const { return _world; }
+    // The race camera's far clip plane (culling and the bots' sight distance derive from it).
+    float FarClipDistance() const { return _farClipDistance; }
+
+    void Reload() { _isPausingForReload = true; }
+    void ReadyToStart() { _isReadyToStart = true; }
+    bool IsPausingForReload() const { return _isPausingForReload; }
+    bool IsReadyToStart() const { return _isReadyToStart; }
+
+private:
+    std::unique_ptr<skylane::WaypointController> _waypointController;
+    std::unique_ptr<skylane::TrackController> _trackController;
+    std::unique_ptr<skylane::CalculatorController> _calculatorController;
+    std::unique_ptr<skylane::RacerController> _racerController;
+    std::unique_ptr<skylane::PlayerController> _playerController;
+    std::unique_ptr<skylane::BotController> _botController;
+    std::unique_ptr<skylane::GameplayController> _gameplayController;
+    std::unique_ptr<skylane::LevelController> _levelController;
+    std::unique_ptr<skylane::ChestController> _chestController;
+    std::unique_ptr<skylane::UIController> _uiController;
+    engine::GameObject* _camera = nullptr;
+    skylane::World* _world = nullptr;
+    bool _isPausingForReload = false;
+    bool _isReadyToStart = false;
+    float _farClipDistance = 300.f;
+};
+
+}  // namespace skylane

@@ -1,0 +1,46 @@
+#include "game/level/LevelContent.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "game/level/ContentJson.h"
+#include "game/level/LevelFactory.h"
+#include "game/level/StaffFactory.h"
+#include "game/level/TrackFactory.h"
+
+namespace skylane {
+
+LevelContent LevelContent::Load(const std::string& rootIn) {
+    const std::string root = rootIn.empty() ? content::Root() : rootIn;
+    LevelContent c;
+    c.blocks = std::make_shared<BlockLibrary>();
+    const int n = c.blocks->LoadDirectory(root + "/blocks");
+    const bool levelsOk = c.levels.Load(root + "/levels/levels.json");
+    const bool stylesOk = LevelFactory::LoadStyles(root + "/styles/styles.json", c.styles, c.defaultStyle);
+    c.ok = n > 0 && levelsOk && stylesOk;
+    engine::Log::Info("level content: {} block templates, {} levels, {} styles", c.blocks->Count(),
+                      c.levels.levels.size(), c.styles.size());
+    return c;
+}
+
+LevelContent& LevelContent::Shared() {
+    static LevelContent shared = Load();
+    return shared;
+}
+
+void LevelContent::AddFactories(engine::GameObject* factories) const {
+    engine::BuildScope scope;  // the tables fill once every field is set
+    auto* lf = factories->AddComponent<LevelFactory>();
+    lf->styles = styles;
+    lf->defaultStyle = defaultStyle;
+    lf->trackMaterial = std::make_shared<SharedMaterial>("Track");
+    lf->finishMaterial = std::make_shared<SharedMaterial>("Finish");
+    lf->obstacleMaterial = std::make_shared<SharedMaterial>("Obstacle");
+    lf->skyboxMaterial = std::make_shared<SharedMaterial>("Sky");
+    auto* tf = factories->AddComponent<TrackFactory>();
+    if (blocks) tf->blocks = TrackFactory::TemplatesFrom(blocks);
+    auto* sf = factories->AddComponent<StaffFactory>();
+    sf->crownHolder = StaffFactory::DefaultCrownHolder();
+}
+
+}  // namespace skylane

@@ -1,0 +1,49 @@
+#include "game/race/AutoplayPolicy.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "game/race/PlayerInput.h"
+#include "game/race/WaypointsAgent.h"
+#include "game/screens/LevelFinishScreen.h"
+
+namespace skylane {
+using namespace engine;
+
+void AutoplayPolicy::Start() {
+    int w = Input::ScreenWidth() > 0 ? Input::ScreenWidth() : 540;
+    int h = Input::ScreenHeight() > 0 ? Input::ScreenHeight() : 960;
+    _finger = {w * 0.5f, h * 0.35f};
+}
+
+void AutoplayPolicy::OnDisable() {
+    if (_down) Input::SimulateFingerUp(FingerId);
+    _down = false;
+}
+
+void AutoplayPolicy::Update() {
+    if (!_down) {
+        Input::SimulateFingerDown(FingerId, _finger);
+        _down = true;
+        return;
+    }
+    if (finishScreen && finishScreen->IsShown()) {
+        _finishShownFor += Time::UnscaledDeltaTime();
+        if (_finishShownFor >= collectDelay) finishScreen->Collect(false);
+        return;
+    }
+    if (!agent) return;
+    _time += Time::DeltaTime();
+    // Where the move target sits across the track, in the mover's frame.
+    Transform* mover = agent->transform();
+    Vector3 local = mover->InverseTransformPoint(agent->MoveTarget()->position());
+    float wantX = weaveAmplitude * Mathf::Sin(_time * 2.f * Mathf::PI / weavePeriod);
+    float cx = Mathf::Clamp((wantX - local.x) * steerGain, -maxCommand, maxCommand);
+    float cy = Mathf::Clamp((0.f - local.y) * steerGain, -maxCommand, maxCommand);
+    // The command is the scaled finger movement over NormalOffset: move the finger by that much.
+    float scale = Input::ScalingFactor() > 0.f ? Input::ScalingFactor() : 1.f;
+    _finger += Vector2(cx, cy) * (PlayerInput::NormalOffset / scale);
+    Input::SimulateFingerMove(FingerId, _finger);
+}
+
+}  // namespace skylane

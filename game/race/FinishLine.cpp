@@ -1,0 +1,44 @@
+#include "game/race/FinishLine.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "game/flow/WorldController.h"
+#include "game/progression/PlayerController.h"
+#include "game/race/RacerController.h"
+#include "game/race/RacerPresenter.h"
+#include "game/race/RiderSystem.h"
+#include "game/race/WaypointsAgent.h"
+#include "game/race/WaypointsMover.h"
+
+namespace skylane {
+using namespace engine;
+
+int FinishLine::FinishFrame(int racerId) const {
+    if (!_initialized || racerId < 0 || racerId >= 64) return -1;
+    return _finishFrames[racerId];
+}
+
+void FinishLine::Update() {
+    if (!_initialized) {
+        for (int& f : _finishFrames) f = -1;
+        _initialized = true;
+    }
+    if (!worldController) return;
+    Vector3 p = transform()->position();
+    Vector3 f = transform()->forward();
+    for (RacerPresenter* r : worldController->RacerController()->GetAllRacers()) {
+        WaypointsMover* mover = r->Agent()->WaypointsMover();
+        if (mover->IsFinish()) continue;
+        Vector3 d = r->System()->Rider()->position() - p;
+        if (Vec3::Dot(d, f) < 0.f || Vec3::Magnitude(d) > radius) continue;
+        mover->Finished();
+        int id = r->System()->GetId();
+        if (id >= 0 && id < 64) _finishFrames[id] = Time::FrameCount();
+        if (r->IsPlayer() && !_playerFinished) {
+            _playerFinished = true;
+            worldController->PlayerController()->Finish();
+        }
+    }
+}
+
+}  // namespace skylane

@@ -1,0 +1,93 @@
+#include "game/race/RacerRig.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/ai/AIInput.h"
+#include "game/race/FollowTarget.h"
+#include "game/race/JetControl.h"
+#include "game/race/OrientToTarget.h"
+#include "game/race/PlayerInput.h"
+#include "game/race/RacerLook.h"
+#include "game/race/RacerPresenter.h"
+#include "game/race/RiderSystem.h"
+#include "game/race/WaypointsAgent.h"
+#include "game/race/WaypointsMover.h"
+
+namespace skylane {
+using namespace engine;
+
+GameObject* RacerRig::Build(const RacerTuning& t, bool isPlayer, Transform* parent) {
+    BuildScope scope;
+    GameObject* root = GameObject::Create(isPlayer ? "Player" : "Bot", parent);
+    root->tag = isPlayer ? "Player" : "Bot";
+    auto* presenter = root->AddComponent<RacerPresenter>();
+    presenter->isPlayer = isPlayer;
+
+    GameObject* mover = GameObject::Create("Mover", root->transform());
+    auto* jet = mover->AddComponent<JetControl>();
+    (void)jet;
+    auto* wpMover = mover->AddComponent<WaypointsMover>();
+    wpMover->switchDistance = t.switchDistance;
+    wpMover->faceDistance = t.faceDistance;
+    auto* agent = mover->AddComponent<WaypointsAgent>();
+    agent->maxSpeed = t.maxSpeed;
+    agent->acceleration = t.acceleration;
+    agent->deceleration = t.deceleration;
+    agent->angularSpeed = t.angularSpeed;
+    agent->sideMaxSpeed = t.sideMaxSpeed;
+    agent->sideDeceleration = t.sideDeceleration;
+    agent->playerRacer = isPlayer;
+    if (isPlayer)
+        mover->AddComponent<PlayerInput>();
+    else
+        mover->AddComponent<AIInput>();
+
+    GameObject* moveTarget = GameObject::Create("MoveTarget", mover->transform());
+    GameObject* orientationTarget = GameObject::Create("OrientationTarget", moveTarget->transform());
+    orientationTarget->transform()->SetLocalPosition({0.f, 0.f, OrientationLead});
+    GameObject* orientationMover = GameObject::Create("OrientationMover", mover->transform());
+    agent->playerTarget = moveTarget->transform();
+    agent->orientationTarget = orientationTarget->transform();
+    agent->orientationMover = orientationMover->transform();
+
+    GameObject* rider = GameObject::Create("Rider", root->transform());
+    rider->tag = isPlayer ? "Player" : "Bot";
+    auto* body = rider->AddComponent<Rigidbody>();
+    body->SetUseGravity(false);
+    body->SetFreezeRotation(true);
+    body->SetSleepingDisabled(true);
+    body->SetMass(70.f);
+    auto* capsule = rider->AddComponent<CapsuleCollider>();
+    capsule->SetRadius(t.capsuleRadius);
+    capsule->SetHeight(t.capsuleHeight);
+    auto* system = rider->AddComponent<RiderSystem>();
+    system->moveAgent = agent;
+    auto* follow = rider->AddComponent<FollowTarget>();
+    follow->dumpingDistance = t.dumpingDistance;
+    follow->chaseSpeedMultiply = t.chaseSpeedMultiply;
+    auto* orient = rider->AddComponent<OrientToTarget>();
+    orient->rotatingSpeed = t.rotatingSpeed;
+    GameObject* model = GameObject::Create("Model", rider->transform());
+    orient->orientationRoot = model->transform();
+    RacerLook::Attach(model->transform(), t.color, t.capsuleRadius, t.capsuleHeight);
+    GameObject* crownBinding = GameObject::Create("CrownBinding", model->transform());
+    crownBinding->transform()->SetLocalPosition({0.f, t.capsuleHeight * 0.5f + 0.15f, 0.f});
+
+    presenter->agent = agent;
+    presenter->system = system;
+    presenter->crownBinding = crownBinding->transform();
+    if (!isPlayer) {
+        GameObject* label = GameObject::Create("Label", rider->transform());
+        label->transform()->SetLocalPosition({0.f, LabelHeight, 0.f});
+        GameObject* nickname = GameObject::Create("Nickname", label->transform());
+        presenter->nicknameText = nickname->transform();
+    }
+    return root;
+}
+
+Template RacerRig::MakeTemplate(const RacerTuning& tuning, bool isPlayer) {
+    return [tuning, isPlayer](Transform* parent) { return Build(tuning, isPlayer, parent); };
+}
+
+}  // namespace skylane

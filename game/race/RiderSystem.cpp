@@ -1,0 +1,35 @@
+#include "game/race/RiderSystem.h"
+
+#include "engine/core/GameObject.h"
+#include "game/race/FollowTarget.h"
+#include "game/race/OrientToTarget.h"
+#include "game/race/WaypointsAgent.h"
+
+namespace skylane {
+using namespace engine;
+
+void RiderSystem::Awake() {
+    _orientator = GetComponent<skylane::OrientToTarget>();
+    _followTarget = GetComponent<skylane::FollowTarget>();
+}
+
+void RiderSystem::Initialize(int id, skylane::WorldController* worldController) {
+    _id = id;
+    _worldController = worldController;
+    _moveAgentTransform = moveAgent->transform();
+    _riderTransform = transform();
+}
+
+Transform* RiderSystem::MoveTarget() const { return moveAgent->MoveTarget(); }
+Transform* RiderSystem::OrientationTarget() const { return moveAgent->OrientationTarget(); }
+Transform* RiderSystem::OrientationMover() const { return moveAgent->OrientationMover(); }
+
+void RiderSystem::OnPlayerCollidedWithObstacle(float speedStop, float distance) {
+    Vector3 back = Vec3::Normalize(-moveAgent->CurrentDirection());
+    moveAgent->SetCurrentSpeed(moveAgent->CurrentSpeed() * speedStop);
+    Transform* mover = moveAgent->transform();
+    mover->SetPosition(mover->position() + back * distance);
+    transform()->SetPosition(transform()->position() + back * distance);
+}
+
+}  // namespace skylane

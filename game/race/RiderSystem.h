@@ -1,0 +1,51 @@
+#pragma once
+// The rider body's hub: ties the body to its waypoint agent, carries the racer id and the observable
+// place, and pushes the racer back along the track when it hits an obstacle.
+#include "engine/core/Component.h"
+#include "engine/math/Mathf.h"
+#include "engine/rx/ReactiveProperty.h"
+
+namespace skylane {
+
+class WaypointsAgent;
+class WorldController;
+class OrientToTarget;
+class FollowTarget;
+
+class RiderSystem : public engine::Component {
+public:
+    WaypointsAgent* moveAgent = nullptr;
+
+    void Awake() override;
+    bool WantsUpdates() const override { return false; }
+
+    void Initialize(int id, WorldController* worldController);
+    int GetId() const { return _id; }
+    engine::rx::ReactiveProperty<int>& Place() { return _place; }
+    int GetPlace() const { return _place.Value(); }
+    void SetPlace(int place) { _place.SetValue(place); }
+
+    WaypointsAgent* MoveAgent() const { return moveAgent; }
+    engine::Transform* MoveTarget() const;
+    engine::Transform* OrientationTarget() const;
+    engine::Transform* OrientationMover() const;
+    engine::Transform* Rider() const { return _riderTransform ? _riderTransform : transform(); }
+    skylane::WorldController* WorldController() const { return _worldController; }
+    skylane::OrientToTarget* OrientToTarget() const { return _orientator; }
+    skylane::FollowTarget* FollowTarget() const { return _followTarget; }
+
+    // An obstacle hit: the agent's speed is scaled by speedStop, the mover and the body are moved
+    // distance units straight back toward where they came from.
+    void OnPlayerCollidedWithObstacle(float speedStop, float distance);
+
+private:
+    int _id = -1;
+    engine::rx::ReactiveProperty<int> _place{0};
+    engine::Transform* _moveAgentTransform = nullptr;
+    engine::Transform* _riderTransform = nullptr;
+    skylane::WorldController* _worldController = nullptr;
+    skylane::OrientToTarget* _orientator = nullptr;
+    skylane::FollowTarget* _followTarget = nullptr;
+};
+
+}  // namespace skylane

@@ -1,0 +1,25 @@
+#include "game/race/WaypointController.h"
+
+#include <cmath>
+
+namespace skylane {
+
+void WaypointController::Initialize(WorldController* worldController, std::vector<engine::Transform*> waypoints) {
+    _worldController = worldController;
+    _waypoints = std::move(waypoints);
+}
+
+int WaypointController::Repeat(int index) const {
+    // Floating modulo rounding toward negative infinity: -1 -> Length()-1, Length() -> 0.
+    const float length = static_cast<float>(Length());
+    const float i = static_cast<float>(index);
+    float r = i - std::floor(i / length) * length;
+    int wrapped = static_cast<int>(std::floor(r));
+    if (wrapped >= Length()) wrapped = 0;  // guards float rounding at the upper edge
+    if (wrapped < 0) wrapped = 0;
+    return wrapped;
+}
+
+engine::Vector3 WaypointController::Position(int index) const { return At(index)->position(); }
+
+}  // namespace skylane

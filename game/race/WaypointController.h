@@ -1,0 +1,40 @@
+#pragma once
+// The whole track's waypoints in flying order, with wrapping index arithmetic.
+#include <vector>
+
+#include "engine/core/Transform.h"
+#include "engine/math/Mathf.h"
+
+namespace skylane {
+
+class WorldController;
+
+class WaypointController {
+public:
+    // Stores the world controller and takes the level's waypoint array (every block's waypoints
+    // joined in block order, as the world builder collected them).
+    void Initialize(WorldController* worldController, std::vector<engine::Transform*> waypoints);
+
+    WorldController* GetWorldController() const { return _worldController; }
+    int Length() const { return static_cast<int>(_waypoints.size()); }
+    void SetWaypoints(std::vector<engine::Transform*> waypoints) { _waypoints = std::move(waypoints); }
+    const std::vector<engine::Transform*>& Waypoints() const { return _waypoints; }
+
+    // World position of the waypoint at index wrapped around the list (needs at least one).
+    engine::Vector3 Position(int index) const;
+    // The waypoint transform at the wrapped index.
+    engine::Transform* At(int index) const { return _waypoints[static_cast<size_t>(Repeat(index))]; }
+
+    bool Has(int index) const { return InBounds(index); }
+    bool HasNext(int index) const { return InBounds(index + 1); }
+    int Next(int index) const { return InBounds(index + 1) ? index + 1 : index; }
+
+private:
+    int Repeat(int index) const;
+    bool InBounds(int index) const { return index >= 0 && index < Length(); }
+
+    std::vector<engine::Transform*> _waypoints;
+    WorldController* _worldController = nullptr;
+};
+
+}  // namespace skylane

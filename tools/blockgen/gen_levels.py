@@ -1,0 +1,213 @@
+#!/usr/bin/env python3
+"""Writes the level catalogue content/levels/levels.json from the block templates.
+
+Run from the repository root after gen_blocks.py:  python3 tools/blockgen/gen_levels.py
+
+Each level is composed from stretches of blocks: it grows from about 60 to 150 single-block
+lengths (3,000 to 7,500 units, 60 to 150 seconds at 50 units/s), brings in harder families as
+it goes, and keeps the heading balanced (a left turn is answered by a right one) so the track
+never folds back over itself.
+"""
+import json
+import os
+import random
+
+ROOT = os.path.join(os.path.dirname(__file__), "..", "..")
+BLOCKS = os.path.join(ROOT, "content", "blocks")
+OUT = os.path.join(ROOT, "content", "levels", "levels.json")
+
+
+def load_lengths():
+    """Length of every template in single-block units (multiblocks count their children)."""
+    defs = {}
+    for f in os.listdir(BLOCKS):
+        if f.endswith(".json"):
+            with open(os.path.join(BLOCKS, f)) as fh:
+                d = json.load(fh)
+            defs[d["type"]] = d
+    memo = {}
+
+    def length(t):
+        if t in memo:
+            return memo[t]
+        d = defs[t]
+        if "children" in d:
+            v = sum(length(c["type"]) for c in d["children"])
+        elif t == "SpecialStart":
+            v = 1.6
+        elif t == "SpecialFinish":
+            v = 2.0
+        else:
+            v = 1.0
+        memo[t] = v
+        return v
+    return {t: length(t) for t in defs}
+
+
+EMPTY = ["MultiblockEmpty_X_10", "MultiblockEmpty_X_15", "MultiblockEmpty_X_20"]
+OFFSETS = ["MultiblockEmptyOffsetLeft_X_20", "MultiblockEmptyOffsetRight_X_20"]
+SHAPES = ["BlockStraightLeft", "BlockStraightRight", "BlockUp", "BlockDown"]
+PICKUPS = ["BlockStraight_MiddleCoins15_X_1", "BlockStraight_MiddelMagnet_X_1", "BlockStraight_MiddleSuperSpeed_X_1",
+           "BlockStraight_MiddleForceField_X_1", "BlockStraight_MiddelBomb_X_1", "BlockStraight_MiddleTrick_X_1"]
+EASY_OBST = ["BlockStraight_LeftBlocker_X_1", "BlockStraight_RightBlocker_X_1", "BlockStraight_LeftPipe_X_1",
+             "BlockStraight_RightPipe_X_1"]
+MID_OBST = ["BlockStraight_FullPipe_X_1", "BlockStraight_Walls_X_1"]
+COINS = [f"MultiblockCoinsVariant{i}_X_10" for i in range(1, 6)]
+MIDDLE = [f"MultiblockMiddleVariant{i}_X_10" for i in range(1, 9)]
+HIGH = [f"MultiblockHighVariant{i}_X_15" for i in range(8, 31)]
+
+STYLES = ["DarkBlue", "CadmiumGreen", "Season2", "Season3", "Season4", "Season5", "Season6", "Season7",
+          "DarkBlue", "CadmiumGreen", "Season3", "Season6"]
+
+# Field of bots per level: (kind, count); later levels bring leaders and challengers.
+ENEMIES = [
+    [("SlowSimpleBot", 3)],
+    [("SlowSimpleBot", 3), ("Simple", 1)],
+    [("SlowSimpleBot", 2), ("Simple", 2), ("MiddleSimpleBot", 1)],
+    [("SlowSimpleBot", 2), ("Simple", 2), ("MiddleSimpleBot", 2)],
+    [("SlowSimpleBot", 2), ("Simple", 2), ("MiddleSimpleBot", 2), ("SlowChallengerBot", 1)],
+    [("SlowSimpleBot", 2), ("Simple", 3), ("MiddleSimpleBot", 2), ("SlowChallengerBot", 1), ("LeaderSimpleBot", 1)],
+    [("SlowSimpleBot", 2), ("Simple", 3), ("MiddleSimpleBot", 3), ("SlowChallengerBot", 1), ("LeaderSimpleBot", 1)],
+    [("SlowSimpleBot", 2), ("Simple", 3), ("MiddleSimpleBot", 3), ("SlowChallengerBot", 2), ("LeaderSimpleBot", 1)],
+    [("SlowSimpleBot", 2), ("Simple", 3), ("MiddleSimpleBot", 3), ("SlowChallengerBot", 2), ("LeaderSimpleBot", 1),
+     ("LeaderChallengerBot", 1)],
+    [("SlowSimpleBot", 2), ("Simple", 3), ("MiddleSimpleBot", 4), ("SlowChallengerBot", 2), ("LeaderSimpleBot", 2),
+     ("LeaderChallengerBot", 1)],
+    [("SlowSimpleBot", 1), ("Simple", 3), ("MiddleSimpleBot", 4), ("SlowChallengerBot", 2), ("LeaderSimpleBot", 3),
+     ("LeaderChallengerBot", 2)],
+    [("SlowSimpleBot", 1), ("Simple", 3), ("MiddleSimpleBot", 4), ("SlowChallengerBot", 3), ("LeaderSimpleBot", 3),
+     ("LeaderChallengerBot", 2)],
+]
+
+
+def compose(index, lengths):
+    """Block list of regular level `index` (0-based)."""
+    rng = random.Random(7919 * (index + 1))
+    target = 63 + index * 87.0 / 11.0
+    hard = index / 11.0
+    blocks = ["SpecialStart"]
+    total = lengths["SpecialStart"] + lengths["SpecialFinish"]
+    turn_debt = 0          # net heading in quarter turns; answered by the opposite turn
+    last = None
+    families = ["empty", "coins", "pickup", "obst", "shape"]
+    weights = [3, 2, 2, 2, 2]
+    if index >= 1:
+        families.append("middle")
+        weights.append(2 + 3 * hard)
+    if index >= 3:
+        families.append("high")
+        weights.append(1 + 4 * hard)
+    if index >= 2:
+        families.append("turn")
+        weights.append(1.5)
+    if index >= 2:
+        families.append("tunnel")
+        weights.append(0.6 + hard)
+    # Open with speed, then mix.
+    seq = [rng.choice(["MultiblockEmpty_X_10", "MultiblockCoinsVariant1_X_10"])]
+    total += lengths[seq[0]]
+    while True:
+        reserve = 20 if turn_debt else 0   # the closing turn
+        left = target - reserve - total
+        if left < 1:
+            break
+        fam = rng.choices(families, weights)[0]
+        if fam == last and fam not in ("pickup", "shape"):
+            continue
+        pick = []
+        if fam == "empty":
+            pick = [rng.choice(EMPTY[:2] if left < 20 else EMPTY + OFFSETS)]
+        elif fam == "coins":
+            pick = [rng.choice(COINS)]
+        elif fam == "pickup":
+            pick = [rng.choice(PICKUPS), "BlockStraight"]
+        elif fam == "obst":
+            pool = EASY_OBST + (MID_OBST if index >= 1 else [])
+            pick = [rng.choice(pool), "BlockStraight", rng.choice(pool), "BlockStraight"]
+        elif fam == "shape":
+            a = rng.choice(SHAPES)
+            back = {"BlockStraightLeft": "BlockStraightRight", "BlockStraightRight": "BlockStraightLeft",
+                    "BlockUp": "BlockDown", "BlockDown": "BlockUp"}[a]
+            pick = [a, "BlockStraight", back]
+        elif fam == "middle":
+            lo = 0 if hard < 0.5 else 2
+            pick = [rng.choice(MIDDLE[lo:min(len(MIDDLE), 3 + int(6 * hard))])]
+        elif fam == "high":
+            pick = [rng.choice(HIGH[:max(3, int(len(HIGH) * (0.2 + 0.8 * hard)))])]
+        elif fam == "turn":
+            if turn_debt == 0:
+                if left < 41:   # room for the turn and the one that answers it
+                    continue
+                side = rng.choice(("Left", "Right"))
+                turn_debt = 1 if side == "Right" else -1
+            else:
+                side = "Left" if turn_debt > 0 else "Right"
+                turn_debt = 0
+            pick = [f"MultiblockEmptyTurn{side}_X_20"]
+        elif fam == "tunnel":
+            n = 1 + int(2 * hard)
+            pick = ["BlockStraight_Tunnel_Enter_X_1"] + ["BlockStraight_Tunnel_X_1"] * n + \
+                   ["BlockStraight_Tunnel_Exit_X_1", "BlockStraight"]
+        size = sum(lengths[b] for b in pick)
+        if size > left + 1:
+            if left < 3:
+                break
+            if rng.random() < 0.2:   # nothing fits: pad with a plain straight
+                pick, size = ["BlockStraight"], 1
+            else:
+                continue
+        seq += pick
+        total += size
+        last = fam
+    if turn_debt != 0:
+        side = "Left" if turn_debt > 0 else "Right"
+        seq.append(f"MultiblockEmptyTurn{side}_X_20")
+    # Every fourth regular level gives a key on the way.
+    if index % 3 == 1:
+        seq.insert(len(seq) // 2, "BlockStraight_MiddleKey_X_1")
+    blocks += seq + ["BlockStraight", "SpecialFinish"]
+    # Fold consecutive repeats into counts.
+    out = []
+    for b in blocks:
+        if out and out[-1]["type"] == b:
+            out[-1]["count"] += 1
+        else:
+            out.append({"type": b, "count": 1})
+    return out
+
+
+def main():
+    lengths = load_lengths()
+    levels = []
+    for i in range(12):
+        blocks = compose(i, lengths)
+        levels.append({
+            "name": f"Level{i + 1:02d}",
+            "style": STYLES[i],
+            "type": "Simple",
+            "blocks": blocks,
+            "enemies": [{"type": t, "count": c} for t, c in ENEMIES[i]],
+        })
+        n = sum(lengths[b["type"]] * b["count"] for b in blocks)
+        bots = sum(c for _, c in ENEMIES[i])
+        print(f"Level{i + 1:02d}: about {n * 50:.0f} units, {bots} bots, style {STYLES[i]}")
+    bonus = {
+        "name": "Bonus",
+        "style": "BonusLevel",
+        "type": "Bonus",
+        "blocks": [{"type": "SpecialStart", "count": 1}, {"type": "MultiblockCoinsVariant2_X_10", "count": 1},
+                   {"type": "MultiblockBonusLevel", "count": 1}, {"type": "MultiblockCoinsVariant5_X_10", "count": 1},
+                   {"type": "BlockStraight", "count": 1}, {"type": "SpecialFinish", "count": 1}],
+        "enemies": [{"type": "SlowSimpleBot", "count": 2}, {"type": "Simple", "count": 2},
+                    {"type": "MiddleSimpleBot", "count": 1}],
+    }
+    doc = {"bonusLevelInterval": 4, "levels": levels, "bonusLevel": bonus}
+    os.makedirs(os.path.dirname(OUT), exist_ok=True)
+    with open(OUT, "w") as fh:
+        json.dump(doc, fh, indent=1)
+        fh.write("\n")
+    print(f"wrote {os.path.normpath(OUT)}")
+
+
+if __name__ == "__main__":
+    main()
