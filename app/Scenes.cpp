@@ -1,6 +1,7 @@
 #include "app/Scenes.h"
 
 #include "app/DemoRender.h"
+#include "app/DemoTrack.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/platform/SettingsStore.h"
@@ -19,10 +20,12 @@ void RegisterScenes(const Options& o) {
         if (pinnedLevel >= 0) skylane::PlayerStorage(engine::SettingsStore::Instance()).SetLevel(pinnedLevel);
         skylane::BuildGameplayScene({autoplay});
     });
+    engine::SceneManager::Register("DemoTrack", [level = o.level] { BuildTrackDemo(level); });
 }
 
 std::string StartScene(const Options& o) {
     if (o.demoScene == "render") return "DemoRender";
+    if (o.demoScene == "track") return "DemoTrack";
     // The boot scene comes with the platform services; until then the race opens directly.
     return "Gameplay";
 }

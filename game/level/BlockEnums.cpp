@@ -13,8 +13,8 @@ std::optional<E> Lookup(const std::array<std::string_view, N>& names, std::strin
     return std::nullopt;
 }
 constexpr std::array<std::string_view, 7> KindNames = {"box", "cylinder", "torus", "tube", "sphere", "capsule", "cone"};
-constexpr std::array<std::string_view, 8> RoleNames = {"track", "rail", "tunnel", "pipe",
-                                                       "blocker", "glow", "finish", "platform"};
+constexpr std::array<std::string_view, 9> RoleNames = {"track", "rail", "tunnel", "pipe", "blocker",
+                                                       "glow", "finish", "platform", "gold"};
 constexpr std::array<std::string_view, 9> ContentNames = {"coin", "magnet", "forceField", "superSpeed", "bomb",
                                                           "key", "coinRow", "obstacle", "trickRing"};
 constexpr std::array<std::string_view, 4> ObstacleNames = {"blocker", "pipe", "wall", "tunnel"};

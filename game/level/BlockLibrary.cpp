@@ -4,6 +4,9 @@
 #include <filesystem>
 
 #include "engine/core/Log.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/LayerMask.h"
 #include "game/level/ContentJson.h"
 #include "game/race/Block.h"
 
@@ -161,6 +164,28 @@ void ForEach(const json& j, const char* field, const content::Where& w, F&& f) {
 void SetLocalPose(Transform* t, const PoseDef& p) {
     t->SetLocalPosition(p.position);
     t->SetLocalRotation(engine::Quat::Euler(p.euler));
+}
+
+// Solid pieces get the collider of their shape: obstacles on "Obstacles" (the bots' sensors
+// look there), the winners' platform on "Platform". Road, rails and trims stay non-solid.
+void AddCollider(GameObject* g, const PieceDef& p) {
+    int layer = -1;
+    if (IsObstacleRole(p.role)) layer = engine::LayerMask::NameToLayer("Obstacles");
+    else if (p.role == PieceRole::Platform) layer = engine::LayerMask::NameToLayer("Platform");
+    if (layer < 0) return;
+    g->SetLayer(layer);
+    switch (p.kind) {
+        case PieceKind::Box: g->AddComponent<engine::BoxCollider>()->SetSize(p.size); break;
+        case PieceKind::Cylinder:
+        case PieceKind::Capsule: {
+            auto* c = g->AddComponent<engine::CapsuleCollider>();
+            c->SetDirection(engine::CapsuleCollider::Y);
+            c->SetRadius(p.size.x * 0.5f);
+            c->SetHeight(p.size.y);
+            break;
+        }
+        default: g->AddComponent<engine::BoxCollider>()->SetSize(p.size); break;
+    }
 }
 
 }  // namespace
@@ -333,12 +358,14 @@ GameObject* BlockLibrary::BuildDepth(BlockType type, Transform* parent, int dept
         piece->role = p.role;
         piece->size = p.size;
         if (p.role == PieceRole::Platform) g->tag = "Platform";
+        AddCollider(g, p);
         if (onPiece) onPiece(g, p);
     };
     auto addContent = [&addPiece](const ContentDef& c, Transform* under) {
         GameObject* m = GameObject::Create(c.name, under);
         SetLocalPose(m->transform(), c.pose);
         m->AddComponent<BlockContent>(c.params);
+        if (c.params.kind == ContentKind::Obstacle) m->SetLayer(engine::LayerMask::NameToLayer("Obstacles"));
         for (const PieceDef& p : c.pieces) addPiece(p, m->transform());
     };
 
@@ -384,6 +411,10 @@ GameObject* BlockLibrary::BuildDepth(BlockType type, Transform* parent, int dept
         SetLocalPose(g->transform(), t.pose);
         g->tag = t.tag;
         g->AddComponent<BlockTrigger>()->size = t.size;
+        if (int layer = engine::LayerMask::NameToLayer(t.tag); layer >= 0) g->SetLayer(layer);
+        auto* box = g->AddComponent<engine::BoxCollider>();
+        box->SetSize(t.size);
+        box->SetIsTrigger(true);
         if (onTrigger) onTrigger(g, t);
     }
     return root;

@@ -10,8 +10,9 @@
 namespace skylane {
 
 enum class PieceKind { Box, Cylinder, Torus, Tube, Sphere, Capsule, Cone };
-// Track surface/rail, tunnel walls, pipes, blockers, glow strips, the finish arch, the winners' platform.
-enum class PieceRole { Track, Rail, Tunnel, Pipe, Blocker, Glow, Finish, Platform };
+// Track surface/rail, tunnel walls, pipes, blockers, glow strips, the finish arch, the winners' platform,
+// and gold trim that no style changes (the crown).
+enum class PieceRole { Track, Rail, Tunnel, Pipe, Blocker, Glow, Finish, Platform, Gold };
 
 std::optional<PieceKind> PieceKindFromName(std::string_view name);
 std::optional<PieceRole> PieceRoleFromName(std::string_view name);

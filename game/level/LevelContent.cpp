@@ -7,6 +7,7 @@
 #include "game/level/LevelFactory.h"
 #include "game/level/StaffFactory.h"
 #include "game/level/TrackFactory.h"
+#include "game/level/TrackVisuals.h"
 
 namespace skylane {
 
@@ -33,14 +34,19 @@ void LevelContent::AddFactories(engine::GameObject* factories) const {
     auto* lf = factories->AddComponent<LevelFactory>();
     lf->styles = styles;
     lf->defaultStyle = defaultStyle;
-    lf->trackMaterial = std::make_shared<SharedMaterial>("Track");
-    lf->finishMaterial = std::make_shared<SharedMaterial>("Finish");
-    lf->obstacleMaterial = std::make_shared<SharedMaterial>("Obstacle");
-    lf->skyboxMaterial = std::make_shared<SharedMaterial>("Sky");
+    lf->CreateMaterials();
     auto* tf = factories->AddComponent<TrackFactory>();
     if (blocks) tf->blocks = TrackFactory::TemplatesFrom(blocks);
     auto* sf = factories->AddComponent<StaffFactory>();
-    sf->crownHolder = StaffFactory::DefaultCrownHolder();
+    auto* visuals = factories->AddComponent<TrackVisuals>();
+    visuals->levelFactory = lf;
+    // Blocks built from now on are dressed with this scene's materials.
+    engine::Weak<TrackVisuals> weak(visuals);
+    auto dress = [weak](engine::GameObject* g) {
+        if (TrackVisuals* v = weak.get()) v->Dress(g);
+    };
+    if (blocks) blocks->onPiece = [dress](engine::GameObject* g, const PieceDef&) { dress(g); };
+    sf->crownHolder = StaffFactory::DefaultCrownHolder(dress);
 }
 
 }  // namespace skylane

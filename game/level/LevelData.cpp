@@ -84,14 +84,9 @@ bool ReadLevel(const json& j, LevelSetup& out, const content::Where& w) {
             for (size_t i = 0; i < enemies->size(); ++i) {
                 const json& e = (*enemies)[i];
                 content::Where ew{w.file, w.entry + ".enemies[" + std::to_string(i) + "]"};
-                static constexpr const char* Bots[] = {"Simple", "SlowSimpleBot", "MiddleSimpleBot",
-                                                       "LeaderChallengerBot", "LeaderSimpleBot",
-                                                       "SlowChallengerBot"};
                 const std::string name = content::String(e, "type", "", ew, true);
-                int kind = -1;
-                for (int b = 0; b < 6; ++b)
-                    if (name == Bots[b]) kind = b;
-                if (kind < 0) {
+                auto kind = ParseBotType(name);
+                if (!kind) {
                     content::Report(ew, "type", "unknown bot type \"" + name + "\"");
                     continue;
                 }
@@ -105,7 +100,7 @@ bool ReadLevel(const json& j, LevelSetup& out, const content::Where& w) {
                     count = 16 - total;
                 }
                 total += count;
-                if (count > 0) out.enemies.push_back({static_cast<BotType>(kind), count});
+                if (count > 0) out.enemies.push_back({*kind, count});
             }
     }
     return true;

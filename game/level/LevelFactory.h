@@ -1,6 +1,6 @@
 #pragma once
 // Applies a level's visual style to the shared track, finish, obstacle and sky materials and
-// to the scene fog, before any block is built. Styles are keyed by LevelStyle; a style the
+// to the scene fog and sky, before any block is built. Styles are keyed by LevelStyle; a style the
 // table lacks is drawn in the default style.
 #include <map>
 #include <memory>
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
-#include "game/level/SharedMaterial.h"
+#include "engine/render/Material.h"
 #include "game/level/Style.h"
 
 namespace skylane {
@@ -20,7 +20,13 @@ public:
 
     std::vector<Style> styles;
     Style defaultStyle;
-    std::shared_ptr<SharedMaterial> trackMaterial, finishMaterial, obstacleMaterial, skyboxMaterial;
+    std::shared_ptr<engine::Material> trackMaterial, finishMaterial, obstacleMaterial, skyboxMaterial;
+    // Glowing trims (rails' light strips, obstacle edges, ring frames): unlit, tinted from the
+    // track colour so each style keeps its own light.
+    std::shared_ptr<engine::Material> glowMaterial;
+
+    // The five shared materials with their shaders, as a race scene holds them.
+    void CreateMaterials();
 
     // Fills the style table (array order; a second entry for the same style is refused).
     void Awake() override;
@@ -29,7 +35,6 @@ public:
 
     // The style Create would use.
     const Style& Resolve(LevelStyle style) const;
-    const engine::Color& FogColor() const { return _fogColor; }
     size_t StyleCount() const { return _styles.size(); }
 
     // Reads content/styles/styles.json: {"default": {...}, "styles": [{...}, ...]}.
@@ -40,7 +45,6 @@ public:
 
 private:
     std::map<LevelStyle, Style> _styles;
-    engine::Color _fogColor = engine::Color::Clear();
 };
 
 }  // namespace skylane

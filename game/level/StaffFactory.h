@@ -1,6 +1,8 @@
 #pragma once
 // Makes the race's staff objects; today that is the crown holder.
 #include "engine/core/Component.h"
+#include <functional>
+
 #include "engine/core/Runtime.h"
 
 namespace skylane {
@@ -13,7 +15,8 @@ public:
     engine::GameObject* CreateCrown() const;
 
     // The built-in crown holder: a small gold crown (band and five points) with a sound object.
-    static engine::Template DefaultCrownHolder();
+    // `dress` adds the visuals of each piece (nothing when empty: headless tests).
+    static engine::Template DefaultCrownHolder(std::function<void(engine::GameObject*)> dress = {});
 
     bool WantsUpdates() const override { return false; }
 };

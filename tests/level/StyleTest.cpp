@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/loop/FrameLoop.h"
+#include "engine/render/RenderSettings.h"
 #include "game/level/LevelFactory.h"
 
 using namespace engine;
@@ -29,18 +30,19 @@ class Styles : public ::testing::Test {
 protected:
     void SetUp() override {
         FrameLoop::ResetWorld();
+        RenderSettings::Reset();
         GameObject* g = GameObject::Create("factories");
         BuildScope scope;
         f = g->AddComponent<LevelFactory>();
         f->styles = {Make(LevelStyle::DarkBlue, 0.2f), Make(LevelStyle::Season3, 0.6f),
                      Make(LevelStyle::DarkBlue, 0.9f)};  // duplicate key: refused
         f->defaultStyle = Make(LevelStyle::DarkBlue, 0.4f);
-        f->trackMaterial = std::make_shared<SharedMaterial>("Track");
-        f->finishMaterial = std::make_shared<SharedMaterial>("Finish");
-        f->obstacleMaterial = std::make_shared<SharedMaterial>("Obstacle");
-        f->skyboxMaterial = std::make_shared<SharedMaterial>("Sky");
+        f->CreateMaterials();
     }
-    void TearDown() override { FrameLoop::ResetWorld(); }
+    void TearDown() override {
+        FrameLoop::ResetWorld();
+        RenderSettings::Reset();
+    }
     LevelFactory* f = nullptr;
 };
 
@@ -55,14 +57,15 @@ TEST_F(Styles, AppliesEveryFieldToItsMaterial) {
     EXPECT_EQ(f->skyboxMaterial->GetColor("_Color1"), s.skyTop);
     EXPECT_EQ(f->skyboxMaterial->GetColor("_Color2"), s.skyMiddle);
     EXPECT_EQ(f->skyboxMaterial->GetColor("_Color3"), s.skyBottom);
-    EXPECT_EQ(f->FogColor(), s.skyMiddle);
+    EXPECT_EQ(RenderSettings::fogColor, s.skyMiddle);
+    EXPECT_EQ(RenderSettings::skybox, f->skyboxMaterial);
 }
 
 TEST_F(Styles, MissingStyleFallsBackToDefaultAndFinishStaysWhite) {
     f->finishMaterial->SetColor("_BaseColor", Color(0.1f, 0.1f, 0.1f, 1));
     f->Create(LevelStyle::Season7);
     EXPECT_EQ(f->trackMaterial->GetColor("_BaseColor"), f->defaultStyle.trackColor);
-    EXPECT_EQ(f->FogColor(), f->defaultStyle.skyMiddle);
+    EXPECT_EQ(RenderSettings::fogColor, f->defaultStyle.skyMiddle);
     EXPECT_EQ(f->finishMaterial->GetColor("_BaseColor"), Color::White());
 }
 

@@ -117,22 +117,34 @@ TEST_F(ContactEvents, KinematicBodyPushesDynamicButIgnoresStatic) {
     EXPECT_GE(ballRec->enter, 1);
     EXPECT_GE(pusherRec->enter, 1);
     // The kinematic box slid on the floor the whole time without a single event from it.
-    for (const std::string& e : pusherRec->log) EXPECT_NE(e, "");
+    for (const std::string& other : pusherRec->others) EXPECT_EQ(other, "ball");
     EXPECT_EQ(pusherRec->last.gameObject, ball);
 }
+
+// Counts live outside the components: a destroyed object's components are freed.
+struct CallCounts {
+    int killer = 0, after = 0;
+};
 
 struct SelfDestroyer : Component {
     enum Mode { Destroy, Deactivate, DisableCollider };
     Mode mode;
-    int calls = 0;
-    explicit SelfDestroyer(Mode m) : mode(m) {}
+    CallCounts* counts;
+    SelfDestroyer(Mode m, CallCounts* c) : mode(m), counts(c) {}
     void OnCollisionEnter(const Collision&) override {
-        ++calls;
+        ++counts->killer;
         if (mode == Destroy) engine::Destroy(gameObject());
         if (mode == Deactivate) gameObject()->SetActive(false);
         if (mode == DisableCollider) GetComponent<Collider>()->SetEnabled(false);
     }
-    void OnCollisionStay(const Collision&) override { ++calls; }
+    void OnCollisionStay(const Collision&) override { ++counts->killer; }
+};
+
+struct CountingListener : Component {
+    CallCounts* counts;
+    explicit CountingListener(CallCounts* c) : counts(c) {}
+    void OnCollisionEnter(const Collision&) override { ++counts->after; }
+    void OnCollisionStay(const Collision&) override { ++counts->after; }
 };
 
 class DestroyInCallback : public PhysicsTest, public ::testing::WithParamInterface<SelfDestroyer::Mode> {};
@@ -146,17 +158,23 @@ TEST_P(DestroyInCallback, IsSafeAndStopsCallbacks) {
     GameObject* rider = CapsuleBody("rider", Vector3(0, 1, -2));
     rider->GetComponent<CapsuleCollider>()->SetRadius(0.8f);
     rider->AddComponent<VelocityDriver>()->velocity = Vector3(0, 0, 5);
-    auto* killer = rider->AddComponent<SelfDestroyer>(GetParam());
-    auto* after = rider->AddComponent<Recorder>();  // after the destroyer on the same object
+    CallCounts counts;
+    rider->AddComponent<SelfDestroyer>(GetParam(), &counts);
+    rider->AddComponent<CountingListener>(&counts);  // after the destroyer on the same object
     Weak<GameObject> weak(rider);
 
     Steps(60);
-    EXPECT_EQ(killer->calls, 1) << "no callback once gone";
-    EXPECT_EQ(after->enter + after->stay, 0);
+    EXPECT_EQ(counts.killer, 1) << "no callback once gone";
+    EXPECT_EQ(counts.after, 0);
     EXPECT_GE(recA->enter + recB->enter, 1) << "the walls still hear of the hit";
     EXPECT_EQ(recA->stay + recB->stay, 0);
     if (GetParam() == SelfDestroyer::Destroy) {
         EXPECT_FALSE(weak);
+    } else if (GetParam() == SelfDestroyer::Deactivate) {
+        EXPECT_GT(rider->transform()->position().z, -1.5f - 0.01f);
+        EXPECT_LT(rider->transform()->position().z, -1.f) << "stopped where it left the world";
+    } else {
+        EXPECT_GT(rider->transform()->position().z, 5.f) << "a body without its collider passes the walls";
     }
     Steps(5);
     FrameLoop::ResetWorld();

@@ -27,22 +27,26 @@ struct Recorder : Component {
     int enter = 0, stay = 0, exit = 0;
     int triggerEnter = 0, triggerStay = 0, triggerExit = 0;
     std::vector<std::string> log;
+    std::vector<std::string> others;  // names of the other objects, per collision callback
     Collision last;
     Collider* lastTrigger = nullptr;
     void OnCollisionEnter(const Collision& c) override {
         ++enter;
         last = c;
         log.push_back("enter");
+        others.push_back(c.gameObject->name);
     }
     void OnCollisionStay(const Collision& c) override {
         ++stay;
         last = c;
         log.push_back("stay");
+        others.push_back(c.gameObject->name);
     }
     void OnCollisionExit(const Collision& c) override {
         ++exit;
         last = c;
         log.push_back("exit");
+        others.push_back(c.gameObject->name);
     }
     void OnTriggerEnter(Collider* c) override {
         ++triggerEnter;

@@ -121,6 +121,13 @@ def track_pieces(path, segments, width=ROAD_W):
     return pieces
 
 
+def pylon(path, t=0.5):
+    """A column under the road: it shows height on climbs and dives."""
+    p, (pitch, yaw) = path.at(t)
+    c = add(p, (0.0, ROAD_Y - ROAD_T / 2 - 14.0, 0.0))
+    return {"name": "Pylon", "kind": "cylinder", "role": "track", **pose(c, (0, yaw, 0)), "size": r3((1.4, 28.0, 1.4))}
+
+
 def waypoints(path, ts=(1 / 6, 0.5, 5 / 6)):
     out = []
     for t in ts:
@@ -136,7 +143,7 @@ def plain(type_name, path, segments=1, content=None, extra_pieces=None, ts=(1 / 
         "begin": pose((0, 0, 0)),
         "end": pose(end_p, (0, end_yaw, 0)),
         "waypoints": waypoints(path, ts),
-        "pieces": track_pieces(path, segments) + (extra_pieces or []),
+        "pieces": track_pieces(path, segments) + [pylon(path)] + (extra_pieces or []),
         "content": content or [],
     }
 
@@ -185,7 +192,10 @@ def bar(c, length, diameter, role="pipe", axis="x"):
 def side_blocker(side, z=25.0, anim="none", amp=0.0, period=0.0, height=16.0):
     cx = side * 5.5
     pieces = [box((0, 0, 0), (9.0, height, 1.2), "blocker", name="Panel"),
-              box((-side * 4.4, 0, 0), (0.6, height, 1.6), "glow", name="Edge")]
+              box((-side * 4.4, 0, 0), (0.6, height, 1.6), "glow", name="Edge"),
+              {"name": "Post", "kind": "cylinder", "role": "blocker", **pose((side * 4.6, 0, 0)),
+               "size": r3((1.8, height + 1.0, 1.8))},
+              box((0, height / 2 - 0.6, 0), (9.0, 0.4, 1.5), "glow", name="Top")]
     return obstacle("blocker", z, pieces, stop=0.45, back=6.0, hits=3, anim=anim, amp=amp, period=period, x=cx,
                     name="LeftBlocker" if side < 0 else "RightBlocker")
 

@@ -83,14 +83,14 @@ ENEMIES = [
 def compose(index, lengths):
     """Block list of regular level `index` (0-based)."""
     rng = random.Random(7919 * (index + 1))
-    target = 63 + index * 87.0 / 11.0
+    target = 63 + index * 85.0 / 11.0
     hard = index / 11.0
     blocks = ["SpecialStart"]
     total = lengths["SpecialStart"] + lengths["SpecialFinish"]
     turn_debt = 0          # net heading in quarter turns; answered by the opposite turn
     last = None
     families = ["empty", "coins", "pickup", "obst", "shape"]
-    weights = [3, 2, 2, 2, 2]
+    weights = [3 - 1.5 * hard, 2, 2, 2 + hard, 2]
     if index >= 1:
         families.append("middle")
         weights.append(2 + 3 * hard)
@@ -104,8 +104,8 @@ def compose(index, lengths):
         families.append("tunnel")
         weights.append(0.6 + hard)
     # Open with speed, then mix.
-    seq = [rng.choice(["MultiblockEmpty_X_10", "MultiblockCoinsVariant1_X_10"])]
-    total += lengths[seq[0]]
+    stretches = [[rng.choice(["MultiblockEmpty_X_10", "MultiblockCoinsVariant1_X_10"])]]
+    total += lengths[stretches[0][0]]
     while True:
         reserve = 20 if turn_debt else 0   # the closing turn
         left = target - reserve - total
@@ -156,15 +156,16 @@ def compose(index, lengths):
                 pick, size = ["BlockStraight"], 1
             else:
                 continue
-        seq += pick
+        stretches.append(pick)
         total += size
         last = fam
     if turn_debt != 0:
         side = "Left" if turn_debt > 0 else "Right"
-        seq.append(f"MultiblockEmptyTurn{side}_X_20")
-    # Every fourth regular level gives a key on the way.
+        stretches.append([f"MultiblockEmptyTurn{side}_X_20"])
+    # Every third regular level gives a key on the way, between two stretches.
     if index % 3 == 1:
-        seq.insert(len(seq) // 2, "BlockStraight_MiddleKey_X_1")
+        stretches.insert(len(stretches) // 2, ["BlockStraight_MiddleKey_X_1"])
+    seq = [b for st in stretches for b in st]
     blocks += seq + ["BlockStraight", "SpecialFinish"]
     # Fold consecutive repeats into counts.
     out = []
