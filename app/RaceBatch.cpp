@@ -43,42 +43,38 @@ void RaceBatch::Run(int races, const std::function<void(const RaceResult&)>& onR
         WorldController* wc = nullptr;
         int coins0 = 0, diamonds0 = 0, keys0 = 0;
         int startFrame = -1;
-        double cpuMs = 0.0;
         uint64_t allocs0 = 0, allocsAtEnd = 0;
         int measured = 0;
         bool done = false;
         int frame = 0;
-        for (; !done; ++frame) {
-            uint64_t a0 = AllocCounter::Count();
-            auto t0 = std::chrono::steady_clock::now();
-            FrameLoop::RunFrame(Dt);
-            auto t1 = std::chrono::steady_clock::now();
-            cpuMs += std::chrono::duration<double, std::milli>(t1 - t0).count();
-            if (frame == WarmupFrames) allocs0 = a0;
-            if (frame >= WarmupFrames) ++measured;
-            if (!wc) {
-                world = CurrentWorld();
-                wc = world ? world->GetWorldController() : nullptr;
-                if (wc && wc->PlayerController()) {
-                    PlayerController* p = wc->PlayerController();
-                    coins0 = p->Coins().Value();
-                    diamonds0 = p->Diamonds().Value();
-                    keys0 = p->Keys().Value();
-                    r.level = p->Level().Value();
-                    r.racers = wc->RacerController()->Count();
+        // Read the race at the end of each frame, before a reload requested this frame replaces it.
+        int hook = FrameLoop::AddHook(
+            Phase::Present,
+            [&] {
+                if (done) return;
+                if (!wc) {
+                    world = CurrentWorld();
+                    wc = world ? world->GetWorldController() : nullptr;
+                    if (wc && wc->PlayerController()) {
+                        PlayerController* p = wc->PlayerController();
+                        coins0 = p->Coins().Value();
+                        diamonds0 = p->Diamonds().Value();
+                        keys0 = p->Keys().Value();
+                        r.level = p->Level().Value();
+                        r.racers = wc->RacerController()->Count();
+                    }
+                    return;
                 }
-                continue;
-            }
-            if (startFrame < 0 && wc->IsReadyToStart()) startFrame = frame;
-            FinishLine* gate = world->GetFinishLine();
-            if (!r.finished && gate && gate->PlayerFinished()) {
-                r.finished = true;
-                r.finishTime = startFrame >= 0 ? (frame - startFrame) * (double)Dt : frame * (double)Dt;
-                r.place = wc->PlayerController()->Place().Value();
-            }
-            bool reloading = wc->IsPausingForReload();
-            bool timedOut = frame >= _frameLimit;
-            if (reloading || timedOut) {
+                if (startFrame < 0 && wc->IsReadyToStart()) startFrame = frame;
+                FinishLine* gate = world->GetFinishLine();
+                if (!r.finished && gate && gate->PlayerFinished()) {
+                    r.finished = true;
+                    r.finishTime = (frame - (startFrame >= 0 ? startFrame : 0)) * (double)Dt;
+                    r.place = wc->PlayerController()->Place().Value();
+                }
+                bool reloading = wc->IsPausingForReload();
+                bool timedOut = frame >= _frameLimit;
+                if (!reloading && !timedOut) return;
                 PlayerController* p = wc->PlayerController();
                 r.coins = p->Coins().Value() - coins0;
                 r.diamonds = p->Diamonds().Value() - diamonds0;
@@ -88,16 +84,27 @@ void RaceBatch::Run(int races, const std::function<void(const RaceResult&)>& onR
                     r.place = r.racers;
                     SceneManager::LoadScene(SceneManager::GetActiveScene().name);
                 }
-                allocsAtEnd = AllocCounter::Count();
                 done = true;
-            }
+            },
+            1000);
+        double cpuMs = 0.0;
+        for (; !done; ++frame) {
+            uint64_t a0 = AllocCounter::Count();
+            auto t0 = std::chrono::steady_clock::now();
+            FrameLoop::RunFrame(Dt);
+            auto t1 = std::chrono::steady_clock::now();
+            cpuMs += std::chrono::duration<double, std::milli>(t1 - t0).count();
+            if (frame == WarmupFrames) allocs0 = a0;
+            if (frame >= WarmupFrames && !done) ++measured;
+            if (!done) allocsAtEnd = AllocCounter::Count();
         }
-        // Let the reload happen so the next race starts from a fresh scene.
-        FrameLoop::RunFrame(Dt);
+        FrameLoop::RemoveHook(hook);
+        // The reload has replaced the scene (or is applied now, after a give-up).
+        if (SceneManager::HasPendingLoad()) FrameLoop::RunFrame(Dt);
         r.raceFrames = frame;
         r.frames = Time::FrameCount();
         r.msPerFrame = frame > 0 ? cpuMs / frame : 0.0;
-        r.allocsPerFrame = measured > 0 ? (double)(allocsAtEnd - allocs0) / measured : 0.0;
+        r.allocsPerFrame = measured > 0 && allocsAtEnd >= allocs0 ? (double)(allocsAtEnd - allocs0) / measured : 0.0;
         onResult(r);
     }
 }

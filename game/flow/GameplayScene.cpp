@@ -2,6 +2,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/render/CameraRig.h"
 #include "engine/render/Light.h"
@@ -46,6 +48,10 @@ const RaceContent& LoadRaceContent() {
 
 void BuildGameplayScene(const GameplaySceneOptions& options) {
     const RaceContent& content = LoadRaceContent();
+    // Riders pass through each other until rider-to-rider hits are handled: bodies that block each
+    // other would leave a rider stuck behind its own mover.
+    int racerLayer = LayerMask::NameToLayer("Racer");
+    Physics::IgnoreLayerCollision(racerLayer, racerLayer, true);
     LevelContent& level = LevelContent::Shared();
 
     GameObject* camGo = GameObject::Create("Main Camera");

@@ -40,6 +40,8 @@ void World::Awake() {
 
 void World::Start() {
     if (!_lockCamera && virtualCamera) _lockCamera = virtualCamera->GetComponent<LockCameraAxis>();
+    _virtualCameraAlive = virtualCamera;
+    _lockCameraAlive = _lockCamera;
     builder->Build(_playerStorage->GetLevel());
     for (GameObject* staff : builder->GetStaff())
         if (auto* holder = staff->GetComponent<CrownHolderAttribute>()) _crown = holder->GetCrown();
@@ -97,9 +99,10 @@ void World::SetBackgroundMusic(bool state) { _musicOn = state; }
 void World::Destruct() {
     if (_destructed) return;
     _destructed = true;
-    if (_lockCamera) _lockCamera->SetOrientToTarget(nullptr);
-    if (virtualCamera)
-        if (auto* vcam = virtualCamera->GetComponent<VirtualCamera>()) {
+    // At scene teardown the camera may already be gone: only touch what still exists.
+    if (LockCameraAxis* lock = _lockCameraAlive.get()) lock->SetOrientToTarget(nullptr);
+    if (GameObject* camera = _virtualCameraAlive.get())
+        if (auto* vcam = camera->GetComponent<VirtualCamera>()) {
             vcam->SetFollow(transform());
             vcam->SetLookAt(transform());
         }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 
 namespace skylane {
@@ -55,6 +56,8 @@ public:
 private:
     void PlaceFinishLine();
     skylane::LockCameraAxis* _lockCamera = nullptr;
+    engine::Weak<engine::GameObject> _virtualCameraAlive;
+    engine::Weak<skylane::LockCameraAxis> _lockCameraAlive;
     std::unique_ptr<skylane::WorldController> _worldController;
     std::unique_ptr<skylane::PlayerStorage> _playerStorage;
     engine::Transform* _crown = nullptr;

@@ -11,19 +11,22 @@ namespace skylane {
 using namespace engine;
 
 void AutoplayPolicy::Start() {
+    // A fresh finger per race: the previous race's finger may still be lifting this frame.
+    static int races = 0;
+    _fingerId = FirstFingerId + (races++ % 1000);
     int w = Input::ScreenWidth() > 0 ? Input::ScreenWidth() : 540;
     int h = Input::ScreenHeight() > 0 ? Input::ScreenHeight() : 960;
     _finger = {w * 0.5f, h * 0.35f};
 }
 
 void AutoplayPolicy::OnDisable() {
-    if (_down) Input::SimulateFingerUp(FingerId);
+    if (_down) Input::SimulateFingerUp(_fingerId);
     _down = false;
 }
 
 void AutoplayPolicy::Update() {
     if (!_down) {
-        Input::SimulateFingerDown(FingerId, _finger);
+        Input::SimulateFingerDown(_fingerId, _finger);
         _down = true;
         return;
     }
@@ -43,7 +46,7 @@ void AutoplayPolicy::Update() {
     // The command is the scaled finger movement over NormalOffset: move the finger by that much.
     float scale = Input::ScalingFactor() > 0.f ? Input::ScalingFactor() : 1.f;
     _finger += Vector2(cx, cy) * (PlayerInput::NormalOffset / scale);
-    Input::SimulateFingerMove(FingerId, _finger);
+    Input::SimulateFingerMove(_fingerId, _finger);
 }
 
 }  // namespace skylane

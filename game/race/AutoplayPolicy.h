@@ -13,7 +13,7 @@ class LevelFinishScreen;
 
 class AutoplayPolicy : public engine::Component {
 public:
-    static constexpr int FingerId = 77;
+    static constexpr int FirstFingerId = 77;
     float weaveAmplitude = 3.f;   // units either side of the centre line
     float weavePeriod = 1.6f;     // seconds for one full left-right sweep
     float steerGain = 0.35f;      // command per unit of offset error
@@ -28,6 +28,7 @@ public:
     void OnDisable() override;
 
 private:
+    int _fingerId = FirstFingerId;
     bool _down = false;
     engine::Vector2 _finger{0.f};
     float _time = 0.f;

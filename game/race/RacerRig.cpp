@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/LayerMask.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/ai/AIInput.h"
 #include "game/race/FollowTarget.h"
@@ -53,6 +54,7 @@ GameObject* RacerRig::Build(const RacerTuning& t, bool isPlayer, Transform* pare
 
     GameObject* rider = GameObject::Create("Rider", root->transform());
     rider->tag = isPlayer ? "Player" : "Bot";
+    rider->SetLayer(LayerMask::NameToLayer("Racer"));
     auto* body = rider->AddComponent<Rigidbody>();
     body->SetUseGravity(false);
     body->SetFreezeRotation(true);

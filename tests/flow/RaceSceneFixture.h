@@ -1,0 +1,75 @@
+#pragma once
+// Runs the real "Gameplay" scene headless, with the autoplay player, on a temporary profile.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+
+#include "app/Options.h"
+#include "app/RaceBatch.h"
+#include "app/Scenes.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/SceneManager.h"
+#include "engine/input/Input.h"
+#include "engine/loop/FrameLoop.h"
+#include "engine/platform/SettingsStore.h"
+#include "engine/render/Graphics.h"
+#include "game/flow/World.h"
+#include "game/flow/WorldController.h"
+
+namespace flowtest {
+
+using namespace engine;
+using namespace skylane;
+
+class RaceScene : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FrameLoop::ResetWorld();
+        Input::SetScreenSize(540, 960);
+        Input::Init();
+        Input::Reset();
+        Audio::Init(false);
+        Graphics::Init({true, 540, 960, "test", true});
+        _profile = "/tmp/skylane-flowtest-" + std::to_string(::getpid()) + ".db";
+        std::remove(_profile.c_str());
+        SettingsStore::Open(_profile);
+        SettingsStore::Instance().DeleteAll();
+    }
+    void TearDown() override {
+        FrameLoop::ResetWorld();
+        Input::Reset();
+        std::remove(_profile.c_str());
+        std::remove((_profile + "-wal").c_str());
+        std::remove((_profile + "-shm").c_str());
+    }
+    // Registers the scenes for these options and loads the race.
+    void LoadRace(int level, bool autoplay = true, uint32_t seed = 1) {
+        Random::InitState(seed);
+        app::Options o;
+        o.headless = true;
+        o.autoplay = autoplay;
+        o.level = level;
+        app::RegisterScenes(o);
+        SceneManager::LoadScene("Gameplay");
+        SceneManager::ApplyPendingLoad();
+    }
+public:
+    static World* CurrentWorld() {
+        GameObject* go = GameObject::Find("World");
+        return go ? go->GetComponent<World>() : nullptr;
+    }
+    static WorldController* Controller() {
+        World* w = CurrentWorld();
+        return w ? w->GetWorldController() : nullptr;
+    }
+
+protected:
+    std::string _profile;
+};
+
+}  // namespace flowtest
