@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "app/AllocCounter.h"
+#include "app/AudioCapture.h"
 #include "app/Options.h"
 #include "app/RaceBatch.h"
 #include "app/Scenes.h"
@@ -30,7 +31,7 @@ int Run(const Options& o) {
     if (!gl && !o.headless) Log::Warning("No GL context: running with the null renderer");
     Input::SetScreenSize(o.width, o.height);
     Input::Init();
-    Audio::Init(!o.headless);
+    if (o.recordAudio.empty() || !StartAudioCapture(o.recordAudio)) Audio::Init(!o.headless);
     if (o.mute) Audio::SetMasterVolume(0.f);
     RegisterScenes(o);
     SceneManager::LoadScene(StartScene(o));

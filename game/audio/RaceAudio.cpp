@@ -1,6 +1,7 @@
 #include "game/audio/RaceAudio.h"
 
 #include "engine/render/ParticleSystem.h"
+#include "game/audio/AudioManager.h"
 #include "game/audio/BackGroundSongManager.h"
 #include "game/audio/EngineSoundFX.h"
 #include "game/audio/SoundContent.h"
@@ -28,6 +29,15 @@ AudioSource* RaceAudio::AddRaceMusic(GameObject* host) {
     source->SetVolume(0.f);
     source->SetClip(SoundContent::Shared().Clip("raceMusic"));
     go->AddComponent<BackGroundSongManager>()->Audio = source;
+    return source;
+}
+
+AudioSource* RaceAudio::AddCrownSound(GameObject* host) {
+    if (!host) return nullptr;
+    auto* source = host->AddComponent<AudioSource>();
+    source->playOnAwake = false;
+    source->SetClip(SoundContent::Shared().Clip("crown"));
+    host->AddComponent<AudioManager>();
     return source;
 }
 

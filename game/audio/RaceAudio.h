@@ -22,6 +22,8 @@ struct RaceAudio {
     static engine::AudioSource* AddRaceMusic(engine::GameObject* host);
     // Adds the engine loop, the streaks and EngineSoundFX to a racer's rider body.
     static EngineSoundFX* AttachEngineSound(engine::GameObject* rider);
+    // The crown's one-shot, on the crown holder's sound object (silent with the sound switch off).
+    static engine::AudioSource* AddCrownSound(engine::GameObject* host);
     // A racer template whose copies get their engine sound.
     static engine::Template WithEngineSound(engine::Template racer);
 };

@@ -7,6 +7,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/CameraRig.h"
 #include "engine/render/Light.h"
+#include "game/audio/RaceAudio.h"
 #include "game/flow/UIContainer.h"
 #include "game/flow/World.h"
 #include "game/level/EnemyFactory.h"
@@ -62,6 +63,8 @@ void BuildGameplayScene(const GameplaySceneOptions& options) {
     cam->nearClipPlane = 0.3f;
     cam->clearFlags = CameraClearFlags::Skybox;
     camGo->AddComponent<CinemachineBrain>();
+    RaceAudio::AddListener(camGo);
+    RaceAudio::AddSoundManager();
 
     GameObject* vcamGo = GameObject::Create("Race Camera");
     auto* vcam = vcamGo->AddComponent<VirtualCamera>();
@@ -78,11 +81,11 @@ void BuildGameplayScene(const GameplaySceneOptions& options) {
         BuildScope scope;
         level.AddFactories(factories);
         auto* enemies = factories->AddComponent<EnemyFactory>();
-        enemies->racerTemplate = RacerRig::MakeTemplate(content.bot, false);
+        enemies->racerTemplate = RaceAudio::WithEngineSound(RacerRig::MakeTemplate(content.bot, false));
         enemies->configurations = content.configurations;
         enemies->names = content.names;
         auto* players = factories->AddComponent<PlayerFactory>();
-        Template playerTemplate = RacerRig::MakeTemplate(content.player, true);
+        Template playerTemplate = RaceAudio::WithEngineSound(RacerRig::MakeTemplate(content.player, true));
         if (options.autoplay) {
             players->player = [playerTemplate](Transform* parent) {
                 GameObject* go = playerTemplate(parent);
@@ -115,6 +118,7 @@ void BuildGameplayScene(const GameplaySceneOptions& options) {
     world->uiContainer = ui;
     world->virtualCamera = vcamGo;
     world->cameraFarClip = cam->farClipPlane;
+    world->backgroundMusic = RaceAudio::AddRaceMusic(worldGo);
     if (!level.ok) Log::Error("Gameplay: the level content did not load; the race may be incomplete");
 }
 

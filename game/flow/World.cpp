@@ -1,9 +1,11 @@
 #include "game/flow/World.h"
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/render/CameraRig.h"
+#include "engine/tween/Tween.h"
 #include "game/flow/WorldController.h"
 #include "game/level/CrownHolderAttribute.h"
 #include "game/level/LevelSetup.h"
@@ -94,7 +96,21 @@ FinishLine* World::GetFinishLine() const {
     return nullptr;
 }
 
-void World::SetBackgroundMusic(bool state) { _musicOn = state; }
+// The music fades in slowly at the start (10 s) and out quickly near the end (1 s), then stops.
+void World::SetBackgroundMusic(bool state) {
+    _musicOn = state;
+    AudioSource* music = backgroundMusic;
+    if (!music) return;
+    auto get = [music] { return music->volume(); };
+    auto set = [music](float v) { music->SetVolume(v); };
+    Tweens::Kill(music);
+    if (state) {
+        music->Play();
+        Tweens::To(get, set, backgroundMusicMaxVolume, 10.f).SetEase(Ease::OutQuad).SetTarget(music);
+    } else {
+        Tweens::To(get, set, 0.f, 1.f).SetEase(Ease::OutQuad).SetTarget(music).OnComplete([music] { music->Stop(); });
+    }
+}
 
 void World::Destruct() {
     if (_destructed) return;

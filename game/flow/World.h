@@ -8,6 +8,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 
+namespace engine {
+class AudioSource;
+}
+
 namespace skylane {
 
 class WorldBuilder;
@@ -26,6 +30,7 @@ public:
     skylane::UIContainer* uiContainer = nullptr;
     engine::GameObject* virtualCamera = nullptr;
     const skylane::ShopCollection* shopCollection = nullptr;
+    engine::AudioSource* backgroundMusic = nullptr;  // the race music
     float backgroundMusicMaxVolume = 0.3f;
     float cameraFarClip = 300.f;  // units: the race camera's far clip plane
 

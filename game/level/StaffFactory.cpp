@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "game/level/BlockPiece.h"
+#include "game/audio/RaceAudio.h"
 #include "game/level/CrownHolderAttribute.h"
 
 namespace skylane {
@@ -35,6 +36,7 @@ engine::Template StaffFactory::DefaultCrownHolder(std::function<void(engine::Gam
             if (dress) dress(tip);
         }
         GameObject* sound = GameObject::Create("CrownSound", crown->transform());
+        RaceAudio::AddCrownSound(sound);
         attr->crown = crown->transform();
         attr->audioSource = sound->transform();
         return holder;

@@ -1,5 +1,6 @@
 #include "game/race/RacerController.h"
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "game/ai/AIInput.h"
 #include "game/flow/WorldController.h"
@@ -84,7 +85,10 @@ void RacerController::UpdateCrown(RacerPresenter* racer) {
         _crown->SetLocalPosition(Vector3(0.f));
         _crown->SetLocalRotation(Quat::Identity());
     }
-    if (racer->IsPlayer()) ++_crownSoundCount;
+    if (racer->IsPlayer()) {
+        ++_crownSoundCount;
+        if (auto* sound = _crown->gameObject()->GetComponentInChildren<AudioSource>(true)) sound->Play();
+    }
 }
 
 void RacerController::EveryUpdate() {
