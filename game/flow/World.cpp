@@ -87,7 +87,9 @@ void World::PlaceFinishLine() {
     }
     GameObject* gate = GameObject::Create("FinishLine", transform());
     gate->transform()->SetPositionAndRotation(position, rotation);
-    gate->AddComponent<FinishLine>()->worldController = _worldController.get();
+    auto* line = gate->AddComponent<FinishLine>();
+    line->worldController = _worldController.get();
+    line->detectCrossing = finish == nullptr;
 }
 
 FinishLine* World::GetFinishLine() const {

@@ -28,16 +28,16 @@ void FinishLine::Update() {
     Vector3 f = transform()->forward();
     for (RacerPresenter* r : worldController->RacerController()->GetAllRacers()) {
         WaypointsMover* mover = r->Agent()->WaypointsMover();
-        if (mover->IsFinish()) continue;
-        Vector3 d = r->System()->Rider()->position() - p;
-        if (Vec3::Dot(d, f) < 0.f || Vec3::Magnitude(d) > radius) continue;
-        mover->Finished();
         int id = r->System()->GetId();
-        if (id >= 0 && id < 64) _finishFrames[id] = Time::FrameCount();
-        if (r->IsPlayer() && !_playerFinished) {
-            _playerFinished = true;
-            worldController->PlayerController()->Finish();
+        if (!mover->IsFinish()) {
+            if (!detectCrossing) continue;
+            Vector3 d = r->System()->Rider()->position() - p;
+            if (Vec3::Dot(d, f) < 0.f || Vec3::Magnitude(d) > radius) continue;
+            mover->Finished();
+            if (r->IsPlayer()) worldController->PlayerController()->Finish();
         }
+        if (id >= 0 && id < 64 && _finishFrames[id] < 0) _finishFrames[id] = Time::FrameCount();
+        if (r->IsPlayer()) _playerFinished = true;
     }
 }
 
