@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/loop/FrameLoop.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
@@ -43,7 +44,20 @@ Collectible::Notification& Collectible::NotificationFor(CollectibleType t) {
     throw std::out_of_range("Collectible: unknown collectible type " + std::to_string(static_cast<int>(t)));
 }
 
+void Collectible::HookReset() {
+    // A world reset drops every object: the class-wide list and sound window go with them.
+    static const bool resetHooked = [] {
+        FrameLoop::AddResetHook([] {
+            AllCollectibles.clear();
+            _concurrentSounds = 0;
+        });
+        return true;
+    }();
+    (void)resetHooked;
+}
+
 void Collectible::Awake() {
+    HookReset();
     _childTransform = transform();
     _rigidbody = GetComponent<Rigidbody>();
     if (_rigidbody) {
@@ -102,6 +116,7 @@ void Collectible::OnCollisionEnter(const Collision& collision) {
 }
 
 float Collectible::GetSoundVolumeMulty() {
+    HookReset();
     if (!AppTool::IsOpenSound()) return 0.f;
     const float factor = Mathf::Clamp01((float)(MaxConcurrentSounds - _concurrentSounds) / (float)MaxConcurrentSounds);
     ++_concurrentSounds;

@@ -55,6 +55,7 @@ public:
     static Notification& NotificationFor(CollectibleType type);
 
 private:
+    static void HookReset();
     static inline int _concurrentSounds = 0;
 
     engine::Transform* _childTransform = nullptr;

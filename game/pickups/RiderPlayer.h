@@ -22,7 +22,6 @@ public:
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
-    bool WantsUpdates() const override { return false; }
 
     void ActivateMagneto();
     void ActivateForceField();
