@@ -16,6 +16,8 @@ void MeshDebris::AddBody(GameObject* go, std::vector<Vector3> vertices, std::vec
     go->AddComponent<Rigidbody>()->SetMass(mass);
 }
 
+bool MeshDebris::HasBody(const GameObject* go) { return go && go->GetComponent<Rigidbody>(); }
+
 void MeshDebris::Push(GameObject* go, const Vector3& force, const Vector3& at) {
     if (auto* body = go->GetComponent<Rigidbody>()) body->AddForceAtPosition(force, at);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
@@ -17,7 +18,15 @@ using namespace engine;
 namespace {
 constexpr float Eps = 1e-5f;
 
-Vector3 Lerp(const Vector3& a, const Vector3& b, float t) { return a + (b - a) * t; }
+// Where the edge a–b crosses the plane (da, db: signed distances). Computed from the endpoints in
+// a fixed order, so the two triangles sharing an edge get the very same point and the halves close.
+Vector3 Crossing(const Vector3& a, float da, const Vector3& b, float db) {
+    const bool swap = std::tie(a.x, a.y, a.z) > std::tie(b.x, b.y, b.z);
+    const Vector3& p = swap ? b : a;
+    const Vector3& q = swap ? a : b;
+    const float dp = swap ? db : da, dq = swap ? da : db;
+    return p + (q - p) * (dp / (dp - dq));
+}
 
 // Appends the convex polygon (in order) as a fan of triangles.
 void Fan(std::vector<Vector3>& out, const Vector3* poly, int n) {
@@ -90,7 +99,7 @@ bool SplitPart(const MeshPart& part, const Vector3& n, float d, MeshPart& front,
                 const float si = s[i] * sign, sj = s[j] * sign;
                 if (si >= 0.f) poly[count++] = p[i];
                 if ((si > 0.f && sj < 0.f) || (si < 0.f && sj > 0.f)) {
-                    const Vector3 x = Lerp(p[i], p[j], si / (si - sj));
+                    const Vector3 x = Crossing(p[i], s[i], p[j], s[j]);
                     poly[count++] = x;
                     if (side == 0) section.push_back(x);
                 }

@@ -3,7 +3,9 @@
 // obstacles placed by hand, frames stepped at 60 Hz with a fixed seed; haptics recorded.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "engine/core/GameObject.h"
