@@ -68,8 +68,10 @@ void Audio::Init(bool enabled) { InitWith(enabled ? AudioBackendKind::Device : A
 
 void Audio::InitWith(AudioBackendKind kind) {
     auto& s = S();
-    // Sources keep stale voice handles; they read as "not playing" on the new backend.
-    for (AudioSource* src : s.sources) src->Stop();
+    // Sources keep stale voice handles; they read as "not playing" on the new backend. Without a
+    // backend yet (the first, lazy start) there is nothing to stop, and stopping would start one.
+    if (s.backend)
+        for (AudioSource* src : s.sources) src->Stop();
     s.backend.reset();
     if (kind != AudioBackendKind::Null) {
         s.backend = audio_detail::CreateOpenALBackend(kind == AudioBackendKind::Loopback ? 1 : 0);

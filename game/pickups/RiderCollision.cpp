@@ -148,7 +148,13 @@ void RiderCollision::Explode(int racerId, Weak<RacerPresenter> racerRef, Weak<Ga
     RacerPresenter* racer = racerRef.get();
     if (!racer || !_riderSystem) return;
     ++BotsExploded;
-    if (skylane::WorldController* wc = _riderSystem->WorldController()) wc->RacerController()->RemoveRacer(racerId);
+    if (skylane::WorldController* wc = _riderSystem->WorldController()) {
+        RacerController* registry = wc->RacerController();
+        registry->RemoveRacer(racerId);
+        // The leader's crown rides on its head: it stays in the race when its wearer blows up.
+        if (Transform* crown = registry->Crown(); crown && crown->IsChildOf(racer->transform()))
+            crown->SetParent(nullptr, true);
+    }
     GameObject* bomb = bombRef.get();
     const Vector3 at = bomb ? bomb->transform()->position() : transform()->position();
     if (ParticlePool* pool = ParticlePool::Instance()) pool->Play(at, ParticleFx::BombFx);
