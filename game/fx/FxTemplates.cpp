@@ -97,7 +97,7 @@ Template FxTemplates::BombBlast() {
 Template FxTemplates::Dirt() {
     return [](Transform* parent) {
         GameObject* go = GameObject::Create("DirtParticles", parent);
-        AddBurst(go, {14, 0.6f, 2.f, 5.f, 0.3f, 0.4f, 1.f, Color(0.45f, 0.35f, 0.25f, 1.f),
+        AddBurst(go, {8, 0.5f, 2.f, 5.f, 0.14f, 0.3f, 1.f, Color(0.45f, 0.35f, 0.25f, 1.f),
                       Color(0.3f, 0.25f, 0.2f, 0.f), false, 0.4f},
                  StopAction::Disable);
         return go;

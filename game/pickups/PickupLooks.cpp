@@ -155,11 +155,11 @@ Template PickupLooks::StuckBomb() {
 
 GameObject* PickupLooks::MagnetShell(Transform* rider) {
     GameObject* shell = GameObject::Create("Magnet", rider);
-    // Scaled to 0.4 when shown: a horseshoe of about 2 units above the head in a ring of field lines.
+    // Scaled to 0.4 when shown: a small horseshoe over the head inside a ring of field lines.
     Transform* s = shell->transform();
     GameObject* horseshoe = GameObject::Create("Horseshoe", s);
-    horseshoe->transform()->SetLocalPosition({0.f, 5.5f, 0.f});
-    horseshoe->transform()->SetLocalScale(Vector3(3.f));
+    horseshoe->transform()->SetLocalPosition({0.f, 4.2f, -1.f});
+    horseshoe->transform()->SetLocalScale(Vector3(1.3f));
     Magnet(horseshoe->transform());
     auto field = Shared("magnetField", [] { return Primitives::Torus(5.f, 0.12f, 40, 6); });
     auto fieldMat = Mat("MagnetField", ShaderKind::Additive, Color(1.f, 0.3f, 0.3f, 0.55f), Color(0.f, 0.f, 0.f, 1.f));
