@@ -23,8 +23,9 @@ public:
     Transform* badge = nullptr;
     void Update() override {
         float t = Time::TimeSinceStart();
-        if (target) target->SetPosition({Mathf::Sin(t * 0.5f) * 1.5f, 2.5f, 6.f + t * 4.f});
-        if (torus) torus->SetLocalRotation(Quat::Euler(0.f, t * 40.f, 0.f));
+        // the row is 400 m long: glide down its first 360 m, then start over
+        if (target) target->SetPosition({Mathf::Sin(t * 0.5f) * 1.5f, 2.5f, 6.f + Mathf::Repeat(t * 4.f, 360.f)});
+        if (torus) torus->SetLocalRotation(Quat::Euler(0.f, Mathf::Sin(t * 0.8f) * 30.f, 0.f));
         if (badge) badge->SetLocalRotation(Quat::Euler(t * 60.f, t * 90.f, 0.f));
     }
 };
@@ -107,6 +108,7 @@ void BuildRenderDemo() {
     ps->colorOverLifetime.keys = {{0.f, Color(1, 1, 1, 1)}, {0.7f, Color(0.8f, 0.9f, 1, 0.8f)}, {1.f, Color(1, 1, 1, 0)}};
     ps->sizeOverLifetime.keys = {{0.f, 0.6f}, {0.3f, 1.f}, {1.f, 0.4f}};
     GameObject* sparks = GameObject::Create("Sparks", fountain->transform());
+    sparks->transform()->SetLocalPosition({0.f, 0.f, 3.2f});  // at the top of the jet
     auto* sp = sparks->AddComponent<ParticleSystem>();
     auto sparkMat = std::make_shared<Material>(ShaderKind::Additive, "Sparks");
     sparkMat->SetMainColor(Color(1.f, 0.75f, 0.3f));
@@ -140,7 +142,7 @@ void BuildRenderDemo() {
     auto* cam = camGo->AddComponent<Camera>();
     cam->farClipPlane = 220.f;
     cam->clearFlags = CameraClearFlags::Skybox;
-    camGo->AddComponent<CinemachineBrain>();
+    camGo->AddComponent<CameraBrain>();
 
     // Overlay: a spinning badge drawn on top of the world.
     auto badgeMat = std::make_shared<Material>(ShaderKind::Lit, "Badge");

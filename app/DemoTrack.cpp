@@ -1,5 +1,7 @@
 #include "app/DemoTrack.h"
 
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -97,17 +99,28 @@ public:
             holder->transform()->SetLocalScale(Vector3(4.f));
         }
         for (Transform* t : waypoints) camera->points.push_back(t->position());
-        camera->start = StartBefore(FirstObstacle(blocks), camera->points);
+        const char* focus = std::getenv("SKYLANE_TRACK_FOCUS");
+        const std::string where = focus ? focus : "";
+        if (where == "start") camera->start = -30.f;
+        else if (where == "finish" && !blocks.empty())
+            camera->start = StartBefore(blocks.back()->GetEnd()->position(), camera->points) - 10.f;
+        else camera->start = StartBefore(FirstObstacle(blocks), camera->points);
     }
 
     // Where the first obstacle of the track sits (or the start when there is none).
+    // $SKYLANE_TRACK_FOCUS (blocker, pipe, wall, tunnel) picks the first one of that kind;
+    // "start" and "finish" look at the two ends instead.
     static Vector3 FirstObstacle(const std::vector<Block*>& blocks) {
-        for (Block* b : blocks) {
-            std::vector<BlockContent*> markers;
-            b->gameObject()->GetComponentsInChildren(markers);
-            for (BlockContent* m : markers)
-                if (m->kind == ContentKind::Obstacle) return m->transform()->position();
-        }
+        const char* env = std::getenv("SKYLANE_TRACK_FOCUS");
+        const auto focus = env ? ObstacleKindFromName(env) : std::nullopt;
+        for (int pass = focus ? 0 : 1; pass < 2; ++pass)  // the focused kind first, then any
+            for (Block* b : blocks) {
+                std::vector<BlockContent*> markers;
+                b->gameObject()->GetComponentsInChildren(markers);
+                for (BlockContent* m : markers)
+                    if (m->kind == ContentKind::Obstacle && (pass == 1 || m->obstacle == *focus))
+                        return m->transform()->position();
+            }
         return blocks.empty() ? Vector3(0.f) : blocks.front()->transform()->position();
     }
     // A distance along the track a little before the point, so the camera comes up to it.

@@ -1,4 +1,5 @@
 #include <chrono>
+#include <cstdlib>
 #include <random>
 
 #include <fstream>
@@ -17,9 +18,13 @@
 #include "engine/core/Time.h"
 #include "engine/loop/FrameLoop.h"
 #include "engine/platform/App.h"
+#include "engine/platform/Window.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Screenshot.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Font.h"
 
 namespace app {
 
@@ -27,10 +32,21 @@ int Run(const Options& o) {
     using namespace engine;
     Random::InitState(o.seedSet ? o.seed : std::random_device{}());
     SettingsStore::Open(o.profile);
-    bool gl = Graphics::Init({o.headless, o.width, o.height, "Skylane", true});
-    if (!gl && !o.headless) Log::Warning("No GL context: running with the null renderer");
+    // A headless screenshot still needs GL: render off screen with no window system.
+    bool offscreenShot = o.headless && !o.screenshot.empty();
+    if (offscreenShot && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    bool gl = Graphics::Init({o.headless && !offscreenShot, o.width, o.height, "Skylane", !o.headless});
     Input::SetScreenSize(o.width, o.height);
+    if (!gl && !o.headless) Log::Warning("No GL context: running with the null renderer");
+    if (!Font::Default()) {
+        Log::Error("Cannot start without the UI font");
+        Graphics::Shutdown();
+        return 1;
+    }
     Input::Init();
+    Window::AddEventListener([](const void* e) { Input::HandleSdlEvent(e); });
+    UseScreenRenderer();
+    EventSystem::Init();
     if (o.recordAudio.empty() || !StartAudioCapture(o.recordAudio)) Audio::Init(!o.headless);
     if (o.mute) Audio::SetMasterVolume(0.f);
     RegisterScenes(o);
@@ -59,7 +75,7 @@ int Run(const Options& o) {
 
     // Fixed steps whenever the run must repeat exactly (batch frames, headless, screenshots).
     bool fixedDt = o.frames >= 0 || o.headless || !o.screenshot.empty() || !gl;
-    int frames = o.frames >= 0 ? o.frames : (o.headless ? 1 : (o.screenshot.empty() ? 1 << 30 : 1));
+    int frames = o.frames >= 0 ? o.frames : ((o.headless || !o.screenshot.empty()) ? 1 : 1 << 30);
     int screenshotHook = 0;
     bool saved = false;
     if (!o.screenshot.empty()) {

@@ -2,6 +2,7 @@
 
 #include "app/DemoRender.h"
 #include "app/DemoTrack.h"
+#include "app/DemoUi.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/platform/SettingsStore.h"
@@ -20,12 +21,14 @@ void RegisterScenes(const Options& o) {
         if (pinnedLevel >= 0) skylane::PlayerStorage(engine::SettingsStore::Instance()).SetLevel(pinnedLevel);
         skylane::BuildGameplayScene({autoplay});
     });
+    engine::SceneManager::Register("DemoUi", [] { BuildUiDemo(); });
     engine::SceneManager::Register("DemoTrack", [level = o.level] { BuildTrackDemo(level); });
 }
 
 std::string StartScene(const Options& o) {
     if (o.demoScene == "render") return "DemoRender";
     if (o.demoScene == "track") return "DemoTrack";
+    if (o.demoScene == "ui") return "DemoUi";
     // The boot scene comes with the platform services; until then the race opens directly.
     return "Gameplay";
 }

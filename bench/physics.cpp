@@ -94,7 +94,7 @@ struct Steering : Component {
 };
 
 struct Results {
-    double usPerStep = 0, allocsPerStep = 0, castUs = 0;
+    double usPerStep = 0, allocsPerStep = 0, castUs = 0, castAllocs = 0;
     long long contacts = 0, triggers = 0;
     double meanZ = 0;
 } g_results;
@@ -194,12 +194,14 @@ void BM_PhysicsCorridor(benchmark::State& state) {
         int mask = LayerMask::GetMask("Obstacles");
         const int casts = 20000;
         int found = 0;
+        long long castAllocs0 = g_allocs.load();
         auto c0 = std::chrono::steady_clock::now();
         for (int i = 0; i < casts; ++i) {
             Vector3 o((float)(i % 9) - 4.f, 1.f + (float)(i % 7), 100.f + (float)(i % 1500));
             found += Physics::SphereCastNonAlloc(o, 0.5f, Vector3(0, 0, 1), 40.f, hits, 2, mask);
         }
         auto c1 = std::chrono::steady_clock::now();
+        g_results.castAllocs = (double)(g_allocs.load() - castAllocs0) / casts;
         g_results.castUs = std::chrono::duration<double, std::micro>(c1 - c0).count() / casts;
         benchmark::DoNotOptimize(found);
         state.counters["us_per_step"] = g_results.usPerStep;
@@ -218,6 +220,7 @@ int main(int argc, char** argv) {
     std::printf("RESULT physics_us_per_step %.1f us\n", g_results.usPerStep);
     std::printf("RESULT physics_allocs_per_step %.3f allocs\n", g_results.allocsPerStep);
     std::printf("RESULT physics_spherecast_us %.2f us\n", g_results.castUs);
+    std::printf("RESULT physics_spherecast_allocs %.3f allocs\n", g_results.castAllocs);
     std::printf("(rider contact points %lld, trigger entries %lld, riders' mean distance %.0f m)\n",
                 g_results.contacts, g_results.triggers, g_results.meanZ);
     return 0;

@@ -19,6 +19,7 @@ constexpr int NullVoices = 64;
 struct State {
     std::unique_ptr<audio_detail::Backend> backend;
     std::vector<AudioSource*> sources;
+    std::vector<AudioSource*> ticking;  // copy walked by Tick
     std::vector<AudioListener*> listeners;
     float master = 1.f;
     bool hooked = false;
@@ -115,8 +116,8 @@ void Audio::Tick(double seconds) {
     if (!s.backend) return;
     s.backend->Tick(seconds);
     // A finish callback may create or destroy sources: walk a copy, skip the departed.
-    std::vector<AudioSource*> copy = s.sources;
-    for (AudioSource* src : copy)
+    s.ticking.assign(s.sources.begin(), s.sources.end());
+    for (AudioSource* src : s.ticking)
         if (std::find(s.sources.begin(), s.sources.end(), src) != s.sources.end()) src->TickAudio();
 }
 

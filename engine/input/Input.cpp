@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/loop/FrameLoop.h"
 
@@ -27,10 +28,13 @@ struct State {
     rx::Subject<Finger> onFinger;
     std::vector<Preview> previews;
     int nextPreview = 1;
-    std::vector<Ev> queue, deferred;
+    std::vector<Ev> queue, deferred, work;  // work: this frame's events (kept to avoid allocations)
+    std::vector<int> blocked;
+    std::vector<Finger> snapshot;
     std::vector<Finger> fingers;  // on the screen this frame, lifted ones included until the end of Update
     int width = 1080, height = 1920;
     float dpi = 0.f;
+    float pointScale = 1.f;
     bool hooked = false;
     bool keys[(int)Key::Count] = {}, keysPrev[(int)Key::Count] = {}, keysPending[(int)Key::Count] = {};
     std::unordered_map<int64_t, int> sdlFingerIds;  // SDL touch finger id -> our small id
@@ -104,6 +108,7 @@ void Input::Init() {
         float ddpi = 0.f;
         if (SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) == 0 && ddpi > 0.f) s.dpi = ddpi;
     }
+    Log::Info("[Input] screen density {} dpi, touch scaling factor {}", s.dpi, ScalingFactor());
 }
 
 void Input::Reset() {
@@ -134,11 +139,13 @@ void Input::Update() {
 
     // A finger that touches and lifts between two frames still gets a Down frame and then an Up
     // frame: events that cannot apply this frame wait, with the rest of that finger's events.
-    std::vector<Ev> events;
-    events.swap(s.queue);
-    events.insert(events.begin(), s.deferred.begin(), s.deferred.end());
+    auto& events = s.work;
+    events.assign(s.deferred.begin(), s.deferred.end());
+    events.insert(events.end(), s.queue.begin(), s.queue.end());
+    s.queue.clear();
     s.deferred.clear();
-    std::vector<int> blocked;
+    auto& blocked = s.blocked;
+    blocked.clear();
     for (const Ev& e : events) {
         if (std::find(blocked.begin(), blocked.end(), e.id) != blocked.end()) {
             s.deferred.push_back(e);
@@ -186,8 +193,8 @@ void Input::Update() {
             fn(f);
         }
     // Copy: a handler may simulate input or reset while we iterate.
-    std::vector<Finger> snapshot = s.fingers;
-    for (const auto& f : snapshot) s.onFinger.OnNext(f);
+    s.snapshot.assign(s.fingers.begin(), s.fingers.end());
+    for (size_t i = 0; i < s.snapshot.size(); ++i) s.onFinger.OnNext(s.snapshot[i]);
     std::erase_if(s.fingers, [](const Finger& f) { return f.Up; });
 }
 
@@ -198,6 +205,7 @@ void Input::SetScreenSize(int width, int height) {
 int Input::ScreenWidth() { return S().width; }
 int Input::ScreenHeight() { return S().height; }
 void Input::SetScreenDpi(float dpi) { S().dpi = dpi; }
+void Input::SetPointScale(float k) { S().pointScale = k > 0.f ? k : 1.f; }
 float Input::ScreenDpi() { return S().dpi; }
 float Input::ScalingFactor() { return S().dpi > 0.f ? ReferenceDpi / S().dpi : 1.f; }
 
@@ -243,15 +251,15 @@ void Input::HandleSdlEvent(const void* sdlEvent) {
         }
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-            SimulateFingerDown(MouseFingerId, FromTopLeft({(float)e.button.x, (float)e.button.y}));
+            SimulateFingerDown(MouseFingerId, FromTopLeft(Vector2((float)e.button.x, (float)e.button.y) * s.pointScale));
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID || !(e.motion.state & SDL_BUTTON_LMASK)) break;
-            SimulateFingerMove(MouseFingerId, FromTopLeft({(float)e.motion.x, (float)e.motion.y}));
+            SimulateFingerMove(MouseFingerId, FromTopLeft(Vector2((float)e.motion.x, (float)e.motion.y) * s.pointScale));
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-            SimulateFingerMove(MouseFingerId, FromTopLeft({(float)e.button.x, (float)e.button.y}));
+            SimulateFingerMove(MouseFingerId, FromTopLeft(Vector2((float)e.button.x, (float)e.button.y) * s.pointScale));
             SimulateFingerUp(MouseFingerId);
             break;
         case SDL_KEYDOWN:

@@ -55,6 +55,8 @@ public:
     static void SetScreenSize(int width, int height);
     static int ScreenWidth();
     static int ScreenHeight();
+    // Screen pixels per window point for mouse events (high-density displays).
+    static void SetPointScale(float pixelsPerPoint);
     static void SetScreenDpi(float dpi);
     static float ScreenDpi();
     // ReferenceDpi / screen dpi, 1 when the screen reports none.

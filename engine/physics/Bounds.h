@@ -1,5 +1,5 @@
 #pragma once
-// An axis-aligned box in world space (centre and half size).
+// An axis-aligned box (centre and half size): collider and mesh bounds.
 #include "engine/math/Mathf.h"
 
 namespace engine {
@@ -10,6 +10,12 @@ struct Bounds {
 
     Bounds() = default;
     Bounds(const Vector3& c, const Vector3& size) : center(c), extents(size * 0.5f) {}
+
+    static Bounds FromMinMax(const Vector3& mn, const Vector3& mx) {
+        Bounds b;
+        b.SetMinMax(mn, mx);
+        return b;
+    }
 
     Vector3 size() const { return extents * 2.f; }
     Vector3 min() const { return center - extents; }

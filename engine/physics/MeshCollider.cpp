@@ -60,8 +60,7 @@ Bounds MeshCollider::bounds() const {
         mn = glm::min(mn, w);
         mx = glm::max(mx, w);
     }
-    b.SetMinMax(mn, mx);
-    return b;
+    return Bounds::FromMinMax(mn, mx);
 }
 
 Vector3 MeshCollider::ClosestPoint(const Vector3& point) const {

@@ -3,6 +3,12 @@
 // components' FixedUpdate) and dispatches collision and trigger callbacks right after.
 // Queries see colliders at their pose of the last step or sync; call SyncTransforms after
 // moving colliders by script if a query must see them before the next step.
+//
+// Callbacks are per collider pair, to every component (disabled ones too) on each collider's
+// object and on its body's object when that is a parent. Collisions need a non-kinematic body in
+// the pair; triggers need a body on either side. A pair whose bodies both sleep gets no Stay.
+// When a collider leaves the world (disabled, deactivated) its partners get Exit on the next
+// step; a destroyed collider's partners get none, as it is gone by then.
 #include <span>
 
 #include "engine/math/Mathf.h"

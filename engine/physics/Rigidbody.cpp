@@ -70,6 +70,7 @@ void Rigidbody::SetIsKinematic(bool k) {
     _isKinematic = k;
     if (!_proxy) return;
     PhysicsWorld::Get().ApplySettings(_proxy);
+    PhysicsWorld::Get().RebuildShapes(_proxy);
     if (k) {
         _proxy->body->setLinearVelocity(btVector3(0, 0, 0));
         _proxy->body->setAngularVelocity(btVector3(0, 0, 0));

@@ -2,6 +2,8 @@
 // A body driven by the physics world. Settings live here and are pushed to the world while the
 // body is in it (enabled on an active object); the transform follows the body after each step,
 // and moving the transform by script teleports the body before the next one.
+// Colliders on the body's object and children (up to the next body) form one compound shape;
+// each collider is filtered by its own object's layer.
 #include "engine/core/Component.h"
 #include "engine/math/Mathf.h"
 

@@ -5,13 +5,14 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/loop/FrameLoop.h"
 #include "engine/render/Camera.h"
 
 namespace engine {
 namespace {
 struct RigRegistry {
     std::vector<VirtualCamera*> vcams;
-    std::vector<CinemachineBrain*> brains;
+    std::vector<CameraBrain*> brains;
     uint64_t stamp = 0;
 };
 RigRegistry& R() {
@@ -47,7 +48,7 @@ float Damp(float initial, float dampTime, float dt) {
     return initial * (1.f - Mathf::Exp(-k * dt));
 }
 
-void CinemachineBasicMultiChannelPerlin::Apply(CameraState& state, float dt) {
+void CameraNoise::Apply(CameraState& state, float dt) {
     if (!m_NoiseProfile) return;
     if (dt < 0.f) {
         _initialized = false;
@@ -67,8 +68,8 @@ void CinemachineBasicMultiChannelPerlin::Apply(CameraState& state, float dt) {
     state.OrientationCorrection = Quat::Mul(state.OrientationCorrection, Quat::Euler(rot));
 }
 
-void CinemachineExtension::OnEnable() {}
-void CinemachineExtension::OnDisable() {}
+void CameraRigExtension::OnEnable() {}
+void CameraRigExtension::OnDisable() {}
 
 void VirtualCamera::SetFollow(Transform* t) { followObject = t ? t->gameObject() : nullptr; }
 void VirtualCamera::SetLookAt(Transform* t) { lookAtObject = t ? t->gameObject() : nullptr; }
@@ -84,9 +85,9 @@ void VirtualCamera::OnEnable() {
 void VirtualCamera::OnDisable() { Remove(R().vcams, this); }
 
 void VirtualCamera::InvokeExtensions(CameraStage stage, float dt) {
-    std::vector<CinemachineExtension*> ext;
-    gameObject()->GetComponents(ext);
-    for (CinemachineExtension* e : ext)
+    _extensions.clear();
+    gameObject()->GetComponents(_extensions);
+    for (CameraRigExtension* e : _extensions)
         if (e->enabled()) e->PostPipelineStageCallback(this, stage, _state, dt);
 }
 
@@ -135,7 +136,7 @@ void VirtualCamera::InternalUpdateCameraState(float dt) {
     _hasPrevious = true;
 }
 
-VirtualCamera* CinemachineBrain::ActiveVirtualCamera() const {
+VirtualCamera* CameraBrain::ActiveVirtualCamera() const {
     VirtualCamera* best = nullptr;
     for (VirtualCamera* v : R().vcams) {
         if (!v->isActiveAndEnabled()) continue;
@@ -146,7 +147,7 @@ VirtualCamera* CinemachineBrain::ActiveVirtualCamera() const {
     return best;
 }
 
-void CinemachineBrain::ManualUpdate(float dt) {
+void CameraBrain::ManualUpdate(float dt) {
     VirtualCamera* v = ActiveVirtualCamera();
     if (!v) return;
     v->InternalUpdateCameraState(dt);
@@ -155,14 +156,21 @@ void CinemachineBrain::ManualUpdate(float dt) {
     if (Camera* c = GetComponent<Camera>()) c->fieldOfView = v->FieldOfView;
 }
 
-void CinemachineBrain::OnEnable() {
+void CameraBrain::OnEnable() {
+    // The rig runs in its own phase whether or not graphics were started (headless tests, races).
+    static bool hooked = false;
+    if (!hooked) {
+        hooked = true;
+        FrameLoop::AddHook(Phase::CameraRig, [] { CameraBrain::UpdateAll(Time::DeltaTime()); });
+    }
     if (std::find(R().brains.begin(), R().brains.end(), this) == R().brains.end()) R().brains.push_back(this);
 }
-void CinemachineBrain::OnDisable() { Remove(R().brains, this); }
+void CameraBrain::OnDisable() { Remove(R().brains, this); }
 
-void CinemachineBrain::UpdateAll(float dt) {
-    std::vector<CinemachineBrain*> brains = R().brains;
-    for (CinemachineBrain* b : brains)
+void CameraBrain::UpdateAll(float dt) {
+    static std::vector<CameraBrain*> brains;
+    brains = R().brains;  // a brain may be disabled mid-update
+    for (CameraBrain* b : brains)
         if (b->isActiveAndEnabled()) b->ManualUpdate(dt);
 }
 

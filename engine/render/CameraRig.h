@@ -50,7 +50,7 @@ struct NoiseSettings {
     std::vector<NoiseChannel> OrientationNoise;
 };
 
-class CinemachineExtension : public Component {
+class CameraRigExtension : public Component {
 public:
     void OnEnable() override;
     void OnDisable() override;
@@ -58,7 +58,7 @@ public:
                                            float deltaTime) = 0;
 };
 
-class CinemachineBasicMultiChannelPerlin {
+class CameraNoise {
 public:
     std::shared_ptr<NoiseSettings> m_NoiseProfile;
     float m_AmplitudeGain = 1.f;
@@ -85,8 +85,9 @@ public:
     Vector3 FollowOffset{0.f, 2.f, -6.f};  // in the follow target's frame
     Vector3 PositionDamping{1.f, 1.f, 1.f};  // seconds, per axis of the target's frame; 0 = none
     float RotationDamping = 0.f;             // seconds; 0 = snap
-    float FieldOfView = 60.f;
-    CinemachineBasicMultiChannelPerlin Noise;
+    // The brain copies the field of view onto the real camera; clip planes stay the camera's own.
+    float FieldOfView = 60.f;  // vertical, degrees
+    CameraNoise Noise;  // the shake; set Noise.m_AmplitudeGain at run time
 
     const CameraState& State() const { return _state; }
     // Runs the pipeline once (the brain does this each frame). dt < 0 snaps without damping.
@@ -103,13 +104,14 @@ public:
 private:
     void InvokeExtensions(CameraStage stage, float dt);
     CameraState _state;
+    std::vector<CameraRigExtension*> _extensions;  // scratch
     bool _hasPrevious = false;
     Vector3 _previousRawPosition{0.f};
     Quaternion _previousRawOrientation = Quat::Identity();
 };
 
 // Sits on the object with the real Camera and moves it to the live virtual camera's pose.
-class CinemachineBrain : public Component {
+class CameraBrain : public Component {
 public:
     VirtualCamera* ActiveVirtualCamera() const;
     void ManualUpdate(float deltaTime);

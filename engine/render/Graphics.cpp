@@ -1,10 +1,8 @@
 #include "engine/render/Graphics.h"
 
 #include "engine/core/Log.h"
-#include "engine/core/Time.h"
 #include "engine/loop/FrameLoop.h"
 #include "engine/platform/Window.h"
-#include "engine/render/CameraRig.h"
 #include "engine/render/detail/Gpu.h"
 
 namespace engine {
@@ -30,7 +28,6 @@ void InstallHooks() {
     if (G().hooks) return;
     G().hooks = true;
     FrameLoop::AddHook(Phase::Events, [] { Window::PumpEvents(); });
-    FrameLoop::AddHook(Phase::CameraRig, [] { CinemachineBrain::UpdateAll(Time::DeltaTime()); });
     FrameLoop::AddHook(Phase::Render, [] {
         if (G().initialized) Graphics::RenderFrame();
     });

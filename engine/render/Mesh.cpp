@@ -7,27 +7,13 @@
 
 namespace engine {
 
-bool Bounds::Contains(const Vector3& p) const {
-    Vector3 lo = min(), hi = max();
-    return p.x >= lo.x && p.y >= lo.y && p.z >= lo.z && p.x <= hi.x && p.y <= hi.y && p.z <= hi.z;
-}
-
-bool Bounds::Intersects(const Bounds& o) const {
-    Vector3 a0 = min(), a1 = max(), b0 = o.min(), b1 = o.max();
-    return a0.x <= b1.x && a1.x >= b0.x && a0.y <= b1.y && a1.y >= b0.y && a0.z <= b1.z && a1.z >= b0.z;
-}
-
-void Bounds::Encapsulate(const Vector3& p) {
-    Vector3 lo = glm::min(min(), p), hi = glm::max(max(), p);
-    *this = FromMinMax(lo, hi);
-}
-
-Bounds Bounds::Transformed(const Matrix4x4& m) const {
-    Vector3 c = Vector3(m * Vector4(center, 1.f));
+Bounds TransformBounds(const Bounds& b, const Matrix4x4& m) {
+    Vector3 c = Vector3(m * Vector4(b.center, 1.f));
+    const Vector3& extents = b.extents;
     Vector3 e{0.f};
     for (int r = 0; r < 3; ++r)
         e[r] = std::fabs(m[0][r]) * extents.x + std::fabs(m[1][r]) * extents.y + std::fabs(m[2][r]) * extents.z;
-    return {c, e};
+    return Bounds(c, e * 2.f);
 }
 
 Mesh::Mesh() = default;
@@ -114,7 +100,7 @@ void Mesh::RecalculateBounds() {
         lo = glm::min(lo, v);
         hi = glm::max(hi, v);
     }
-    _bounds = Bounds::FromMinMax(lo, hi);
+    _bounds.SetMinMax(lo, hi);
 }
 
 namespace {

@@ -7,21 +7,12 @@
 #include <vector>
 
 #include "engine/math/Mathf.h"
+#include "engine/physics/Bounds.h"
 
 namespace engine {
 
-struct Bounds {
-    Vector3 center{0.f}, extents{0.f};
-    Vector3 min() const { return center - extents; }
-    Vector3 max() const { return center + extents; }
-    Vector3 size() const { return extents * 2.f; }
-    static Bounds FromMinMax(const Vector3& lo, const Vector3& hi) { return {(lo + hi) * 0.5f, (hi - lo) * 0.5f}; }
-    bool Contains(const Vector3& p) const;
-    bool Intersects(const Bounds& o) const;
-    void Encapsulate(const Vector3& p);
-    // The axis-aligned box around this box transformed by m.
-    Bounds Transformed(const Matrix4x4& m) const;
-};
+// The axis-aligned box around `b` transformed by `m`.
+Bounds TransformBounds(const Bounds& b, const Matrix4x4& m);
 
 namespace detail {
 struct MeshGpu;

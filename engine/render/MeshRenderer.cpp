@@ -22,11 +22,11 @@ Material* MeshRenderer::material() {
 }
 
 Bounds MeshRenderer::bounds() const {
-    if (!sharedMesh) return {transform()->position(), Vector3(0.f)};
+    if (!sharedMesh) return Bounds(transform()->position(), Vector3(0.f));
     uint32_t tv = transform()->version();
     if (_boundsMesh != sharedMesh.get() || _boundsTransformVersion != tv ||
         _boundsMeshVersion != sharedMesh->version()) {
-        _worldBounds = sharedMesh->bounds().Transformed(transform()->localToWorldMatrix());
+        _worldBounds = TransformBounds(sharedMesh->bounds(), transform()->localToWorldMatrix());
         _boundsMesh = sharedMesh.get();
         _boundsTransformVersion = tv;
         _boundsMeshVersion = sharedMesh->version();
@@ -47,7 +47,7 @@ void PostProcessVolume::OnDisable() { detail::RegistryRemove(detail::Registry().
 float PostProcessVolume::ActiveMotionBlur() {
     float best = 0.f;
     for (PostProcessVolume* v : detail::Registry().volumes) {
-        if (!v->isActiveAndEnabled() || !v->motionBlur.enabled) continue;
+        if (!v->isActiveAndEnabled() || !v->hasMotionBlur || !v->motionBlur.enabled) continue;
         best = Mathf::Max(best, Mathf::Clamp01(v->motionBlur.intensity) * Mathf::Clamp01(v->weight));
     }
     return best;

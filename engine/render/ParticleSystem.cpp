@@ -45,7 +45,9 @@ void ParticleSystem::OnEnable() {
 void ParticleSystem::OnDisable() { detail::RegistryRemove(detail::Registry().particles, this); }
 
 void ParticleSystem::ForChildren(const std::function<void(ParticleSystem*)>& fn) const {
-    std::vector<ParticleSystem*> all;
+    // fn never recurses into ForChildren (it acts on single systems), so one scratch list will do
+    static std::vector<ParticleSystem*> all;
+    all.clear();
     gameObject()->GetComponentsInChildren(all, true);
     for (ParticleSystem* p : all)
         if (p != this) fn(p);
@@ -172,8 +174,9 @@ void ParticleSystem::Simulate(float dt) {
 
 void ParticleSystem::LateUpdate() {
     Simulate(Time::DeltaTime());
+    if (stopAction == StopAction::None) return;
     bool alive = IsAlive(true);
-    if (_wasAlive && !alive && stopAction != StopAction::None) {
+    if (_wasAlive && !alive) {
         _wasAlive = false;
         if (stopAction == StopAction::Disable)
             gameObject()->SetActive(false);

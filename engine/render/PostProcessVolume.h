@@ -13,7 +13,10 @@ struct MotionBlur {
 class PostProcessVolume : public Component {
 public:
     MotionBlur motionBlur;
+    bool hasMotionBlur = true;  // false: the profile has no motion-blur override at all
     float weight = 1.f;
+    // The motion-blur settings, or null when the profile has none.
+    MotionBlur* TryGetMotionBlur() { return hasMotionBlur ? &motionBlur : nullptr; }
     bool WantsUpdates() const override { return false; }
     void OnEnable() override;
     void OnDisable() override;

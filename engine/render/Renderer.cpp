@@ -4,7 +4,6 @@
 // cameras: motion blur, then the UI's screen batch. The counters are kept on the null backend too,
 // so culling and batching can be checked headless.
 #include <algorithm>
-#include <unordered_map>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -52,9 +51,16 @@ struct Batch {
     float sortDistance = 0.f;
 };
 
+// Batch lists keep their capacity from frame to frame: `used` entries are live.
+struct BatchList {
+    std::vector<Batch> items;
+    size_t used = 0;
+    size_t last = 0;
+    void Reset() { used = last = 0; }
+};
+
 struct Frame {
-    std::vector<Batch> world, overlay;
-    std::unordered_map<uint64_t, size_t> worldIndex, overlayIndex;
+    BatchList world, overlay;
     std::vector<ParticleVertex> quads;
 };
 
@@ -63,8 +69,11 @@ Frame& Scratch() {
     return f;
 }
 
-uint64_t Key(const Mesh* m, const Material* mat) {
-    return (uint64_t)(uintptr_t)m * 1000003u ^ (uint64_t)(uintptr_t)mat;
+// Stable and allocation-free (std::stable_sort takes a buffer); the lists are short.
+template <typename It, typename Less>
+void InsertionSort(It first, It last, Less less) {
+    for (It i = first; i != last; ++i)
+        for (It j = i; j != first && less(*j, *(j - 1)); --j) std::iter_swap(j, j - 1);
 }
 
 bool BoundsVisible(const Bounds& b, const Plane3 planes[6]) {
@@ -101,34 +110,47 @@ FrameUniforms MakeUniforms(const Camera& cam) {
     return fu;
 }
 
-void Add(std::vector<Batch>& list, std::unordered_map<uint64_t, size_t>& index, MeshRenderer* r,
-         const Vector3& camPos) {
+// Finds or opens the batch of this renderer's (mesh, material) pair. Neighbouring renderers
+// usually share a pair, so the last hit is tried first; the lists hold tens of batches at most.
+void Add(BatchList& bl, MeshRenderer* r, const Vector3& camPos) {
     Mesh* m = r->sharedMesh.get();
     const Material* mat = r->sharedMaterial.get();
-    uint64_t k = Key(m, mat);
-    auto it = index.find(k);
-    size_t i;
-    if (it == index.end() || list[it->second].mesh != m || list[it->second].material != mat) {
-        i = list.size();
-        list.push_back({m, mat, {}, 0.f});
-        index[k] = i;
+    auto& list = bl.items;
+    size_t i = bl.used;
+    if (bl.last < bl.used && list[bl.last].mesh == m && list[bl.last].material == mat) {
+        i = bl.last;
     } else {
-        i = it->second;
+        for (size_t k = 0; k < bl.used; ++k)
+            if (list[k].mesh == m && list[k].material == mat) {
+                i = k;
+                break;
+            }
     }
+    if (i == bl.used) {
+        ++bl.used;
+        if (i == list.size()) list.emplace_back();
+        list[i].mesh = m;
+        list[i].material = mat;
+        list[i].models.clear();
+        list[i].sortDistance = 0.f;
+    }
+    bl.last = i;
     const Matrix4x4& mm = r->transform()->localToWorldMatrix();
     list[i].models.push_back(mm);
     float d = Vec3::SqrMagnitude(Vector3(mm[3]) - camPos);
     list[i].sortDistance = std::max(list[i].sortDistance, d);
 }
 
-void DrawBatches(std::vector<Batch>& list, const FrameUniforms& fu) {
-    std::stable_sort(list.begin(), list.end(), [](const Batch& a, const Batch& b) {
+void DrawBatches(BatchList& bl, const FrameUniforms& fu) {
+    auto first = bl.items.begin(), last = bl.items.begin() + (long)bl.used;
+    InsertionSort(first, last, [](const Batch& a, const Batch& b) {
         if (a.material->renderQueue != b.material->renderQueue) return a.material->renderQueue < b.material->renderQueue;
         if (a.material->transparent) return a.sortDistance > b.sortDistance;
         return false;
     });
     auto& st = Stats();
-    for (auto& b : list) {
+    for (auto it = first; it != last; ++it) {
+        Batch& b = *it;
         if (b.mesh->triangleCount() == 0) continue;
         st.drawCalls++;
         st.triangles += b.mesh->triangleCount() * (int)b.models.size();
@@ -188,10 +210,8 @@ void RenderCamera(Camera& cam) {
     }
 
     Frame& f = Scratch();
-    f.world.clear();
-    f.overlay.clear();
-    f.worldIndex.clear();
-    f.overlayIndex.clear();
+    f.world.Reset();
+    f.overlay.Reset();
     Plane3 planes[6];
     cam.FrustumPlanes(planes);
     for (MeshRenderer* r : Registry().renderers) {
@@ -204,9 +224,9 @@ void RenderCamera(Camera& cam) {
         }
         st.visibleRenderers++;
         if (layer == Layers::Overlay)
-            Add(f.overlay, f.overlayIndex, r, fu.cameraPos);
+            Add(f.overlay, r, fu.cameraPos);
         else
-            Add(f.world, f.worldIndex, r, fu.cameraPos);
+            Add(f.world, r, fu.cameraPos);
     }
     DrawBatches(f.world, fu);
     DrawParticles(cam, false, fu);
@@ -214,7 +234,7 @@ void RenderCamera(Camera& cam) {
     for (ParticleSystem* ps : Registry().particles)
         if (ps->isActiveAndEnabled() && ps->gameObject()->layer() == Layers::Overlay && ps->particleCount() > 0)
             overlayParticles = true;
-    if (!f.overlay.empty() || overlayParticles) {
+    if (f.overlay.used > 0 || overlayParticles) {
         GLClear(false, true, cam.backgroundColor);
         DrawBatches(f.overlay, fu);
         DrawParticles(cam, true, fu);
@@ -230,8 +250,9 @@ const RenderStats& Graphics::LastFrameStats() { return detail::Stats(); }
 void Graphics::RenderFrame() {
     using namespace detail;
     Stats() = {};
-    std::vector<Camera*> cams = Registry().cameras;
-    std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    static std::vector<Camera*> cams;
+    cams = Registry().cameras;  // on-demand renders may enable or disable cameras
+    InsertionSort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
     int w = ScreenW(), h = ScreenH();
     bool screenDrawn = false;
     for (Camera* c : cams) {

@@ -4,8 +4,10 @@
 #include "engine/core/Random.h"
 #include "game/ai/BotConfiguration.h"
 #include "game/flow/WorldController.h"
+#include "game/progression/PlayerController.h"
 #include "game/race/CalculatorController.h"
 #include "game/race/JetControl.h"
+#include "game/race/LaneFinder.h"
 #include "game/race/RacerController.h"
 #include "game/race/RacerPresenter.h"
 #include "game/race/RiderSystem.h"
@@ -33,6 +35,13 @@ void AIInput::Initialize(RiderSystem* riderSystem) {
     if (config)
         SetMaxSpeed(playerMaxSpeed *
                     Random::Range(config->breakaway.minSpeedMultiplier, config->breakaway.maxSpeedMultiplier));
+    // Bots pick up speed nearly as briskly as the (boosted) player, never slower than their template.
+    if (_playerRiderSystem) {
+        float boost = wc->PlayerController() ? wc->PlayerController()->GetBoostAcceleration() : 1.f;
+        float playerAcceleration = _playerRiderSystem->MoveAgent()->GetAcceleration();
+        _agent->SetAcceleration(
+            Mathf::Max(playerAcceleration * boost * Random::Range(0.8f, 0.99f), _agent->GetAcceleration()));
+    }
     Vector2 u = Random::InsideUnitCircle();
     _lane = {u.x * MaxWidth, u.y * MaxHeight};
     SetAcceleration(true);
@@ -51,9 +60,13 @@ void AIInput::UpdateMovingState() {
 void AIInput::UpdateSkillState() {
     Transform* mover = _agent->transform();
     Transform* target = _agent->MoveTarget();
+    bool blocked = false;
+    Vector2 lane = LaneFinder::FreeLane(mover, _lane, &blocked);
+    if (blocked) _lane = lane;  // the detour becomes the bot's lane
     Vector3 goal = mover->position() + mover->up() * _lane.y + mover->right() * _lane.x;
     Vector3 wanted = Vec3::ProjectOnPlane(goal - target->position(), target->forward());
-    SetDirection(Vec3::Magnitude(wanted) > 3.f ? Vec3::Normalize(wanted) : Vector3(0.f));
+    float deadZone = blocked ? 0.5f : 3.f;
+    SetDirection(Vec3::Magnitude(wanted) > deadZone ? Vec3::Normalize(wanted) : Vector3(0.f));
 }
 
 void AIInput::SetAcceleration(bool on) { _jetControl->SetAcceleration(on); }

@@ -1,7 +1,8 @@
 #pragma once
 // Minimal bot driver until the full pace and skill state machines arrive: the bot flies at its
 // kind's opening pace relative to the player's maximum speed, coasts while far ahead of the player
-// (out of sight), and steers toward its own lane around the track's centre line.
+// (out of sight), and steers toward its own lane around the track's centre line, moving to a free
+// lane when a sphere cast down the track meets an obstacle.
 #include "engine/core/Component.h"
 #include "engine/math/Mathf.h"
 

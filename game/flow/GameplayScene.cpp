@@ -1,6 +1,8 @@
 #include "game/flow/GameplayScene.h"
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
+#include "game/audio/SoundContent.h"
 #include "engine/core/Log.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Physics.h"
@@ -69,7 +71,7 @@ void BuildGameplayScene(const GameplaySceneOptions& options) {
     cam->farClipPlane = 300.f;
     cam->nearClipPlane = 0.3f;
     cam->clearFlags = CameraClearFlags::Skybox;
-    camGo->AddComponent<CinemachineBrain>();
+    camGo->AddComponent<CameraBrain>();
     RaceAudio::AddListener(camGo);
     RaceAudio::AddSoundManager();
 

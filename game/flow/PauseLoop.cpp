@@ -1,11 +1,12 @@
 #include "game/flow/PauseLoop.h"
 
 #include "engine/core/SceneManager.h"
+#include "engine/tween/Tween.h"
 
 namespace skylane {
 
 void PauseLoop::OnEnter() {
-    // Tweens end with the scene objects they animate; the reload replaces the whole world.
+    engine::Tweens::KillAll();
     engine::SceneManager::LoadScene(engine::SceneManager::GetActiveScene().name);
 }
 

@@ -4,8 +4,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/platform/SettingsStore.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/render/CameraRig.h"
 #include "engine/tween/Tween.h"
+#include "game/audio/SoundContent.h"
 #include "game/flow/WorldController.h"
 #include "game/level/CrownHolderAttribute.h"
 #include "game/level/LevelSetup.h"
@@ -45,8 +47,21 @@ void World::Start() {
     _virtualCameraAlive = virtualCamera;
     _lockCameraAlive = _lockCamera;
     builder->Build(_playerStorage->GetLevel());
+    AudioSource* crownSound = nullptr;
     for (GameObject* staff : builder->GetStaff())
-        if (auto* holder = staff->GetComponent<CrownHolderAttribute>()) _crown = holder->GetCrown();
+        if (auto* holder = staff->GetComponent<CrownHolderAttribute>()) {
+            _crown = holder->GetCrown();
+            crownSound = nullptr;
+            if (Transform* t = holder->GetAudioSource()) {
+                crownSound = t->gameObject()->GetComponent<AudioSource>();
+                if (!crownSound) {
+                    crownSound = t->gameObject()->AddComponent<AudioSource>();
+                    crownSound->playOnAwake = false;
+                    crownSound->SetClip(SoundContent::Shared().Clip("crown"));
+                }
+            }
+        }
+    _crownSound = crownSound;
     RacerPresenter* player = nullptr;
     for (RacerPresenter* r : builder->GetRacers())
         if (r->IsPlayer()) player = r;

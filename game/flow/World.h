@@ -52,6 +52,7 @@ public:
     skylane::WorldController* GetWorldController() const { return _worldController.get(); }
     // The orientation root the race camera follows (the player's), or none before the start.
     engine::Transform* CameraTarget() const { return _cameraTarget; }
+    engine::AudioSource* CrownSound() const { return _crownSound; }
 
     void SetBackgroundMusic(bool state);
     bool IsBackgroundMusicOn() const { return _musicOn; }
@@ -71,6 +72,7 @@ private:
     skylane::LevelSetup* _currentLevel = nullptr;
     engine::Transform* _cameraTarget = nullptr;
     bool _musicOn = false;
+    engine::AudioSource* _crownSound = nullptr;
     bool _destructed = false;
 };
 

@@ -67,7 +67,7 @@ void WorldController::Initialize(skylane::World* world) {
     _racerController->Initialize(this);
     for (RacerPresenter* racer : _levelController->Racers<RacerPresenter>())
         if (racer) _racerController->AddRacer(racer);
-    _racerController->SetCrown(world->Crown());
+    _racerController->SetCrown(world->Crown(), world->CrownSound());
 
     RacerPresenter* player = nullptr;
     for (RacerPresenter* r : _racerController->GetAllRacers())

@@ -27,7 +27,8 @@ public:
     PieceKind kind = PieceKind::Box;
     PieceRole role = PieceRole::Track;
     // Box: full extents. Sphere: diameters. Cylinder/Capsule/Cone: (diameter, length, diameter),
-    // axis along local Y. Torus: (outer diameter, ring thickness, outer diameter) around local Y.
+    // axis along local Y. Torus: (outer diameter, outer diameter, ring thickness), a ring in the
+    // local XY plane facing along Z (a ring the track passes through).
     // Tube: (outer diameter, length, inner diameter) along local Y.
     engine::Vector3 size{1.f};
 

@@ -8,14 +8,14 @@ namespace skylane {
 
 using nlohmann::json;
 
-const std::string LevelFactory::BaseColor = "_BaseColor";
-const std::string LevelFactory::BaseMap = "_BaseMap";
-const std::string LevelFactory::EmissionMap = "_EmissionMap";
-const std::string LevelFactory::EmissionColor = "_EmissionColor";
-const std::string LevelFactory::BumpMap = "_BumpMap";
-const std::string LevelFactory::Color1 = "_Color1";
-const std::string LevelFactory::Color2 = "_Color2";
-const std::string LevelFactory::Color3 = "_Color3";
+const int LevelFactory::BaseColor = engine::ShaderProps::PropertyToID("_BaseColor");
+const int LevelFactory::BaseMap = engine::ShaderProps::PropertyToID("_BaseMap");
+const int LevelFactory::EmissionMap = engine::ShaderProps::PropertyToID("_EmissionMap");
+const int LevelFactory::EmissionColor = engine::ShaderProps::PropertyToID("_EmissionColor");
+const int LevelFactory::BumpMap = engine::ShaderProps::PropertyToID("_BumpMap");
+const int LevelFactory::Color1 = engine::ShaderProps::PropertyToID("_Color1");
+const int LevelFactory::Color2 = engine::ShaderProps::PropertyToID("_Color2");
+const int LevelFactory::Color3 = engine::ShaderProps::PropertyToID("_Color3");
 
 void LevelFactory::Awake() {
     _styles.clear();

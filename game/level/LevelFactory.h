@@ -15,8 +15,9 @@ namespace skylane {
 
 class LevelFactory : public engine::Component {
 public:
-    // Material property names, shared by every material of the class.
-    static const std::string BaseColor, BaseMap, EmissionMap, EmissionColor, BumpMap, Color1, Color2, Color3;
+    // Material property ids, resolved once for the class from "_BaseColor", "_BaseMap",
+    // "_EmissionMap", "_EmissionColor", "_BumpMap", "_Color1", "_Color2", "_Color3".
+    static const int BaseColor, BaseMap, EmissionMap, EmissionColor, BumpMap, Color1, Color2, Color3;
 
     std::vector<Style> styles;
     Style defaultStyle;

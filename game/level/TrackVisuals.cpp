@@ -52,7 +52,7 @@ std::shared_ptr<engine::Mesh> TrackVisuals::MeshFor(PieceKind kind, const Vector
         case PieceKind::Cone: slot = P::Cone(0.5f, 1.f, 16); break;
         case PieceKind::Capsule: slot = P::Capsule(size.x * 0.5f, size.y, 12); break;
         case PieceKind::Torus: {
-            const float minor = size.y * 0.5f;
+            const float minor = size.z * 0.5f;
             slot = P::Torus(size.x * 0.5f - minor, minor, 32, 8);
             break;
         }

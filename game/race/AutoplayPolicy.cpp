@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "game/race/LaneFinder.h"
 #include "game/race/PlayerInput.h"
 #include "game/race/WaypointsAgent.h"
 #include "game/screens/LevelFinishScreen.h"
@@ -40,9 +41,20 @@ void AutoplayPolicy::Update() {
     // Where the move target sits across the track, in the mover's frame.
     Transform* mover = agent->transform();
     Vector3 local = mover->InverseTransformPoint(agent->MoveTarget()->position());
-    float wantX = weaveAmplitude * Mathf::Sin(_time * 2.f * Mathf::PI / weavePeriod);
-    float cx = Mathf::Clamp((wantX - local.x) * steerGain, -maxCommand, maxCommand);
-    float cy = Mathf::Clamp((0.f - local.y) * steerGain, -maxCommand, maxCommand);
+    Vector2 want{weaveAmplitude * Mathf::Sin(_time * 2.f * Mathf::PI / weavePeriod), 0.f};
+    // Around obstacles: hold a free lane for a moment after the way ahead was last seen blocked.
+    bool blocked = false;
+    Vector2 lane = LaneFinder::FreeLane(mover, {local.x, local.y}, &blocked);
+    if (blocked) {
+        _avoidLane = lane;
+        _avoidFor = avoidHold;
+    }
+    if (_avoidFor > 0.f) {
+        _avoidFor -= Time::DeltaTime();
+        want = _avoidLane;
+    }
+    float cx = Mathf::Clamp((want.x - local.x) * steerGain, -maxCommand, maxCommand);
+    float cy = Mathf::Clamp((want.y - local.y) * steerGain, -maxCommand, maxCommand);
     // The command is the scaled finger movement over NormalOffset: move the finger by that much.
     float scale = Input::ScalingFactor() > 0.f ? Input::ScalingFactor() : 1.f;
     _finger += Vector2(cx, cy) * (PlayerInput::NormalOffset / scale);

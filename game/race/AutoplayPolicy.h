@@ -1,8 +1,9 @@
 #pragma once
 // A built-in player for unattended races. It drives through the same finger input a person uses:
 // it holds a finger on the menu to start, keeps it down as the throttle, and steers with small
-// drags — weaving around the track's centre line so the steering bonus stays up — and collects the
-// prize once the finish screen is shown.
+// drags — weaving around the track's centre line so the steering bonus stays up, and into a free
+// lane when a sphere cast down the track meets an obstacle — and collects the prize once the finish
+// screen is shown.
 #include "engine/core/Component.h"
 #include "engine/math/Mathf.h"
 
@@ -19,6 +20,7 @@ public:
     float steerGain = 0.35f;      // command per unit of offset error
     float maxCommand = 1.2f;
     float collectDelay = 1.f;     // seconds on the finish screen before collecting
+    float avoidHold = 0.8f;       // seconds a detour lane is kept after the way was last blocked
 
     WaypointsAgent* agent = nullptr;
     LevelFinishScreen* finishScreen = nullptr;
@@ -33,6 +35,8 @@ private:
     engine::Vector2 _finger{0.f};
     float _time = 0.f;
     float _finishShownFor = 0.f;
+    engine::Vector2 _avoidLane{0.f};
+    float _avoidFor = 0.f;
 };
 
 }  // namespace skylane

@@ -8,7 +8,7 @@ namespace skylane {
 
 class OrientToTarget;
 
-class LockCameraAxis : public engine::CinemachineExtension {
+class LockCameraAxis : public engine::CameraRigExtension {
 public:
     void SetOrientToTarget(OrientToTarget* o) { _orientToTarget = o; }
     OrientToTarget* GetOrientToTarget() const { return _orientToTarget; }

@@ -95,7 +95,7 @@ void RacerController::UpdateCrown(RacerPresenter* racer) {
     }
     if (racer->IsPlayer()) {
         ++_crownSoundCount;
-        if (auto* sound = _crown->gameObject()->GetComponentInChildren<AudioSource>(true)) sound->Play();
+        if (_crownSound) _crownSound->Play();
     }
 }
 

@@ -9,6 +9,7 @@
 
 namespace engine {
 class Transform;
+class AudioSource;
 }
 
 namespace skylane {
@@ -43,7 +44,10 @@ public:
     void EveryFixedUpdate();
 
     // The crown object handed over to the leader; its sound plays when the player takes the lead.
-    void SetCrown(engine::Transform* crown) { _crown = crown; }
+    void SetCrown(engine::Transform* crown, engine::AudioSource* sound = nullptr) {
+        _crown = crown;
+        _crownSound = sound;
+    }
     engine::Transform* Crown() const { return _crown; }
     // How many times the crown's sound has been started this race.
     int CrownSoundCount() const { return _crownSoundCount; }
@@ -63,6 +67,7 @@ private:
     std::vector<RacerPresenter*> _allRacersPresenters;
     engine::Transform* _crown = nullptr;
     int _crownSoundCount = 0;
+    engine::AudioSource* _crownSound = nullptr;
 };
 
 }  // namespace skylane

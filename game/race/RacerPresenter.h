@@ -11,6 +11,7 @@ namespace skylane {
 
 class WaypointsAgent;
 class RiderSystem;
+class WorldLabel;
 
 class RacerPresenter : public engine::Component {
 public:
@@ -30,7 +31,7 @@ public:
     WaypointsAgent* Agent() const { return agent; }
     RiderSystem* System() const { return system; }
     const std::string& Nickname() const { return _nickname; }
-    void SetNickname(const std::string& name) { _nickname = name; }
+    void SetNickname(const std::string& name);
     const std::string& PlaceText() const { return _placeText; }
     float LabelAlpha() const { return _labelAlpha; }
     bool IsPlayer() const { return isPlayer; }
@@ -40,6 +41,7 @@ public:
 
     // "1st", "2nd", "3rd", "4th", "11th", ...; empty for place 0.
     static std::string PlaceLabel(int place);
+    static const std::string& CachedPlaceLabel(int place);
     static float LabelAlphaAt(float distance, float minDistance, float maxDistance, bool finished);
 
 private:
@@ -50,6 +52,7 @@ private:
     std::string _placeText;
     int _shownPlace = -1;
     float _labelAlpha = 1.f;
+    WorldLabel* _label = nullptr;
 };
 
 }  // namespace skylane

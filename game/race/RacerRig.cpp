@@ -25,6 +25,7 @@
 #include "game/race/RiderSystem.h"
 #include "game/race/WaypointsAgent.h"
 #include "game/race/WaypointsMover.h"
+#include "game/race/WorldLabel.h"
 
 namespace skylane {
 using namespace engine;
@@ -96,6 +97,7 @@ GameObject* RacerRig::Build(const RacerTuning& t, bool isPlayer, Transform* pare
         GameObject* label = GameObject::Create("Label", rider->transform());
         label->transform()->SetLocalPosition({0.f, LabelHeight, 0.f});
         GameObject* nickname = GameObject::Create("Nickname", label->transform());
+        nickname->AddComponent<WorldLabel>();
         presenter->nicknameText = nickname->transform();
     }
     return root;

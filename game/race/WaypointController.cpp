@@ -10,6 +10,7 @@ void WaypointController::Initialize(WorldController* worldController, std::vecto
 }
 
 int WaypointController::Repeat(int index) const {
+    if (_waypoints.empty()) return 0;
     // Floating modulo rounding toward negative infinity: -1 -> Length()-1, Length() -> 0.
     const float length = static_cast<float>(Length());
     const float i = static_cast<float>(index);
@@ -20,6 +21,9 @@ int WaypointController::Repeat(int index) const {
     return wrapped;
 }
 
-engine::Vector3 WaypointController::Position(int index) const { return At(index)->position(); }
+engine::Vector3 WaypointController::Position(int index) const {
+    engine::Transform* t = At(index);
+    return t ? t->position() : engine::Vector3(0.f);
+}
 
 }  // namespace skylane

@@ -20,10 +20,13 @@ public:
     void SetWaypoints(std::vector<engine::Transform*> waypoints) { _waypoints = std::move(waypoints); }
     const std::vector<engine::Transform*>& Waypoints() const { return _waypoints; }
 
-    // World position of the waypoint at index wrapped around the list (needs at least one).
+    // World position of the waypoint at index wrapped around the list. An empty track has no
+    // positions: the origin is returned.
     engine::Vector3 Position(int index) const;
-    // The waypoint transform at the wrapped index.
-    engine::Transform* At(int index) const { return _waypoints[static_cast<size_t>(Repeat(index))]; }
+    // The waypoint transform at the wrapped index (nullptr on an empty track).
+    engine::Transform* At(int index) const {
+        return _waypoints.empty() ? nullptr : _waypoints[static_cast<size_t>(Repeat(index))];
+    }
 
     bool Has(int index) const { return InBounds(index); }
     bool HasNext(int index) const { return InBounds(index + 1); }

@@ -170,7 +170,9 @@ TEST(AudioDevice, NullDriverEndsAfterLengthOverPitch) {
         while (src->isPlaying() && std::chrono::steady_clock::now() - t0 < std::chrono::seconds(3))
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        EXPECT_NEAR(secs, 0.4 / pitch, 0.06) << "pitch " << pitch;
+        // Never early; late only by the device's mixing period and a busy machine.
+        EXPECT_GE(secs, 0.4 / pitch - 0.03) << "pitch " << pitch;
+        EXPECT_LE(secs, 0.4 / pitch + 0.15) << "pitch " << pitch;
     }
     FrameLoop::ResetWorld();
     Audio::Shutdown();

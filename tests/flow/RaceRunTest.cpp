@@ -1,3 +1,6 @@
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <vector>
 
 #include "RaceSceneFixture.h"
@@ -47,13 +50,58 @@ Outcome PlayUntilFinished(int maxFrames, int afterFinish) {
     return out;
 }
 
+// Runs one seeded race in a child process (a fresh engine, physics world included) and reads back
+// its outcome.
+Outcome RaceInChild(RaceScene* fixture, int level, uint32_t seed) {
+    int fds[2];
+    if (::pipe(fds) != 0) return {};
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        fixture->LoadRaceForChild(level, seed);
+        Outcome o = PlayUntilFinished(20000, 30);
+        auto put = [&](const void* p, size_t n) {
+            if (::write(fds[1], p, n) != (ssize_t)n) ::_exit(2);
+        };
+        uint32_t n = (uint32_t)o.places.size();
+        put(&n, sizeof n);
+        put(o.places.data(), n * sizeof(int));
+        put(o.finishFrames.data(), n * sizeof(int));
+        put(o.positions.data(), n * sizeof(Vector3));
+        put(&o.playerPlace, sizeof(int));
+        ::close(fds[1]);
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    Outcome o;
+    auto get = [&](void* p, size_t n) {
+        size_t got = 0;
+        while (got < n) {
+            ssize_t r = ::read(fds[0], (char*)p + got, n - got);
+            if (r <= 0) return false;
+            got += (size_t)r;
+        }
+        return true;
+    };
+    uint32_t n = 0;
+    if (get(&n, sizeof n) && n < 1000) {
+        o.places.resize(n);
+        o.finishFrames.resize(n);
+        o.positions.resize(n);
+        get(o.places.data(), n * sizeof(int));
+        get(o.finishFrames.data(), n * sizeof(int));
+        get(o.positions.data(), n * sizeof(Vector3));
+        get(&o.playerPlace, sizeof(int));
+    }
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return o;
+}
+
 TEST_F(RaceScene, SeededRaceRepeatsExactly) {
-    LoadRace(2, true, 7);
-    Outcome a = PlayUntilFinished(20000, 30);
-    FrameLoop::ResetWorld();
-    Input::Reset();
-    LoadRace(2, true, 7);
-    Outcome b = PlayUntilFinished(20000, 30);
+    Outcome a = RaceInChild(this, 2, 7);
+    Outcome b = RaceInChild(this, 2, 7);
     ASSERT_FALSE(a.places.empty());
     EXPECT_EQ(a.places, b.places);
     EXPECT_EQ(a.finishFrames, b.finishFrames);
@@ -61,6 +109,9 @@ TEST_F(RaceScene, SeededRaceRepeatsExactly) {
     for (size_t i = 0; i < a.positions.size(); ++i) EXPECT_EQ(a.positions[i], b.positions[i]) << i;
     EXPECT_GE(a.playerPlace, 1);
     EXPECT_NE(a.finishFrames[0], -1);  // the player (first racer) finished
+    // Another seed is another race: the comparison above can tell races apart.
+    Outcome c = RaceInChild(this, 2, 8);
+    EXPECT_NE(a.positions, c.positions);
 }
 
 TEST_F(RaceScene, EveryLevelOfTheCatalogueCanBeRacedToTheFinish) {

@@ -35,17 +35,22 @@ protected:
         Input::Reset();
         Audio::Init(false);
         Graphics::Init({true, 540, 960, "test", true});
-        _profile = "/tmp/skylane-flowtest-" + std::to_string(::getpid()) + ".db";
-        std::remove(_profile.c_str());
+        // A fresh file per test; the previous one goes once the store has moved off it.
+        static int serial = 0;
+        std::string previous = _lastProfile;
+        _profile = "/tmp/skylane-flowtest-" + std::to_string(::getpid()) + "-" + std::to_string(serial++) + ".db";
         SettingsStore::Open(_profile);
         SettingsStore::Instance().DeleteAll();
+        RemoveFiles(previous);
+        _lastProfile = _profile;
     }
     void TearDown() override {
         FrameLoop::ResetWorld();
         Input::Reset();
-        std::remove(_profile.c_str());
-        std::remove((_profile + "-wal").c_str());
-        std::remove((_profile + "-shm").c_str());
+    }
+    static void RemoveFiles(const std::string& path) {
+        if (path.empty()) return;
+        for (const char* suffix : {"", "-wal", "-shm"}) std::remove((path + suffix).c_str());
     }
     // Registers the scenes for these options and loads the race.
     void LoadRace(int level, bool autoplay = true, uint32_t seed = 1) {
@@ -59,6 +64,7 @@ protected:
         SceneManager::ApplyPendingLoad();
     }
 public:
+    void LoadRaceForChild(int level, uint32_t seed) { LoadRace(level, true, seed); }
     static World* CurrentWorld() {
         GameObject* go = GameObject::Find("World");
         return go ? go->GetComponent<World>() : nullptr;
@@ -70,6 +76,7 @@ public:
 
 protected:
     std::string _profile;
+    static inline std::string _lastProfile;
 };
 
 }  // namespace flowtest

@@ -238,6 +238,28 @@ TEST_F(TrackContent, EveryLevelIsContinuousAndRisesInLength) {
             EXPECT_TRUE(level->IsBonus());
         }
         for (const BlockSetup& s : level->blocks) used.insert(s.type);
+        // Pacing: coins and trick rings on every level, obstacles growing with the level.
+        int coins = 0, rings = 0, obstacles = 0;
+        for (Block* b : blocks) {
+            std::vector<BlockContent*> markers;
+            b->gameObject()->GetComponentsInChildren(markers);
+            for (BlockContent* m : markers) {
+                coins += m->kind == ContentKind::CoinRow ? m->count : m->kind == ContentKind::Coin ? 1 : 0;
+                rings += m->kind == ContentKind::TrickRing;
+                obstacles += m->kind == ContentKind::Obstacle;
+            }
+        }
+        EXPECT_GE(coins, 60) << level->name;
+        EXPECT_GE(rings, 2) << level->name;
+        if (level != &content->levels.bonusLevel) {
+            const int index = static_cast<int>(level - &content->levels.levels.front());
+            EXPECT_LE(rings, 6) << level->name;
+            EXPECT_GE(obstacles, 2 + 2 * index) << level->name;
+            EXPECT_LE(obstacles, 6 + 2 * index) << level->name;
+        } else {
+            EXPECT_GE(coins, 200) << "the bonus level is coin-rich";
+            EXPECT_LE(obstacles, 2) << "and obstacle-light";
+        }
     }
     EXPECT_TRUE(used.count(BlockType::MultiblockBonusLevel));
     // All families take part: shapes, content singles, tunnels, every kind of multiblock.
@@ -285,6 +307,25 @@ TEST_F(TrackContent, FinishHasItsTriggerAndPlatform) {
 TEST_F(TrackContent, StartLeavesRoomForTheGridBehindTheFirstWaypoint) {
     Block* b = factory->Create(BlockType::SpecialStart, Vector3(0.f), Quat::Identity());
     EXPECT_GE(b->GetWaypoints().front()->position().z, 40.f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TrackContent, StartThreeStraightsAndFinishChainInOrder) {
+    auto blocks = BuildTrack(*factory, {{BlockType::SpecialStart, 1}, {BlockType::BlockStraight, 3},
+                                        {BlockType::SpecialFinish, 1}});
+    ASSERT_EQ(blocks.size(), 5u);
+    std::vector<Transform*> expected;
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        if (i > 0) {
+            EXPECT_LT(Vec3::Distance(blocks[i]->transform()->position(), blocks[i - 1]->GetEnd()->position()), 1e-3f);
+        }
+        for (Transform* w : blocks[i]->GetWaypoints()) expected.push_back(w);
+    }
+    EXPECT_EQ(CollectWaypoints(blocks), expected);
+    EXPECT_NEAR(blocks[4]->transform()->position().z, 80.f + 150.f, 1e-3f);
 }
 
 }  // namespace

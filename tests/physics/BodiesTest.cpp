@@ -31,6 +31,9 @@ TEST_F(Bodies, GravityTurnedOnMidFlightFallsOntoPlatformAndRests) {
     EXPECT_EQ(rec->enter, 1);
     EXPECT_EQ(rec->exit, 0);
     EXPECT_TRUE(rec->last.gameObject->CompareTag("Platform"));
+    // Resting: the floor pushes up with about m * g * dt per step.
+    EXPECT_NEAR(rec->last.impulse.y, 9.81f * 0.02f, 0.05f);
+    EXPECT_NEAR(rec->last.GetContact(0).normal.y, 1.f, 1e-3f);
 }
 
 TEST_F(Bodies, FreeFallFollowsGravity) {
@@ -189,9 +192,16 @@ TEST_F(Bodies, SleepingDisabledKeepsTheBodyAwake) {
     b->AddComponent<SphereCollider>();
     auto* racer = b->AddComponent<Rigidbody>();
     racer->SetSleepingDisabled(true);
+    auto* sleepyRec = a->AddComponent<Recorder>();
+    auto* racerRec = b->AddComponent<Recorder>();
     Steps(200);
     EXPECT_TRUE(sleepy->IsSleeping());
     EXPECT_FALSE(racer->IsSleeping());
+    int sleepyStays = sleepyRec->stay, racerStays = racerRec->stay;
+    Steps(10);
+    EXPECT_EQ(sleepyRec->stay, sleepyStays) << "a sleeping pair gets no stay";
+    EXPECT_EQ(racerRec->stay, racerStays + 10);
+    EXPECT_EQ(sleepyRec->exit, 0) << "nor an exit";
     sleepy->SetVelocity(Vector3(1, 0, 0));
     Steps(1);
     EXPECT_FALSE(sleepy->IsSleeping());
@@ -220,6 +230,107 @@ TEST_F(Bodies, ColliderJoinsABodyAddedLaterAndLeavesWhenItGoes) {
     EXPECT_EQ(Physics::ObjectCount(), 2);
     FrameLoop::ResetWorld();
     EXPECT_EQ(Physics::ObjectCount(), 0) << "no stale bodies between tests";
+}
+
+TEST_F(Bodies, CollidersBelongToTheNearestBodyInTheirParents) {
+    GameObject* outer = GameObject::Create("outer");
+    auto* outerCol = outer->AddComponent<BoxCollider>();
+    auto* outerRb = outer->AddComponent<Rigidbody>();
+    GameObject* mid = GameObject::Create("mid", outer->transform());
+    auto* midCol = mid->AddComponent<SphereCollider>();
+    GameObject* inner = GameObject::Create("inner", mid->transform());
+    inner->transform()->SetLocalPosition(Vector3(0, 3, 0));
+    auto* innerCol = inner->AddComponent<SphereCollider>();
+    EXPECT_EQ(innerCol->attachedRigidbody(), outerRb);
+    auto* innerRb = inner->AddComponent<Rigidbody>();
+    EXPECT_EQ(outerCol->attachedRigidbody(), outerRb);
+    EXPECT_EQ(midCol->attachedRigidbody(), outerRb);
+    EXPECT_EQ(innerCol->attachedRigidbody(), innerRb);
+    EXPECT_EQ(Physics::ObjectCount(), 2);
+    innerRb->SetEnabled(false);
+    EXPECT_EQ(innerCol->attachedRigidbody(), outerRb) << "back to the outer body";
+    EXPECT_EQ(Physics::ObjectCount(), 1);
+}
+
+TEST_F(Bodies, ReparentedCollidersChangeBodyOnTheNextStep) {
+    GameObject* ship = GameObject::Create("ship");
+    ship->AddComponent<SphereCollider>();
+    auto* rb = ship->AddComponent<Rigidbody>();
+    rb->SetUseGravity(false);
+    rb->SetSleepingDisabled(true);
+    GameObject* cargo = GameObject::Create("cargo");
+    cargo->transform()->SetPosition(Vector3(3, 0, 0));
+    auto* box = cargo->AddComponent<BoxCollider>();
+    auto* zone = cargo->AddComponent<SphereCollider>();
+    zone->SetIsTrigger(true);
+    EXPECT_EQ(box->attachedRigidbody(), nullptr);
+
+    cargo->transform()->SetParent(ship->transform());
+    Steps(1);
+    EXPECT_EQ(box->attachedRigidbody(), rb);
+    EXPECT_EQ(zone->attachedRigidbody(), rb);
+    rb->SetVelocity(Vector3(0, 0, 5));
+    Steps(10);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Vector3(3, 5, 1), Vector3(0, -1, 0), hit, 100.f, Physics::AllLayers,
+                                 QueryTriggerInteraction::Ignore));
+    EXPECT_EQ(hit.collider, box) << "the cargo box moved with the ship";
+
+    cargo->transform()->SetParent(nullptr);
+    Steps(1);
+    EXPECT_EQ(box->attachedRigidbody(), nullptr);
+    EXPECT_EQ(zone->attachedRigidbody(), nullptr);
+}
+
+TEST_F(Bodies, KinematicMeshBodyTurnedDynamicGetsAConvexShape) {
+    GameObject* g;
+    Rigidbody* rb;
+    {
+        BuildScope scope;  // joins the world kinematic, with the exact triangles
+        g = GameObject::Create("fragment");
+        auto* mc = g->AddComponent<MeshCollider>();
+        mc->SetMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {0, 1, 2, 0, 1, 3, 0, 2, 3, 1, 2, 3});
+        rb = g->AddComponent<Rigidbody>();
+        rb->SetIsKinematic(true);
+    }
+    rb->SetIsKinematic(false);
+    // Two triangles meet nothing but convex shapes: a triangle floor tells them apart.
+    GameObject* floor = GameObject::Create("floor");
+    floor->AddComponent<MeshCollider>()->SetMesh({{-10, -2.5f, -10}, {10, -2.5f, -10}, {10, -2.5f, 10}, {-10, -2.5f, 10}},
+                                                 {0, 2, 1, 0, 3, 2});
+    Steps(150);
+    // Rests on the floor (at -2.5) instead of falling through.
+    EXPECT_GT(g->transform()->position().y, -2.6f);
+    EXPECT_LT(g->transform()->position().y, -2.f);
+}
+
+TEST_F(Bodies, EachChildColliderOfABodyKeepsItsOwnLayer) {
+    const int racer = LayerMask::NameToLayer("Racer"), obstacles = LayerMask::NameToLayer("Obstacles");
+    Physics::IgnoreLayerCollision(racer, obstacles, true);
+    GameObject* wall = StaticBox("wall", Vector3(0, 0, 0), Vector3(6, 6, 1));
+    wall->SetLayer(obstacles);
+    GameObject* root = GameObject::Create("racer");
+    root->transform()->SetPosition(Vector3(0, 0, -4));
+    GameObject* nose = GameObject::Create("nose", root->transform());
+    nose->SetLayer(racer);
+    nose->transform()->SetLocalPosition(Vector3(0, 0, 1));
+    auto* noseBox = nose->AddComponent<BoxCollider>();
+    GameObject* tail = GameObject::Create("tail", root->transform());
+    tail->transform()->SetLocalPosition(Vector3(0, 0, -1));
+    tail->AddComponent<BoxCollider>();
+    auto* rb = root->AddComponent<Rigidbody>();
+    rb->SetUseGravity(false);
+    rb->SetFreezeRotation(true);
+    rb->SetSleepingDisabled(true);
+    root->AddComponent<VelocityDriver>()->velocity = Vector3(0, 0, 4);
+    Steps(100);
+    // The nose (Racer) passes the wall; the tail (Default) stops at its face (-0.5).
+    EXPECT_NEAR(root->transform()->position().z, 0.f, 0.06f);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Vector3(0, 5, 1), Vector3(0, -1, 0), hit, 100.f, LayerMask::GetMask("Racer")));
+    EXPECT_EQ(hit.collider, noseBox);
+    EXPECT_FALSE(Physics::Raycast(Vector3(0, 5, -1), Vector3(0, -1, 0), hit, 100.f, LayerMask::GetMask("Racer")))
+        << "the tail is on another layer";
 }
 
 }  // namespace

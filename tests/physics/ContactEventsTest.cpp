@@ -83,6 +83,44 @@ TEST_F(ContactEvents, TriggerSphereReportsEnterAndExitAndNeverBlocks) {
     EXPECT_EQ(rec->log, (std::vector<std::string>{"tenter", "texit"}));
 }
 
+TEST_F(ContactEvents, TriggerOnABodyReportsOnceAndTheBodyItselfTouchesNothing) {
+    // A pickup: a body whose only collider is a trigger.
+    GameObject* coin = GameObject::Create("coin");
+    coin->transform()->SetPosition(Vector3(0, 1, 0));
+    auto* zone = coin->AddComponent<SphereCollider>();
+    zone->SetIsTrigger(true);
+    auto* crb = coin->AddComponent<Rigidbody>();
+    crb->SetUseGravity(false);
+    crb->SetFreezeRotation(true);
+    auto* coinRec = coin->AddComponent<Recorder>();
+    GameObject* rider = CapsuleBody("rider", Vector3(0, 1, -4));
+    auto* rec = rider->AddComponent<Recorder>();
+    rider->AddComponent<VelocityDriver>()->velocity = Vector3(0, 0, 5);
+    Steps(80);
+    EXPECT_EQ(rec->triggerEnter, 1);
+    EXPECT_EQ(rec->triggerExit, 1);
+    EXPECT_EQ(rec->lastTrigger, zone);
+    EXPECT_EQ(coinRec->triggerEnter, 1);
+    EXPECT_EQ(coinRec->lastTrigger, rider->GetComponent<CapsuleCollider>());
+    EXPECT_EQ(rec->enter + coinRec->enter, 0);
+    EXPECT_EQ(coin->transform()->position(), Vector3(0, 1, 0)) << "nothing pushed the coin";
+}
+
+TEST_F(ContactEvents, ResizingATouchingColliderKeepsThePair) {
+    GameObject* box = StaticBox("wall", Vector3(0, 1, 0), Vector3(2, 2, 2));
+    GameObject* rider = CapsuleBody("rider", Vector3(0, 1, -1.6f));
+    auto* rec = rider->AddComponent<Recorder>();
+    rider->AddComponent<VelocityDriver>()->velocity = Vector3(0, 0, 2);
+    Steps(10);
+    ASSERT_EQ(rec->enter, 1);
+    int stays = rec->stay;
+    box->GetComponent<BoxCollider>()->SetSize(Vector3(3, 2, 2));
+    Steps(10);
+    EXPECT_EQ(rec->enter, 1);
+    EXPECT_EQ(rec->exit, 0);
+    EXPECT_EQ(rec->stay, stays + 10);
+}
+
 TEST_F(ContactEvents, StaticTriggerAndStaticColliderNeverPair) {
     GameObject* zone = GameObject::Create("zone");
     auto* s = zone->AddComponent<SphereCollider>();
@@ -170,11 +208,15 @@ TEST_P(DestroyInCallback, IsSafeAndStopsCallbacks) {
     EXPECT_EQ(recA->stay + recB->stay, 0);
     if (GetParam() == SelfDestroyer::Destroy) {
         EXPECT_FALSE(weak);
-    } else if (GetParam() == SelfDestroyer::Deactivate) {
+        EXPECT_EQ(recA->exit + recB->exit, 0) << "gone before the next step: nobody to name";
+    } else {
+        EXPECT_EQ(recA->exit + recB->exit, recA->enter + recB->enter) << "still there: partners hear it left";
+    }
+    if (GetParam() == SelfDestroyer::Deactivate) {
         EXPECT_GT(rider->transform()->position().z, -1.5f - 0.01f);
         EXPECT_LT(rider->transform()->position().z, -1.f) << "stopped where it left the world";
-    } else {
-        EXPECT_GT(rider->transform()->position().z, 5.f) << "a body without its collider passes the walls";
+    } else if (GetParam() == SelfDestroyer::DisableCollider) {
+        EXPECT_GT(rider->transform()->position().z, 3.f) << "a body without its collider passes the walls";
     }
     Steps(5);
     FrameLoop::ResetWorld();

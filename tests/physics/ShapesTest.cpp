@@ -107,3 +107,29 @@ TEST_F(Shapes, ConvexMeshClosestPoint) {
 
 }  // namespace
 }  // namespace physics_test
+
+namespace physics_test {
+namespace {
+
+TEST_F(Shapes, RescalingRebuildsTheShapeOnBodiesAndStatics) {
+    GameObject* wall = StaticBox("wall", Vector3(0, 0, 5), Vector3(1.f));
+    GameObject* g = GameObject::Create("body");
+    auto* child = GameObject::Create("child", g->transform());
+    child->AddComponent<SphereCollider>();
+    auto* rb = g->AddComponent<Rigidbody>();
+    rb->SetUseGravity(false);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Vector3(0, 0, -5), Vector3(0, 0, 1), hit));
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+    child->transform()->SetLocalScale(Vector3(4.f));
+    wall->transform()->SetLocalScale(Vector3(1, 1, 3));
+    Steps(1);
+    ASSERT_TRUE(Physics::Raycast(Vector3(0, 0, -5), Vector3(0, 0, 1), hit));
+    EXPECT_NEAR(hit.distance, 3.f, 1e-3f);
+    ASSERT_TRUE(Physics::Raycast(Vector3(0, 0, 10), Vector3(0, 0, -1), hit, 100.f));
+    EXPECT_EQ(hit.collider->gameObject(), wall);
+    EXPECT_NEAR(hit.distance, 3.5f, 1e-3f);
+}
+
+}  // namespace
+}  // namespace physics_test

@@ -17,17 +17,17 @@ protected:
         vcam = GameObject::Create("vcam")->AddComponent<VirtualCamera>();
         GameObject* camGo = GameObject::Create("camera");
         cam = camGo->AddComponent<Camera>();
-        brain = camGo->AddComponent<CinemachineBrain>();
+        brain = camGo->AddComponent<CameraBrain>();
     }
     Transform* target = nullptr;
     Transform* look = nullptr;
     VirtualCamera* vcam = nullptr;
     Camera* cam = nullptr;
-    CinemachineBrain* brain = nullptr;
+    CameraBrain* brain = nullptr;
 };
 
 // Replaces the orientation after every stage, as the game's axis lock does.
-struct FixedHeading : CinemachineExtension {
+struct FixedHeading : CameraRigExtension {
     Quaternion heading = Quat::Euler(0, 90, 0);
     std::vector<CameraStage> stages;
     void PostPipelineStageCallback(VirtualCamera*, CameraStage stage, CameraState& state, float) override {
@@ -136,7 +136,11 @@ TEST_F(CameraRig, TheBrainFollowsTheHighestPriorityCameraEachFrame) {
     EXPECT_EQ(brain->ActiveVirtualCamera(), vcam);
     EXPECT_TRUE(Vec3::Approx(cam->transform()->position(), {1, 1, 1}));
     other->Priority = 20;
+    other->FieldOfView = 40.f;
+    cam->farClipPlane = 250.f;
     FrameLoop::Step(1);
     EXPECT_TRUE(Vec3::Approx(cam->transform()->position(), {7, 7, 7}));
+    EXPECT_FLOAT_EQ(cam->fieldOfView, 40.f);   // the live virtual camera's field of view is applied
+    EXPECT_FLOAT_EQ(cam->farClipPlane, 250.f);  // the real camera keeps its own clip planes
 }
 }  // namespace

@@ -168,6 +168,10 @@ TEST_F(Culling, ParticlesScreenBatchAndMotionBlurEachCostADraw) {
     EXPECT_FLOAT_EQ(PostProcessVolume::ActiveMotionBlur(), 0.5f);
     Graphics::RenderFrame();
     EXPECT_EQ(Graphics::LastFrameStats().drawCalls, 2);
+    vol->hasMotionBlur = false;
+    EXPECT_EQ(vol->TryGetMotionBlur(), nullptr);
+    EXPECT_FLOAT_EQ(PostProcessVolume::ActiveMotionBlur(), 0.f);
+    vol->hasMotionBlur = true;
     vol->gameObject()->SetActive(false);
     EXPECT_FLOAT_EQ(PostProcessVolume::ActiveMotionBlur(), 0.f);
 }

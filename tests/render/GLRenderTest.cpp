@@ -4,8 +4,10 @@
 #include "engine/core/Layers.h"
 #include "engine/platform/App.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/PostProcessVolume.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/ScreenBatch.h"
 #include "engine/render/Screenshot.h"
@@ -105,6 +107,51 @@ TEST_F(GLPixels, SharedMaterialChangesShowOnTheNextRender) {
     EXPECT_EQ(px[(8 * 16 + 8) * 4 + 1], 255);
 }
 
+TEST_F(GLPixels, EmissionMapIsSampledAcrossTheSurface) {
+    // 2 x 2 texels: red, green / green, red
+    const uint8_t texels[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 255, 0, 0, 255};
+    auto map = Texture::Create(2, 2, TextureFormat::RGBA8, texels, TextureFilter::Point);
+    auto mat = Glow(Color(1, 1, 1));
+    mat->SetTexture("_EmissionMap", map);
+    GameObject* plane = GameObject::Create("plane");
+    plane->AddComponent<MeshRenderer>(Primitives::Plane(4.f, 4.f, 1), mat);
+    plane->transform()->SetPosition({0, 0, 2});
+    plane->transform()->SetRotation(Quat::Euler(-90, 0, 0));  // face the camera
+    auto rt = RenderTexture::Create(32, 32, 16);
+    Camera* cam = MakeCamera(rt, Color::Black());
+    cam->fieldOfView = 60.f;
+    cam->Render();
+    auto px = rt->ReadPixels();
+    const uint8_t* a = At(px, 32, 12, 12);
+    const uint8_t* b = At(px, 32, 20, 12);
+    const uint8_t* c = At(px, 32, 12, 20);
+    const uint8_t* d = At(px, 32, 20, 20);
+    EXPECT_TRUE((a[0] == 255 && a[1] == 0) || (a[0] == 0 && a[1] == 255));
+    EXPECT_EQ(a[0], d[0]);  // diagonal texels match
+    EXPECT_EQ(b[0], c[0]);
+    EXPECT_NE(a[0], b[0]);  // neighbours differ
+
+    // a height map on the bump slot changes the lighting across a flat surface
+    auto lit = std::make_shared<Material>(ShaderKind::Lit);
+    lit->SetMainColor(Color(0.4f, 0.4f, 0.4f));  // stay clear of saturation
+    plane->GetComponent<MeshRenderer>()->sharedMaterial = lit;
+    GameObject* sun = GameObject::Create("sun");
+    sun->transform()->SetRotation(Quat::Euler(20, 30, 0));
+    sun->AddComponent<Light>();
+    cam->Render();
+    auto flat = rt->ReadPixels();
+    lit->SetTexture("_BumpMap", ProceduralTexture::Stripes(64, Color(0, 0, 0), Color(1, 1, 1), 8));
+    cam->Render();
+    auto bumped = rt->ReadPixels();
+    int flatSpread = 0, bumpSpread = 0;
+    for (int x = 4; x < 28; ++x) {
+        flatSpread = std::max(flatSpread, std::abs(At(flat, 32, x, 16)[0] - At(flat, 32, 4, 16)[0]));
+        bumpSpread = std::max(bumpSpread, std::abs(At(bumped, 32, x, 16)[0] - At(bumped, 32, 4, 16)[0]));
+    }
+    EXPECT_LE(flatSpread, 2);
+    EXPECT_GT(bumpSpread, 10);
+}
+
 TEST_F(GLPixels, SkyGradientRunsFromTopToBottomColour) {
     auto sky = std::make_shared<Material>(ShaderKind::Sky);
     sky->SetColor("_Color1", Color(1, 0, 0));
@@ -149,6 +196,29 @@ TEST_F(GLPixels, ScreenBatchDrawsOverTheWorldWithAlpha) {
     const uint8_t* br = At(px, sw, 3 * w / 4, 3 * h / 4);
     EXPECT_EQ(br[0], 0);
     EXPECT_EQ(br[1], 0);
+}
+
+TEST_F(GLPixels, MotionBlurBlendsWithThePreviousFrameOnlyWhileAVolumeAsksForIt) {
+    auto* cam = GameObject::Create("cam")->AddComponent<Camera>();
+    cam->clearFlags = CameraClearFlags::SolidColor;
+    auto* vol = GameObject::Create("volume")->AddComponent<PostProcessVolume>();
+    struct Case {
+        float intensity;
+        int minRed, maxRed;
+    } cases[] = {{0.f, 0, 0}, {0.5f, 120, 135}};
+    for (auto& c : cases) {
+        vol->motionBlur.intensity = c.intensity;
+        cam->backgroundColor = Color(1, 0, 0);
+        Graphics::RenderFrame();
+        cam->backgroundColor = Color(0, 0, 1);
+        Graphics::RenderFrame();
+        int w = 0, h = 0;
+        auto px = Screenshot::ReadScreen(w, h);
+        const uint8_t* p = At(px, w, w / 2, h / 2);
+        EXPECT_GE(p[0], c.minRed) << c.intensity;
+        EXPECT_LE(p[0], c.maxRed) << c.intensity;
+        EXPECT_GT(p[2], 120);
+    }
 }
 
 TEST_F(GLPixels, ScreenshotWritesAPng) {

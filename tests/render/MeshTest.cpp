@@ -85,10 +85,10 @@ TEST(MeshBuilding, RebuildsNormalsBoundsAndRejectsBadIndices) {
 }
 
 TEST(MeshBuilding, TransformedBoundsHoldTheRotatedBox) {
-    Bounds b{{0, 0, 0}, {1, 2, 3}};
+    Bounds b({0, 0, 0}, {2, 4, 6});
     Matrix4x4 m = glm::mat4_cast(Quat::Euler(0, 90, 0));
     m[3] = Vector4(10, 0, 0, 1);
-    Bounds t = b.Transformed(m);
+    Bounds t = TransformBounds(b, m);
     EXPECT_TRUE(Vec3::Approx(t.center, {10, 0, 0}));
     EXPECT_NEAR(t.extents.x, 3.f, 1e-5f);
     EXPECT_NEAR(t.extents.y, 2.f, 1e-5f);

@@ -45,6 +45,17 @@ TEST_F(Waypoints, SingleWaypointAlwaysWrapsToItself) {
     for (int i : {-3, -1, 0, 1, 7}) EXPECT_EQ(wc.Position(i), Vector3(1, 2, 3)) << i;
 }
 
+TEST_F(Waypoints, EmptyTrackAnswersWithoutCrashing) {
+    WaypointController wc;
+    wc.Initialize(nullptr, {});
+    EXPECT_EQ(wc.Length(), 0);
+    EXPECT_EQ(wc.At(3), nullptr);
+    EXPECT_EQ(wc.Position(-1), Vector3(0.f));
+    EXPECT_FALSE(wc.Has(0));
+    EXPECT_FALSE(wc.HasNext(-1));
+    EXPECT_EQ(wc.Next(0), 0);
+}
+
 TEST_F(Waypoints, NextHasAndHasNextStopAtTheEnds) {
     WaypointController wc;
     wc.Initialize(nullptr, Make({{0, 0, 0}, {0, 0, 1}, {0, 0, 2}}));

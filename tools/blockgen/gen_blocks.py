@@ -165,8 +165,8 @@ def coin_row(z, count=5, spacing=12.0, h=0.0, v=0.0, hcurve=None, vcurve=None, x
 
 def trick_ring(z=25.0, x=0.0, y=0.0, radius=4.0):
     return {"kind": "trickRing", **pose((x, y, z)), "radius": radius,
-            "pieces": [{"name": "RingFrame", "kind": "torus", "role": "glow", **pose((0, 0, 0), (90, 0, 0)),
-                        "size": r3((2 * radius + 1.2, 0.6, 2 * radius + 1.2))}]}
+            "pieces": [{"name": "RingFrame", "kind": "torus", "role": "glow", **pose((0, 0, 0)),
+                        "size": r3((2 * radius + 1.2, 2 * radius + 1.2, 0.6))}]}
 
 
 def obstacle(kind, z, pieces, stop=0.5, back=5.0, hits=3, anim="none", amp=0.0, period=0.0, x=0.0, y=0.0,
@@ -225,8 +225,8 @@ def full_pipe(z=25.0, y=-2.0):
 def rotating_arm(z=25.0, speed=60.0):
     pieces = [{"name": "Arm", "kind": "cylinder", "role": "pipe", **pose((6.5, 0, 0), (0, 0, 90)),
                "size": r3((1.6, 7.0, 1.6))},
-              {"name": "Hub", "kind": "torus", "role": "glow", **pose((0, 0, 0), (90, 0, 0)),
-               "size": r3((6.0, 0.5, 6.0))}]
+              {"name": "Hub", "kind": "torus", "role": "glow", **pose((0, 0, 0)),
+               "size": r3((6.0, 6.0, 0.5))}]
     return obstacle("pipe", z, pieces, stop=0.55, back=4.0, hits=3, anim="rotate", amp=speed, name="RotatingArm")
 
 
@@ -255,7 +255,7 @@ def tunnel(z0, z1, mouth_at=None):
     pieces = tunnel_panels(-(z1 - z0) / 2, (z1 - z0) / 2)
     if mouth_at is not None:
         pieces.append({"name": "Mouth", "kind": "torus", "role": "glow",
-                       **pose((0, 0, mouth_at - (z0 + z1) / 2), (90, 0, 0)), "size": r3((21.0, 1.2, 21.0))})
+                       **pose((0, 0, mouth_at - (z0 + z1) / 2)), "size": r3((21.0, 21.0, 1.2))})
     return obstacle("tunnel", (z0 + z1) / 2, pieces, stop=0.4, back=7.0, hits=0, name="Tunnel")
 
 
@@ -380,7 +380,7 @@ def multis():
             (S, [side_blocker(1, anim="slide", amp=3.0, period=2.0)]), S, "BlockStraight_FullPipe_X_1", S, S],
         8: [S, (S, [rotating_arm(speed=70.0)]), S, "BlockStraight_Walls_X_1", S,
             "BlockStraight_MiddleSuperSpeed_X_1", S, "BlockStraight_LeftBlocker_X_1",
-            "BlockStraight_RightBlocker_X_1", S],
+            "BlockStraight_RightPipe_X_1", S],
     }
     for i, ch in mv.items():
         m[f"MultiblockMiddleVariant{i}_X_10"] = multi(f"MultiblockMiddleVariant{i}_X_10", ch)

@@ -17,14 +17,18 @@ BLOCKS = os.path.join(ROOT, "content", "blocks")
 OUT = os.path.join(ROOT, "content", "levels", "levels.json")
 
 
-def load_lengths():
-    """Length of every template in single-block units (multiblocks count their children)."""
+def load_defs():
     defs = {}
     for f in os.listdir(BLOCKS):
         if f.endswith(".json"):
             with open(os.path.join(BLOCKS, f)) as fh:
                 d = json.load(fh)
             defs[d["type"]] = d
+    return defs
+
+
+def load_lengths(defs):
+    """Length of every template in single-block units (multiblocks count their children)."""
     memo = {}
 
     def length(t):
@@ -80,9 +84,41 @@ ENEMIES = [
 ]
 
 
-def compose(index, lengths):
+def content_counts(blocks, defs):
+    """Coins, trick rings and obstacles a block list carries."""
+    acc = {"coins": 0, "rings": 0, "obstacles": 0}
+
+    def markers(ms):
+        for m in ms:
+            if m["kind"] == "coinRow":
+                acc["coins"] += m.get("count", 5)
+            elif m["kind"] == "trickRing":
+                acc["rings"] += 1
+            elif m["kind"] == "obstacle":
+                acc["obstacles"] += 1
+
+    def walk(t):
+        d = defs[t]
+        markers(d.get("content", []))
+        for c in d.get("children", []):
+            walk(c["type"])
+            markers(c.get("content", []))
+    for b in blocks:
+        for _ in range(b["count"]):
+            walk(b["type"])
+    return acc
+
+
+def acceptable(index, counts):
+    """Pacing targets: enough coins and rings everywhere, obstacles rising with the level."""
+    lo, hi = 2 + 2 * index, 6 + 2 * index
+    return (60 <= counts["coins"] <= 170 and 2 <= counts["rings"] <= 6
+            and lo <= counts["obstacles"] <= hi)
+
+
+def compose(index, lengths, attempt=0):
     """Block list of regular level `index` (0-based)."""
-    rng = random.Random(7919 * (index + 1))
+    rng = random.Random(7919 * (index + 1) + 104729 * attempt)
     target = 63 + index * 85.0 / 11.0
     hard = index / 11.0
     blocks = ["SpecialStart"]
@@ -123,7 +159,8 @@ def compose(index, lengths):
             pick = [rng.choice(PICKUPS), "BlockStraight"]
         elif fam == "obst":
             pool = EASY_OBST + (MID_OBST if index >= 1 else [])
-            pick = [rng.choice(pool), "BlockStraight", rng.choice(pool), "BlockStraight"]
+            # Two obstacles far enough apart that the bots' sensors (reach 100) see one at a time.
+            pick = [rng.choice(pool), "BlockStraight", "BlockStraight", rng.choice(pool), "BlockStraight"]
         elif fam == "shape":
             a = rng.choice(SHAPES)
             back = {"BlockStraightLeft": "BlockStraightRight", "BlockStraightRight": "BlockStraightLeft",
@@ -178,10 +215,18 @@ def compose(index, lengths):
 
 
 def main():
-    lengths = load_lengths()
+    defs = load_defs()
+    lengths = load_lengths(defs)
     levels = []
     for i in range(12):
-        blocks = compose(i, lengths)
+        # Draw compositions until one meets the pacing targets.
+        for attempt in range(2000):
+            blocks = compose(i, lengths, attempt)
+            counts = content_counts(blocks, defs)
+            if acceptable(i, counts):
+                break
+        else:
+            raise SystemExit(f"level {i + 1}: no composition meets the pacing targets")
         levels.append({
             "name": f"Level{i + 1:02d}",
             "style": STYLES[i],
@@ -191,7 +236,8 @@ def main():
         })
         n = sum(lengths[b["type"]] * b["count"] for b in blocks)
         bots = sum(c for _, c in ENEMIES[i])
-        print(f"Level{i + 1:02d}: about {n * 50:.0f} units, {bots} bots, style {STYLES[i]}")
+        print(f"Level{i + 1:02d}: about {n * 50:.0f} units, {bots} bots, style {STYLES[i]}, "
+              f"{counts['coins']} coins, {counts['rings']} rings, {counts['obstacles']} obstacles")
     bonus = {
         "name": "Bonus",
         "style": "BonusLevel",

@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
     auto sub = PlayerController::OnFinished.Subscribe([&](const rx::Unit&) { finished = true; });
     int lastBroken = 0;
     GameObject* camera = GameObject::Find("Main Camera");
-    auto* brain = camera ? camera->GetComponent<CinemachineBrain>() : nullptr;
+    auto* brain = camera ? camera->GetComponent<CameraBrain>() : nullptr;
     // Frames the shot from a point of its own; the race camera takes over again afterwards.
     auto look = [&](const Vector3& from, const Vector3& at) {
         if (!camera || !brain) return;

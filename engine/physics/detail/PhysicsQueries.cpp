@@ -15,10 +15,13 @@ ObjectOwner* OwnerOf(const btCollisionObject* o) { return o ? static_cast<Object
 bool Accepts(const btBroadphaseProxy* p, int mask, bool hitTriggers) {
     const ObjectOwner* o = OwnerOf(static_cast<const btCollisionObject*>(p->m_clientObject));
     if (!o || !o->inWorld) return false;
-    if (!(mask & (1 << (o->layer & 31)))) return false;
+    if (!(mask & (int)o->layerBits)) return false;
     if (o->trigger) return hitTriggers;
     return o->solid;
 }
+
+// A compound body passes the first test by any of its children; this checks the one hit.
+bool InMask(const ColliderProxy* cp, int mask) { return cp && (mask & (1 << (cp->layer & 31))); }
 
 bool HitTriggers(QueryTriggerInteraction q, bool global) {
     if (q == QueryTriggerInteraction::Collide) return true;
@@ -34,7 +37,9 @@ struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
         : ClosestRayResultCallback(from, to), mask(m), triggers(t) {}
     bool needsCollision(btBroadphaseProxy* p) const override { return Accepts(p, mask, triggers); }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-        child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        if (!InMask(PhysicsWorld::Resolve(OwnerOf(r.m_collisionObject), index), mask)) return m_closestHitFraction;
+        child = index;
         return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
     }
 };
@@ -55,7 +60,7 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
         const ObjectOwner* o = OwnerOf(r.m_hitCollisionObject);
         int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         ColliderProxy* cp = PhysicsWorld::Resolve(o, child);
-        if (!cp) return m_closestHitFraction;
+        if (!InMask(cp, mask)) return m_closestHitFraction;
         btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
                                          : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         for (SweepHit& h : *hits)
@@ -80,7 +85,7 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
         bool firstIsSelf = w0->getCollisionObject() == self;
         const btCollisionObject* other = firstIsSelf ? w1->getCollisionObject() : w0->getCollisionObject();
         ColliderProxy* cp = PhysicsWorld::Resolve(OwnerOf(other), firstIsSelf ? index1 : index0);
-        if (cp && std::find(out->begin(), out->end(), cp) == out->end()) out->push_back(cp);
+        if (InMask(cp, mask) && std::find(out->begin(), out->end(), cp) == out->end()) out->push_back(cp);
         return 0.f;
     }
 };

@@ -1,6 +1,8 @@
 #include "engine/physics/detail/PhysicsWorld.h"
 
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 
 #include <algorithm>
 #include <cmath>
@@ -23,6 +25,16 @@ namespace {
 constexpr float TouchDistance = 0.01f;
 
 ObjectOwner* OwnerOf(const btCollisionObject* o) { return o ? static_cast<ObjectOwner*>(o->getUserPointer()) : nullptr; }
+
+const PhysicsWorld* g_world = nullptr;
+
+// Children of a compound body each keep their own layer: Bullet asks before testing a child.
+bool ChildPairFilter(const btCollisionShape* s0, const btCollisionShape* s1) {
+    auto* a = static_cast<const ColliderProxy*>(s0->getUserPointer());
+    auto* b = static_cast<const ColliderProxy*>(s1->getUserPointer());
+    if (!a || !b || !g_world) return true;
+    return g_world->LayersCollide(a->layer, b->layer);
+}
 
 struct LayerFilter : btOverlapFilterCallback {
     const PhysicsWorld* world;
@@ -75,12 +87,16 @@ PhysicsWorld::PhysicsWorld() {
     _filter = std::make_unique<LayerFilter>(this);
     _broadphase->getOverlappingPairCache()->setOverlapFilterCallback(_filter.get());
     for (auto& row : _matrix) row = ~0u;
+    g_world = this;
+    gCompoundChildShapePairCallback = &ChildPairFilter;
+    gCompoundCompoundChildShapePairCallback = &ChildPairFilter;
     _points.reserve(1024);
     _records.reserve(256);
     _current.reserve(256);
     _previous.reserve(256);
     _events.reserve(512);
     _collision.contacts.reserve(64);
+    _reattach.reserve(16);
 }
 
 void PhysicsWorld::EnsureHooks() {
@@ -90,11 +106,19 @@ void PhysicsWorld::EnsureHooks() {
     FrameLoop::AddHook(Phase::PhysicsEvents, [this] { DispatchEvents(); });
 }
 
+uint32_t PhysicsWorld::CollideMask(uint32_t bits) const {
+    uint32_t m = 0;
+    for (int i = 0; i < 32; ++i)
+        if (bits & (1u << i)) m |= _matrix[i];
+    return m;
+}
+
 bool PhysicsWorld::ShouldPair(const ObjectOwner& a, const ObjectOwner& b) const {
-    if (!LayersCollide(a.layer, b.layer)) return false;
+    if (!(CollideMask(a.layerBits) & b.layerBits)) return false;
     if (a.body && a.body == b.body) return false;
+    // A body without solid colliders carries a placeholder shape that touches nothing.
+    if ((!a.trigger && !a.solid) || (!b.trigger && !b.solid)) return false;
     if (a.trigger || b.trigger) return a.body || b.body;
-    if (!a.solid || !b.solid) return false;
     return a.dynamic || b.dynamic;
 }
 
@@ -184,7 +208,9 @@ bool PhysicsWorld::BuildShape(ColliderProxy* cp) {
             break;
         }
     }
-    return cp->shape != nullptr;
+    if (!cp->shape) return false;
+    cp->shape->setUserPointer(cp);
+    return true;
 }
 
 // ------------------------------------------------------------------ world membership
@@ -205,6 +231,12 @@ void PhysicsWorld::RemoveObject(ObjectOwner& o) {
     else
         _world->removeCollisionObject(o.object);
     o.inWorld = false;
+    // An empty world starts over from the same internal state, so a rerun of a seeded race
+    // replays exactly.
+    if (_world->getNumCollisionObjects() == 0) {
+        _broadphase->resetPool(_dispatcher.get());
+        _solver->reset();
+    }
 }
 
 void PhysicsWorld::Refilter(ObjectOwner& o) {
@@ -246,7 +278,8 @@ void PhysicsWorld::AddStandalone(ColliderProxy* cp) {
     cp->owner.object = cp->object.get();
     cp->owner.body = cp->body;
     cp->owner.collider = cp;
-    cp->owner.layer = c->gameObject()->layer();
+    cp->layer = c->gameObject()->layer();
+    cp->owner.layerBits = 1u << (cp->layer & 31);
     cp->owner.trigger = c->isTrigger();
     cp->object->setUserPointer(&cp->owner);
     cp->version = c->transform()->version();
@@ -317,9 +350,9 @@ void PhysicsWorld::RemoveCollider(Collider* c) {
 void PhysicsWorld::RebuildCollider(Collider* c) {
     ColliderProxy* cp = c->_proxy;
     if (!cp) return;
+    // Same serial: a resized collider still touching its partners keeps its pairs (Stay, not a
+    // second Enter).
     DetachCollider(cp);
-    // A changed collider is a new one for contact tracking (its old pairs end).
-    cp->serial = _nextSerial++;
     AttachCollider(cp);
 }
 
@@ -337,6 +370,12 @@ void PhysicsWorld::RebuildBody(BodyProxy* bp) {
     btTransform inv = bodyPose.inverse();
 
     bp->childColliders.clear();
+    bp->compound.reset();
+    for (ColliderProxy* cp : bp->colliders)
+        if (cp->needsShape) {
+            cp->needsShape = false;
+            BuildShape(cp);
+        }
     for (ColliderProxy* cp : bp->colliders) {
         if (cp->collider->isTrigger() || !cp->shape) continue;
         Vector3 p;
@@ -344,8 +383,10 @@ void PhysicsWorld::RebuildBody(BodyProxy* bp) {
         cp->collider->ShapePose(p, q);
         cp->localInBody = inv * MakeTransform(p, q);
         cp->version = cp->collider->transform()->version();
+        cp->layer = cp->collider->gameObject()->layer();
         bp->childColliders.push_back(cp);
     }
+    UpdateBodyLayerBits(bp);
     bp->compound.reset();
     btCollisionShape* shape = nullptr;
     if (bp->childColliders.size() == 1) {
@@ -370,6 +411,12 @@ void PhysicsWorld::RebuildBody(BodyProxy* bp) {
     bp->owner.solid = !bp->childColliders.empty();
     ApplySettings(bp);
     AddObject(bp->owner);
+}
+
+void PhysicsWorld::UpdateBodyLayerBits(BodyProxy* bp) {
+    uint32_t bits = 0;
+    for (ColliderProxy* cp : bp->childColliders) bits |= 1u << (cp->layer & 31);
+    bp->owner.layerBits = bits ? bits : 1u << (bp->rb->gameObject()->layer() & 31);
 }
 
 void PhysicsWorld::ApplySettings(BodyProxy* bp) {
@@ -427,7 +474,7 @@ void PhysicsWorld::AddBody(Rigidbody* rb) {
     bp->body = std::make_unique<btRigidBody>(info);
     bp->owner.object = bp->body.get();
     bp->owner.body = bp;
-    bp->owner.layer = rb->gameObject()->layer();
+    bp->owner.layerBits = 1u << (rb->gameObject()->layer() & 31);
     bp->owner.dynamic = !rb->_isKinematic;
     bp->body->setUserPointer(&bp->owner);
     rb->_proxy = bp;
@@ -440,7 +487,6 @@ void PhysicsWorld::AddBody(Rigidbody* rb) {
         ColliderProxy* cp = c->_proxy;
         if (!cp || FindBody(c) != bp) continue;
         DetachCollider(cp);
-        cp->serial = _nextSerial++;
         cp->body = bp;
         if (!BuildShape(cp)) {
             cp->body = nullptr;
@@ -472,10 +518,7 @@ void PhysicsWorld::RemoveBody(Rigidbody* rb) {
     _bodies.erase(std::remove(_bodies.begin(), _bodies.end(), bp), _bodies.end());
     delete bp;
     // The colliders now belong to a body further up, or stand alone.
-    for (ColliderProxy* cp : cols) {
-        cp->serial = _nextSerial++;
-        AttachCollider(cp);
-    }
+    for (ColliderProxy* cp : cols) AttachCollider(cp);
 }
 
 void PhysicsWorld::SetGravity(const Vector3& g) {
@@ -503,9 +546,15 @@ void PhysicsWorld::PreStep() {
     for (size_t i = 0; i < _bodies.size(); ++i) {
         BodyProxy* bp = _bodies[i];
         Rigidbody* rb = bp->rb;
-        int layer = rb->gameObject()->layer();
-        if (layer != bp->owner.layer) {
-            bp->owner.layer = layer;
+        bool layersChanged = false;
+        for (ColliderProxy* cp : bp->childColliders) {
+            int layer = cp->collider->gameObject()->layer();
+            if (layer == cp->layer) continue;
+            cp->layer = layer;
+            layersChanged = true;
+        }
+        if (layersChanged) {
+            UpdateBodyLayerBits(bp);
             Refilter(bp->owner);
         }
         Transform* t = rb->transform();
@@ -537,8 +586,12 @@ void PhysicsWorld::PreStep() {
             uint32_t cv = ct->version();
             if (cv == cp->version) continue;
             cp->version = cv;
+            if (FindBody(cp->collider) != bp) {
+                _reattach.push_back(cp);
+                continue;
+            }
             if (ct->lossyScale() != cp->bakedScale) {
-                BuildShape(cp);
+                cp->needsShape = true;
                 rebuild = true;
                 continue;
             }
@@ -562,14 +615,19 @@ void PhysicsWorld::PreStep() {
         ColliderProxy* cp = _standalone[i];
         Collider* c = cp->collider;
         int layer = c->gameObject()->layer();
-        if (layer != cp->owner.layer) {
-            cp->owner.layer = layer;
+        if (layer != cp->layer) {
+            cp->layer = layer;
+            cp->owner.layerBits = 1u << (layer & 31);
             Refilter(cp->owner);
         }
         Transform* t = c->transform();
         uint32_t v = t->version();
         if (v == cp->version) continue;
         cp->version = v;
+        if (FindBody(c) != cp->body) {
+            _reattach.push_back(cp);
+            continue;
+        }
         if (t->lossyScale() != cp->bakedScale) {
             // Rare: rebuild the shape in place.
             RemoveObject(cp->owner);
@@ -583,6 +641,27 @@ void PhysicsWorld::PreStep() {
         cp->object->setWorldTransform(MakeTransform(p, q));
         if (cp->owner.inWorld) _world->updateSingleAabb(cp->object.get());
     }
+    if (!_reattach.empty()) Reattach();
+}
+
+void PhysicsWorld::Reattach() {
+    for (size_t i = 0; i < _reattach.size(); ++i) {
+        ColliderProxy* cp = _reattach[i];
+        // The same proxy may sit in the list once per loop above.
+        if (std::find(_reattach.begin(), _reattach.begin() + (ptrdiff_t)i, cp) != _reattach.begin() + (ptrdiff_t)i)
+            continue;
+        if (cp->collider->_proxy == cp) RebuildCollider(cp->collider);
+    }
+    _reattach.clear();
+}
+
+void PhysicsWorld::RebuildShapes(BodyProxy* bp) {
+    for (ColliderProxy* cp : bp->colliders)
+        if (!cp->ownObject) cp->needsShape = true;
+    btVector3 lv = bp->body->getLinearVelocity(), av = bp->body->getAngularVelocity();
+    RebuildBody(bp);
+    bp->body->setLinearVelocity(lv);
+    bp->body->setAngularVelocity(av);
 }
 
 void PhysicsWorld::PostStep() {
@@ -645,8 +724,8 @@ void PhysicsWorld::CollectContacts() {
             ColliderProxy* lo = aIsLo ? ca : cb;
             ColliderProxy* hi = aIsLo ? cb : ca;
             if (!rec || rec->plo != lo || rec->phi != hi) {
-                Vector3 va = a->body && a->dynamic ? FromBt(a->body->stepVelocity) : Vector3(0.f);
-                Vector3 vb = b->body && b->dynamic ? FromBt(b->body->stepVelocity) : Vector3(0.f);
+                Vector3 va = a->body ? FromBt(a->body->stepVelocity) : Vector3(0.f);
+                Vector3 vb = b->body ? FromBt(b->body->stepVelocity) : Vector3(0.f);
                 Vector3 vlo = aIsLo ? va : vb, vhi = aIsLo ? vb : va;
                 _records.push_back(Record{lo->serial, hi->serial, lo, hi, (int)_points.size(), 0, trigger, asleep,
                                           vhi - vlo});

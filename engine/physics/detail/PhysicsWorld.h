@@ -32,7 +32,7 @@ struct ObjectOwner {
     btCollisionObject* object = nullptr;
     BodyProxy* body = nullptr;          // the body itself, or the body a trigger moves with
     ColliderProxy* collider = nullptr;  // set when the object carries exactly one collider
-    int layer = 0;
+    uint32_t layerBits = 1;  // layers of the colliders it carries
     bool trigger = false;
     bool dynamic = false;  // a non-kinematic body
     bool solid = true;     // false for a body without solid colliders
@@ -51,8 +51,10 @@ struct ColliderProxy {
     std::unique_ptr<btCollisionObject> object;
     ObjectOwner owner;
     Vector3 bakedScale{1.f};
+    int layer = 0;  // its object's layer as last seen
     btTransform localInBody = btTransform::getIdentity();  // shape frame in the body's frame
     uint32_t version = 0;  // transform version last pushed
+    bool needsShape = false;  // rescaled: rebuild the shape once the body is out of the world
 };
 
 struct BodyProxy {
@@ -83,12 +85,16 @@ public:
     // Pushes the Rigidbody's settings into its Bullet body.
     void ApplySettings(BodyProxy* bp);
     void ApplyGravity(BodyProxy* bp);
+    // Rebuilds every shape of the body (mesh colliders depend on it being kinematic).
+    void RebuildShapes(BodyProxy* bp);
 
     void SetGravity(const Vector3& g);
     Vector3 gravity() const { return _gravity; }
     bool queriesHitTriggers = true;
     void IgnoreLayerCollision(int a, int b, bool ignore);
     bool LayersCollide(int a, int b) const { return (_matrix[a & 31] >> (b & 31)) & 1u; }
+    // Layers that collide with any of `bits`.
+    uint32_t CollideMask(uint32_t bits) const;
 
     void SyncTransforms();
     void Step(float dt);
@@ -146,8 +152,10 @@ private:
     void AddObject(ObjectOwner& o);
     void RemoveObject(ObjectOwner& o);
     void Refilter(ObjectOwner& o);
+    void UpdateBodyLayerBits(BodyProxy* bp);
     BodyProxy* FindBody(Collider* c) const;
     void PreStep();
+    void Reattach();
     void PostStep();
     void CollectContacts();
     void Deliver(Collider* receiver, Collider* other, const PairState& p, EventKind kind, bool receiverIsLo);
@@ -172,7 +180,7 @@ private:
     std::vector<PairState> _current, _previous;
     std::vector<Event> _events;
     Collision _collision;
-    std::vector<BodyProxy*> _rebuildQueue;
+    std::vector<ColliderProxy*> _reattach;  // re-parented under another body (or out of one)
 };
 
 inline btVector3 ToBt(const Vector3& v) { return btVector3(v.x, v.y, v.z); }

@@ -44,15 +44,16 @@ uniform vec3 uCameraPos;
 uniform int uFogMode;
 uniform vec3 uFogColor;
 uniform vec3 uFogParams;  // start, end, density
-vec3 applyFog(vec3 c, vec3 worldPos) {
-    if (uFogMode == 0) return c;
+// the share of the surface colour that survives the fog
+float fogFactor(vec3 worldPos) {
+    if (uFogMode == 0) return 1.0;
     float d = distance(worldPos, uCameraPos);
-    float f = 1.0;
-    if (uFogMode == 1) f = clamp((uFogParams.y - d) / max(uFogParams.y - uFogParams.x, 1e-4), 0.0, 1.0);
-    else if (uFogMode == 2) f = exp(-uFogParams.z * d);
-    else { float k = uFogParams.z * d; f = exp(-k * k); }
-    return mix(uFogColor, c, f);
+    if (uFogMode == 1) return clamp((uFogParams.y - d) / max(uFogParams.y - uFogParams.x, 1e-4), 0.0, 1.0);
+    if (uFogMode == 2) return exp(-uFogParams.z * d);
+    float k = uFogParams.z * d;
+    return exp(-k * k);
 }
+vec3 applyFog(vec3 c, vec3 worldPos) { return mix(uFogColor, c, fogFactor(worldPos)); }
 )";
 
 const char* kLitFS = R"(
@@ -116,10 +117,8 @@ void main() {
     if (uHasBase == 1) c *= texture(uBaseMap, vUV * uST.xy + uST.zw);
     c.rgb += uEmission;
     if (uAdditive == 1) {
-        // fog fades additive light toward nothing rather than toward the fog colour
-        vec3 fogged = applyFog(c.rgb, vWorldPos);
-        float keep = uFogMode == 0 ? 1.0 : clamp(1.0 - distance(fogged, c.rgb) / max(length(c.rgb), 1e-3), 0.0, 1.0);
-        oColor = vec4(c.rgb * c.a * keep, 1.0);
+        // fog fades added light toward nothing rather than toward the fog colour
+        oColor = vec4(c.rgb * c.a * fogFactor(vWorldPos), 1.0);
     } else {
         oColor = vec4(applyFog(c.rgb, vWorldPos), c.a);
     }
@@ -200,7 +199,8 @@ void main() { oColor = vec4(texture(uTex, vUV).rgb, uAlpha); }
 
 struct Program {
     GLuint id = 0;
-    std::unordered_map<std::string, GLint> locs;
+    // keyed by the literal's address: no allocation per lookup
+    std::unordered_map<const char*, GLint> locs;
     GLint U(const char* name) {
         auto it = locs.find(name);
         if (it != locs.end()) return it->second;

@@ -1,0 +1,187 @@
+#include "engine/ui/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/loop/FrameLoop.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/GridLayoutGroup.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/detail/UiGpu.h"
+
+namespace engine {
+namespace {
+
+struct State {
+    std::vector<Canvas*> canvases;
+    int width = 1080, height = 1920;
+    bool hooked = false;
+};
+
+State& S() {
+    static State* s = new State;
+    return *s;
+}
+
+}  // namespace
+
+namespace ui_detail {
+Gpu& GetGpu() {
+    static Gpu g;
+    return g;
+}
+}  // namespace ui_detail
+
+Canvas::Canvas() { S().canvases.push_back(this); }
+Canvas::~Canvas() { std::erase(S().canvases, this); }
+
+void Canvas::SetScreenSize(int width, int height) {
+    S().width = std::max(1, width);
+    S().height = std::max(1, height);
+}
+Vector2 Canvas::ScreenSize() { return {(float)S().width, (float)S().height}; }
+float Canvas::ScaleFactor() {
+    return std::min((float)S().width / ReferenceWidth, (float)S().height / ReferenceHeight);
+}
+Vector2 Canvas::CanvasSize() { return ScreenSize() / ScaleFactor(); }
+
+RectTransform* CreateUiObject(const std::string& name, Transform* parent) {
+    return GameObject::Create(name, parent)->AddComponent<RectTransform>();
+}
+
+Canvas* Canvas::Create(const std::string& name) {
+    auto* go = GameObject::Create(name);
+    go->AddComponent<RectTransform>();
+    return go->AddComponent<Canvas>();
+}
+
+const std::vector<Canvas*>& Canvas::All() {
+    // Insertion sort: stable, in place (std::stable_sort allocates), and there are only a few.
+    auto& v = S().canvases;
+    for (size_t i = 1; i < v.size(); ++i)
+        for (size_t j = i; j > 0 && v[j - 1]->sortingOrder > v[j]->sortingOrder; --j) std::swap(v[j - 1], v[j]);
+    return v;
+}
+
+void Canvas::Rebuild() {
+    _draw.Clear();
+    _nodes.clear();
+    if (auto font = Font::Default()) {
+        _draw.white = font->texture();
+        _draw.whiteUv = font->WhiteUv();
+    }
+    if (!isActiveAndEnabled()) return;
+    Vector2 size = CanvasSize();
+    float s = ScaleFactor();
+    if (auto* rt = GetComponent<RectTransform>()) {
+        rt->anchorMin = rt->anchorMax = {0, 0};
+        rt->pivot = {0.5f, 0.5f};
+        rt->anchoredPosition = size * 0.5f;
+        rt->sizeDelta = size;
+    }
+    Affine2 toScreen{s, 0, 0, -s, 0, (float)S().height};
+    Walk(transform(), Affine2{}, Affine2{}, Rect{0, 0, size.x, size.y}, 1.f, true, true, toScreen);
+}
+
+void Canvas::Walk(Transform* t, const Affine2& parentToCanvas, const Affine2& parentVisual, const Rect& parentRect,
+                  float alpha, bool interactable, bool blocks, const Affine2& toScreen) {
+    GameObject* go = t->gameObject();
+    if (!go->activeInHierarchy()) return;
+    Affine2 toCanvas = parentToCanvas;
+    Affine2 visual = parentVisual;  // with the pressed-button squeeze, which hit tests ignore
+    Rect rect = parentRect;
+    auto* rt = go->GetComponent<RectTransform>();
+    auto* sel = go->GetComponent<Selectable>();
+    if (rt) {
+        Vector2 aMin = parentRect.min() + rt->anchorMin * parentRect.size();
+        Vector2 aMax = parentRect.min() + rt->anchorMax * parentRect.size();
+        Vector2 size = (aMax - aMin) + rt->sizeDelta;
+        Vector2 pivotPos = aMin + (aMax - aMin) * rt->pivot + rt->anchoredPosition;
+        Vector3 sc = t->localScale();
+        float rotZ = t->localEulerAngles().z * 3.14159265f / 180.f;
+        Affine2 local = Affine2::Translate(pivotPos) * Affine2::Rotate(rotZ) * Affine2::Scale({sc.x, sc.y});
+        toCanvas = parentToCanvas * local;
+        visual = parentVisual * local;
+        if (sel && sel->isPressed()) visual = visual * Affine2::Scale({sel->pressedScale, sel->pressedScale});
+        rect = Rect{-rt->pivot.x * size.x, -rt->pivot.y * size.y, size.x, size.y};
+        rt->_rect = rect;
+        rt->_toCanvas = toCanvas;
+        rt->_canvasScale = ScaleFactor();
+        rt->_screenHeight = (float)S().height;
+    }
+    if (auto* g = go->GetComponent<CanvasGroup>(); g && g->enabled()) {
+        alpha *= std::clamp(g->alpha, 0.f, 1.f);
+        interactable = interactable && g->interactable;
+        blocks = blocks && g->blocksRaycasts;
+    }
+    if (auto* gr = go->GetComponent<Graphic>(); gr && gr->enabled() && rt) {
+        Color tint{1, 1, 1, alpha};
+        if (sel && sel->targetGraphic == gr) {
+            Color sc = sel->StateColor();
+            if (!interactable) sc = sel->disabledColor;
+            tint = tint * sc;
+        }
+        if (alpha > 0.f) gr->Populate(_draw, toScreen * visual, rect, tint);
+        _nodes.push_back({gr, rt, interactable, blocks});
+    }
+    if (auto* grid = go->GetComponent<GridLayoutGroup>(); grid && grid->enabled()) grid->Arrange(rect);
+    // Children may be re-ordered or destroyed by nobody here, but iterate by index to be safe.
+    for (int i = 0; i < t->childCount(); ++i) Walk(t->GetChild(i), toCanvas, visual, rect, alpha, interactable, blocks, toScreen);
+}
+
+Canvas::Hit Canvas::Raycast(Vector2 p) const {
+    Hit h;
+    for (auto it = _nodes.rbegin(); it != _nodes.rend(); ++it) {
+        if (!it->graphic->raycastTarget || !it->blocksRaycasts) continue;
+        if (!it->rect->ContainsScreenPoint(p)) continue;
+        h.graphic = it->graphic;
+        for (Transform* t = it->graphic->transform(); t; t = t->parent()) {
+            if (auto* s = t->gameObject()->GetComponent<Selectable>()) {
+                h.selectable = s;
+                break;
+            }
+            if (t == transform()) break;
+        }
+        h.interactable = h.selectable && h.selectable->IsInteractable() && it->interactable;
+        return h;
+    }
+    return h;
+}
+
+void Canvas::RebuildAll() {
+    for (Canvas* c : All()) c->Rebuild();
+}
+
+void Canvas::SubmitAll() {
+    auto& gpu = ui_detail::GetGpu();
+    if (!gpu.submit) return;
+    for (Canvas* c : All()) {
+        const auto& d = c->_draw;
+        for (const auto& b : d.batches)
+            if (b.count) gpu.submit(b.texture, d.vertices.data() + b.first, b.count);
+    }
+}
+
+void Canvas::Init() {
+    if (S().hooked) return;
+    S().hooked = true;
+    // Before the renderer draws the frame: everything Update and LateUpdate changed is in.
+    FrameLoop::AddHook(Phase::Input, [] {
+        if (auto fn = ui_detail::GetGpu().screenSize) {
+            int w = 0, h = 0;
+            fn(w, h);
+            SetScreenSize(w, h);
+        }
+    }, -100);
+    FrameLoop::AddHook(Phase::Render, [] {
+        Font::BeginFrameAll();
+        RebuildAll();
+        Font::FlushAll();
+        SubmitAll();
+    }, -1000);
+}
+
+}  // namespace engine

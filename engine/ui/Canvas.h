@@ -1,0 +1,97 @@
+#pragma once
+// A screen-space canvas. Reference resolution 1080 x 1920 (portrait); the canvas scales by
+// min(screen width / 1080, screen height / 1920), so the reference area always fits and the
+// canvas grows in the other direction (a taller phone gets a taller canvas, same width).
+// Every frame, before drawing:
+//   1. layout: rectangles of every RectTransform under the canvas, in hierarchy order
+//      (layout groups place their children first);
+//   2. geometry: each active Graphic appends triangles, consecutive ones sharing a texture
+//      are merged into one batch; draw order = hierarchy order;
+//   3. the batches go to ScreenBatch, canvases by sortingOrder.
+// The event system hit-tests against the same pass, topmost element first.
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/math/Mathf.h"
+#include "engine/ui/UiGeometry.h"
+
+namespace engine {
+
+class Graphic;
+class RectTransform;
+class Selectable;
+
+class Canvas : public Component {
+public:
+    static constexpr float ReferenceWidth = 1080.f, ReferenceHeight = 1920.f;
+
+    int sortingOrder = 0;
+
+    Canvas();
+    ~Canvas() override;
+    bool WantsUpdates() const override { return false; }
+
+    // Window size in pixels (the app keeps it current).
+    static void SetScreenSize(int width, int height);
+    static Vector2 ScreenSize();
+    // Screen pixels per canvas unit.
+    static float ScaleFactor();
+    // The canvas size in canvas units.
+    static Vector2 CanvasSize();
+
+    // Creates a root object with a Canvas and a RectTransform filling the screen.
+    static Canvas* Create(const std::string& name = "Canvas");
+
+    // Layout and geometry for this canvas (run by the frame hook; tests call it directly).
+    void Rebuild();
+    const UiDrawList& drawList() const { return _draw; }
+
+    // Topmost raycast target under a screen point (bottom-left origin), with the selectable that
+    // owns it. `blocked` reports whether any UI took the point.
+    struct Hit {
+        Graphic* graphic = nullptr;
+        Selectable* selectable = nullptr;  // nearest in the graphic's parents, may be null
+        bool interactable = false;         // selectable and every group above allow interaction
+    };
+    Hit Raycast(Vector2 screenPoint) const;
+
+    // All canvases, lowest sortingOrder first.
+    static const std::vector<Canvas*>& All();
+    static void RebuildAll();
+    // Sends every canvas's batches to ScreenBatch (the Render-phase hook).
+    static void SubmitAll();
+    // Registers the frame hooks (idempotent).
+    static void Init();
+
+private:
+    struct Node {
+        Graphic* graphic;
+        RectTransform* rect;
+        bool interactable;
+        bool blocksRaycasts;
+    };
+    void Walk(class Transform* t, const Affine2& parentToCanvas, const Affine2& parentVisual, const Rect& parentRect,
+              float alpha, bool interactable, bool blocks, const Affine2& canvasToScreen);
+    UiDrawList _draw;
+    std::vector<Node> _nodes;
+};
+
+// Alpha multiplies down the subtree; interactable / blocksRaycasts are and-ed down.
+class CanvasGroup : public Component {
+public:
+    float alpha = 1.f;
+    bool interactable = true;
+    bool blocksRaycasts = true;
+    bool WantsUpdates() const override { return false; }
+};
+
+// UI helpers: an object with a RectTransform under `parent`.
+RectTransform* CreateUiObject(const std::string& name, Transform* parent);
+
+}  // namespace engine
+
+namespace engine {
+// Plugs the canvas into the screen renderer: atlas textures from Texture::Create, batches to
+// ScreenBatch::Submit. Call once after the window exists.
+void UseScreenRenderer();
+}  // namespace engine

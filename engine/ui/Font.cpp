@@ -1,0 +1,218 @@
+#include "engine/ui/Font.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/render/Texture.h"
+
+namespace engine {
+namespace {
+
+constexpr const char* DefaultFile = "wqy-microhei.ttc";
+
+std::vector<Font*>& Fonts() {
+    static auto* v = new std::vector<Font*>;
+    return *v;
+}
+
+FT_Face Face(void* f) { return static_cast<FT_Face>(f); }
+
+}  // namespace
+
+std::shared_ptr<Font> Font::Load(const std::string& path, int faceIndex) {
+    FT_Library lib = nullptr;
+    if (FT_Init_FreeType(&lib) != 0) {
+        Log::Error("[UI] FreeType failed to start");
+        return nullptr;
+    }
+    FT_Face face = nullptr;
+    if (FT_New_Face(lib, path.c_str(), faceIndex, &face) != 0) {
+        Log::Error("[UI] cannot open font '{}' face {}", path, faceIndex);
+        FT_Done_FreeType(lib);
+        return nullptr;
+    }
+    FT_Select_Charmap(face, FT_ENCODING_UNICODE);
+    std::shared_ptr<Font> f(new Font());
+    f->_path = path;
+    f->_library = lib;
+    f->_face = face;
+    f->_atlas.assign((size_t)AtlasSize * AtlasSize, 0);
+    f->ReserveWhite();
+    Fonts().push_back(f.get());
+    return f;
+}
+
+Font::~Font() {
+    std::erase(Fonts(), this);
+    if (_face) FT_Done_Face(Face(_face));
+    if (_library) FT_Done_FreeType(static_cast<FT_Library>(_library));
+}
+
+std::string Font::FindDefaultPath() {
+    namespace fs = std::filesystem;
+    const std::string known = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+    std::error_code ec;
+    if (fs::is_regular_file(known, ec)) return known;
+    // The fontconfig directories, in its usual order.
+    std::vector<std::string> dirs = {"/usr/share/fonts", "/usr/local/share/fonts"};
+    if (const char* home = std::getenv("HOME")) {
+        dirs.push_back(std::string(home) + "/.local/share/fonts");
+        dirs.push_back(std::string(home) + "/.fonts");
+    }
+    if (const char* xdg = std::getenv("XDG_DATA_HOME")) dirs.push_back(std::string(xdg) + "/fonts");
+    for (const auto& d : dirs) {
+        if (!fs::is_directory(d, ec)) continue;
+        for (auto it = fs::recursive_directory_iterator(d, fs::directory_options::skip_permission_denied, ec);
+             it != fs::recursive_directory_iterator(); it.increment(ec)) {
+            if (ec) break;
+            if (it->path().filename() == DefaultFile) return it->path().string();
+        }
+    }
+    return "";
+}
+
+std::shared_ptr<Font> Font::Default() {
+    static std::shared_ptr<Font> font;
+    static bool tried = false;
+    if (!tried) {
+        tried = true;
+        std::string p = FindDefaultPath();
+        if (p.empty())
+            Log::Error("[UI] font {} not found (install fonts-wqy-microhei)", DefaultFile);
+        else
+            font = Load(p, 0);
+    }
+    return font;
+}
+
+void Font::SetSize(int px) {
+    if (px == _currentSize) return;
+    FT_Set_Pixel_Sizes(Face(_face), 0, (FT_UInt)px);
+    _currentSize = px;
+}
+
+float Font::Ascender(int px) {
+    SetSize(px);
+    return (float)Face(_face)->size->metrics.ascender / 64.f;
+}
+float Font::Descender(int px) {
+    SetSize(px);
+    return (float)Face(_face)->size->metrics.descender / 64.f;
+}
+float Font::LineHeight(int px) {
+    SetSize(px);
+    return (float)Face(_face)->size->metrics.height / 64.f;
+}
+
+float Font::Kerning(char32_t left, char32_t right, int px) {
+    FT_Face f = Face(_face);
+    if (!FT_HAS_KERNING(f)) return 0.f;
+    SetSize(px);
+    FT_Vector k{};
+    FT_Get_Kerning(f, FT_Get_Char_Index(f, left), FT_Get_Char_Index(f, right), FT_KERNING_DEFAULT, &k);
+    return (float)k.x / 64.f;
+}
+
+bool Font::Allocate(int w, int h, int& x, int& y) {
+    if (w + 2 > AtlasSize || h + 2 > AtlasSize) return false;
+    if (_shelfX + w + 1 > AtlasSize) {
+        _shelfX = 1;
+        _shelfY += _shelfH + 1;
+        _shelfH = 0;
+    }
+    if (_shelfY + h + 1 > AtlasSize) return false;
+    x = _shelfX;
+    y = _shelfY;
+    _shelfX += w + 1;
+    _shelfH = std::max(_shelfH, h);
+    return true;
+}
+
+const Font::Glyph& Font::GetGlyph(char32_t cp, int px) {
+    px = std::clamp(px, 1, 512);
+    uint64_t key = ((uint64_t)cp << 16) | (uint64_t)px;
+    if (auto it = _glyphs.find(key); it != _glyphs.end()) return it->second;
+    SetSize(px);
+    FT_Face f = Face(_face);
+    Glyph g;
+    FT_UInt index = FT_Get_Char_Index(f, cp);
+    if (FT_Load_Glyph(f, index, FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT) != 0) return _none;
+    FT_GlyphSlot slot = f->glyph;
+    g.advance = (float)slot->advance.x / 64.f;
+    g.bearingX = slot->bitmap_left;
+    g.bearingY = slot->bitmap_top;
+    g.w = (int)slot->bitmap.width;
+    g.h = (int)slot->bitmap.rows;
+    if (g.w > 0 && g.h > 0) {
+        if (!Allocate(g.w, g.h, g.x, g.y)) {
+            _full = true;  // cleared next frame; this glyph is skipped until then
+            return _none;
+        }
+        for (int r = 0; r < g.h; ++r) {
+            const uint8_t* src = slot->bitmap.buffer + (ptrdiff_t)r * slot->bitmap.pitch;
+            std::copy(src, src + g.w, _atlas.begin() + (ptrdiff_t)(g.y + r) * AtlasSize + g.x);
+        }
+        _dirtyY0 = std::min(_dirtyY0, g.y);
+        _dirtyY1 = std::max(_dirtyY1, g.y + g.h);
+        g.valid = true;
+    }
+    return _glyphs.emplace(key, g).first->second;
+}
+
+const Texture* Font::texture() {
+    if (!_texture) {
+        _texture = Texture::Create(AtlasSize, AtlasSize, TextureFormat::R8, _atlas.data());
+        _dirtyY0 = 1 << 30;
+        _dirtyY1 = -1;
+    }
+    return _texture.get();
+}
+
+// A 4x4 block in the first shelf; its centre is sampled, so linear filtering stays white.
+void Font::ReserveWhite() {
+    int x = 0, y = 0;
+    Allocate(4, 4, x, y);
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) _atlas[(size_t)(y + r) * AtlasSize + (size_t)(x + c)] = 255;
+    _dirtyY0 = std::min(_dirtyY0, y);
+    _dirtyY1 = std::max(_dirtyY1, y + 4);
+}
+
+Vector2 Font::WhiteUv() const { return {3.f / (float)AtlasSize, 3.f / (float)AtlasSize}; }
+
+void Font::ClearAtlas() {
+    std::fill(_atlas.begin(), _atlas.end(), 0);
+    _glyphs.clear();
+    _shelfX = _shelfY = 1;
+    _shelfH = 0;
+    ReserveWhite();
+    _dirtyY0 = 0;
+    _dirtyY1 = AtlasSize;
+    _full = false;
+}
+
+void Font::Flush() {
+    texture();
+    if (_dirtyY1 > _dirtyY0) {
+        _texture->Update(0, _dirtyY0, AtlasSize, _dirtyY1 - _dirtyY0, _atlas.data() + (size_t)_dirtyY0 * AtlasSize);
+        _dirtyY0 = 1 << 30;
+        _dirtyY1 = -1;
+    }
+}
+
+void Font::FlushAll() {
+    for (Font* f : Fonts()) f->Flush();
+}
+
+void Font::BeginFrameAll() {
+    for (Font* f : Fonts())
+        if (f->_full) f->ClearAtlas();
+}
+
+}  // namespace engine

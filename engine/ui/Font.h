@@ -1,0 +1,77 @@
+#pragma once
+// A FreeType face with a glyph atlas filled on demand: the first time a character is drawn at
+// a pixel size it is rasterised into a free spot of one R8 atlas (shelf packing), so any
+// Chinese string renders without baking. When the atlas is full it is cleared at the start of
+// the next frame and refilled by what is on screen.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/math/Mathf.h"
+
+namespace engine {
+
+class Texture;
+
+class Font {
+public:
+    struct Glyph {
+        bool valid = false;       // false: nothing to draw (space, or the atlas was full)
+        int x = 0, y = 0, w = 0, h = 0;  // atlas rectangle, pixels
+        int bearingX = 0, bearingY = 0;  // pen to bitmap's left / top edge, pixels (y up)
+        float advance = 0.f;             // pixels
+    };
+
+    static constexpr int AtlasSize = 2048;
+
+    // Opens a font file (face index for collections). Null, with an error logged, if it fails.
+    static std::shared_ptr<Font> Load(const std::string& path, int faceIndex = 0);
+    // The game's Chinese font: fonts-wqy-microhei, found at run time.
+    static std::string FindDefaultPath();
+    // Loaded once; null (error logged once) when the font is missing.
+    static std::shared_ptr<Font> Default();
+
+    ~Font();
+    const std::string& path() const { return _path; }
+
+    const Glyph& GetGlyph(char32_t codepoint, int pixelSize);
+    float Ascender(int pixelSize);
+    float Descender(int pixelSize);  // negative
+    float LineHeight(int pixelSize);
+    float Kerning(char32_t left, char32_t right, int pixelSize);
+
+    // The atlas texture (R8). Its pixels are current after Flush().
+    const Texture* texture();
+    // A texel that is always fully covered: plain shapes draw with it and batch with text.
+    Vector2 WhiteUv() const;
+    // Uploads rows changed since the last flush.
+    void Flush();
+    static void FlushAll();
+    // Before any text is laid out in a frame: atlases that overflowed last frame start empty.
+    static void BeginFrameAll();
+    size_t cachedGlyphs() const { return _glyphs.size(); }
+    const std::vector<uint8_t>& atlasPixels() const { return _atlas; }
+
+private:
+    Font() = default;
+    void SetSize(int px);
+    bool Allocate(int w, int h, int& x, int& y);
+    void ClearAtlas();
+    void ReserveWhite();
+
+    std::string _path;
+    void* _library = nullptr;  // FT_Library
+    void* _face = nullptr;     // FT_Face
+    int _currentSize = 0;
+    std::unordered_map<uint64_t, Glyph> _glyphs;
+    std::vector<uint8_t> _atlas;
+    std::shared_ptr<Texture> _texture;
+    int _shelfX = 1, _shelfY = 1, _shelfH = 0;
+    int _dirtyY0 = 1 << 30, _dirtyY1 = -1;
+    bool _full = false;
+    Glyph _none;
+};
+
+}  // namespace engine

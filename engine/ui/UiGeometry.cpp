@@ -1,0 +1,229 @@
+#include "engine/ui/UiGeometry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace engine {
+namespace {
+
+constexpr float Pi = 3.14159265f;
+
+uint8_t Byte(float v) { return (uint8_t)std::lround(std::clamp(v, 0.f, 1.f) * 255.f); }
+
+Color Clear(Color c) {
+    c.a = 0.f;
+    return c;
+}
+
+Vector2 Perp(Vector2 v) { return {-v.y, v.x}; }
+
+Vector2 Norm(Vector2 v) {
+    float l = std::sqrt(v.x * v.x + v.y * v.y);
+    return l > 1e-6f ? v / l : Vector2(0.f);
+}
+
+}  // namespace
+
+Affine2 Affine2::Inverse() const {
+    float det = a * d - b * c;
+    if (std::fabs(det) < 1e-12f) return {0, 0, 0, 0, 0, 0};
+    float id = 1.f / det;
+    Affine2 r{d * id, -b * id, -c * id, a * id, 0, 0};
+    r.tx = -(r.a * tx + r.c * ty);
+    r.ty = -(r.b * tx + r.d * ty);
+    return r;
+}
+
+Affine2 Affine2::Rotate(float rad) {
+    float cs = std::cos(rad), sn = std::sin(rad);
+    return {cs, sn, -sn, cs, 0, 0};
+}
+
+void UiDrawList::Use(const Texture* t) {
+    if (!batches.empty() && batches.back().texture == t) return;
+    batches.push_back({t, vertices.size(), 0});
+}
+
+void UiDrawList::Vertex(Vector2 p, Vector2 uv, const Color& c) {
+    vertices.push_back({p.x, p.y, uv.x, uv.y, Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)});
+    batches.back().count++;
+}
+
+void ShapeBuilder::Tri(Vector2 a, Vector2 b, Vector2 c, const Color& ca, const Color& cb, const Color& cc) {
+    _list.Use(_list.white);
+    _list.Vertex(a, _list.whiteUv, ca);
+    _list.Vertex(b, _list.whiteUv, cb);
+    _list.Vertex(c, _list.whiteUv, cc);
+}
+
+int ShapeBuilder::Segments(float radius) const {
+    // Radius in screen pixels decides the tessellation.
+    float px = std::sqrt(std::fabs(_m.a * _m.d - _m.b * _m.c)) * radius;
+    return std::clamp((int)(px * 0.6f), 8, 96);
+}
+
+void ShapeBuilder::Quad(Rect r, const Color& c, const Texture* tex, Rect uv) {
+    if (c.a <= 0.f) return;
+    if (!tex) {
+        tex = _list.white;
+        uv = {_list.whiteUv.x, _list.whiteUv.y, 0.f, 0.f};
+    }
+    _list.Use(tex);
+    Vector2 p0 = _m.Apply({r.x, r.y}), p1 = _m.Apply({r.x + r.width, r.y});
+    Vector2 p2 = _m.Apply({r.x + r.width, r.y + r.height}), p3 = _m.Apply({r.x, r.y + r.height});
+    // Local y points up, texture v points down: the rect's top edge samples uv.y.
+    Vector2 t0{uv.x, uv.y + uv.height}, t1{uv.x + uv.width, uv.y + uv.height};
+    Vector2 t2{uv.x + uv.width, uv.y}, t3{uv.x, uv.y};
+    _list.Vertex(p0, t0, c);
+    _list.Vertex(p1, t1, c);
+    _list.Vertex(p2, t2, c);
+    _list.Vertex(p0, t0, c);
+    _list.Vertex(p2, t2, c);
+    _list.Vertex(p3, t3, c);
+}
+
+void ShapeBuilder::FillStar(const Vector2* local, size_t count, const Color& c) {
+    if (count < 3 || c.a <= 0.f) return;
+    // Coincident points (a rounded rect whose straight sides vanished) would fold the feather
+    // over itself and show as a darker seam on translucent shapes.
+    // Scratch buffers: the canvas rebuilds every frame and should not allocate once warm.
+    static thread_local std::vector<Vector2> p, outer, inner;
+    p.clear();
+    for (size_t k = 0; k < count; ++k) {
+        Vector2 q = _m.Apply(local[k]);
+        if (!p.empty() && std::fabs(q.x - p.back().x) + std::fabs(q.y - p.back().y) < 0.05f) continue;
+        p.push_back(q);
+    }
+    while (p.size() > 1 && std::fabs(p.front().x - p.back().x) + std::fabs(p.front().y - p.back().y) < 0.05f) p.pop_back();
+    if (p.size() < 3) return;
+    Vector2 center{0.f};
+    for (const Vector2& q : p) center += q;
+    center /= (float)p.size();
+    // Orientation in screen space (y down flips it): outward normals must point away.
+    float area = 0.f;
+    for (size_t i = 0; i < p.size(); ++i) {
+        const Vector2& u = p[i];
+        const Vector2& v = p[(i + 1) % p.size()];
+        area += u.x * v.y - v.x * u.y;
+    }
+    float side = area > 0.f ? -1.f : 1.f;
+    size_t n = p.size();
+    outer.resize(n);
+    inner.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        Vector2 prev = p[(i + n - 1) % n], cur = p[i], next = p[(i + 1) % n];
+        Vector2 n0 = Norm(Perp(cur - prev)) * side, n1 = Norm(Perp(next - cur)) * side;
+        Vector2 nm = Norm(n0 + n1);
+        float cosHalf = std::max(0.25f, nm.x * n1.x + nm.y * n1.y);
+        Vector2 off = nm * (0.5f / cosHalf);
+        outer[i] = cur + off;
+        inner[i] = cur - off;
+    }
+    Color clear = Clear(c);
+    for (size_t i = 0; i < n; ++i) {
+        size_t j = (i + 1) % n;
+        Tri(center, inner[i], inner[j], c, c, c);
+        Tri(inner[i], outer[i], outer[j], c, clear, clear);
+        Tri(inner[i], outer[j], inner[j], c, clear, c);
+    }
+}
+
+void ShapeBuilder::RoundedRect(Rect r, float radius, const Color& c) {
+    radius = std::clamp(radius, 0.f, std::min(r.width, r.height) * 0.5f);
+    if (radius <= 0.f) {
+        FillStar({{r.x, r.y}, {r.x + r.width, r.y}, {r.x + r.width, r.y + r.height}, {r.x, r.y + r.height}}, c);
+        return;
+    }
+    int seg = std::max(3, Segments(radius) / 4);
+    static thread_local std::vector<Vector2> pts;
+    pts.clear();
+    const Vector2 centers[4] = {{r.x + r.width - radius, r.y + radius},
+                                {r.x + r.width - radius, r.y + r.height - radius},
+                                {r.x + radius, r.y + r.height - radius},
+                                {r.x + radius, r.y + radius}};
+    for (int k = 0; k < 4; ++k) {
+        float a0 = -Pi / 2 + (float)k * Pi / 2;
+        for (int i = 0; i <= seg; ++i) {
+            float a = a0 + (Pi / 2) * (float)i / (float)seg;
+            pts.push_back(centers[k] + Vector2(std::cos(a), std::sin(a)) * radius);
+        }
+    }
+    FillStar(pts, c);
+}
+
+void ShapeBuilder::Circle(Vector2 center, float radius, const Color& c) {
+    int seg = Segments(radius);
+    static thread_local std::vector<Vector2> pts;
+    pts.resize((size_t)seg);
+    for (int i = 0; i < seg; ++i) {
+        float a = 2 * Pi * (float)i / (float)seg;
+        pts[(size_t)i] = center + Vector2(std::cos(a), std::sin(a)) * radius;
+    }
+    FillStar(pts, c);
+}
+
+void ShapeBuilder::Ring(Vector2 center, float radius, float thickness, const Color& c) {
+    Arc(center, radius, thickness, 0.f, 2 * Pi, c);
+}
+
+void ShapeBuilder::Arc(Vector2 center, float radius, float thickness, float from, float to, const Color& c) {
+    if (c.a <= 0.f || thickness <= 0.f) return;
+    int seg = std::max(2, (int)((float)Segments(radius) * std::fabs(to - from) / (2 * Pi)));
+    float scale = std::sqrt(std::fabs(_m.a * _m.d - _m.b * _m.c));
+    float feather = scale > 0.f ? 0.5f / scale : 0.f;  // half a pixel in local units
+    float rIn = radius - thickness * 0.5f, rOut = radius + thickness * 0.5f;
+    float radii[4] = {rIn - feather, rIn + feather, rOut - feather, rOut + feather};
+    Color clear = Clear(c);
+    const Color* cols[4] = {&clear, &c, &c, &clear};
+    for (int i = 0; i < seg; ++i) {
+        float a0 = from + (to - from) * (float)i / (float)seg, a1 = from + (to - from) * (float)(i + 1) / (float)seg;
+        Vector2 d0{std::cos(a0), std::sin(a0)}, d1{std::cos(a1), std::sin(a1)};
+        for (int k = 0; k < 3; ++k) {
+            Vector2 p00 = _m.Apply(center + d0 * std::max(0.f, radii[k])), p01 = _m.Apply(center + d1 * std::max(0.f, radii[k]));
+            Vector2 p10 = _m.Apply(center + d0 * radii[k + 1]), p11 = _m.Apply(center + d1 * radii[k + 1]);
+            Tri(p00, p10, p11, *cols[k], *cols[k + 1], *cols[k + 1]);
+            Tri(p00, p11, p01, *cols[k], *cols[k + 1], *cols[k]);
+        }
+    }
+}
+
+void ShapeBuilder::Line(Vector2 a, Vector2 b, float width, const Color& c) {
+    Vector2 n = Norm(Perp(b - a)) * (width * 0.5f);
+    FillStar({a + n, a - n, b - n, b + n}, c);
+}
+
+std::vector<char32_t> DecodeUtf8(const std::string& s) {
+    std::vector<char32_t> out;
+    out.reserve(s.size());
+    size_t i = 0;
+    while (i < s.size()) {
+        unsigned char c = (unsigned char)s[i];
+        int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        if (len == 0 || i + (size_t)len > s.size()) {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        char32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
+        bool ok = true;
+        for (int k = 1; k < len; ++k) {
+            unsigned char cc = (unsigned char)s[i + (size_t)k];
+            if ((cc & 0xC0) != 0x80) {
+                ok = false;
+                break;
+            }
+            cp = (cp << 6) | (cc & 0x3F);
+        }
+        if (!ok) {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        out.push_back(cp);
+        i += (size_t)len;
+    }
+    return out;
+}
+
+}  // namespace engine
