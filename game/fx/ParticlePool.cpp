@@ -26,14 +26,13 @@ void ParticlePool::Awake() {
         _has[(size_t)k] = true;
         auto& list = _pool[(size_t)k];
         list.reserve((size_t)item.size * 2 + 4);
-        for (int i = 0; i < item.size; ++i)
-            if (GameObject* fx = Create(item)) {
-                std::vector<ParticleSystem*> systems;
-                fx->GetComponentsInChildren(systems, true);
-                for (ParticleSystem* s : systems) s->Stop(false);
-                fx->SetActive(false);
-                list.push_back(fx);
-            }
+        for (int i = 0; i < item.size; ++i) {
+            Pooled fx = Create(item);
+            if (!fx.go) continue;
+            for (ParticleSystem* s : fx.systems) s->Stop(false);
+            fx.go->SetActive(false);
+            list.push_back(std::move(fx));
+        }
     }
 }
 
@@ -41,39 +40,36 @@ void ParticlePool::OnDestroy() {
     if (_instance.get() == this) _instance = nullptr;
 }
 
-GameObject* ParticlePool::Create(const ParticleItem& item) {
-    GameObject* fx = Instantiate(item.particle, transform());
-    if (fx) fx->name += "(pooled)";
+ParticlePool::Pooled ParticlePool::Create(const ParticleItem& item) {
+    Pooled fx;
+    fx.go = Instantiate(item.particle, transform());
+    if (!fx.go) return fx;
+    fx.go->name += "(pooled)";
+    fx.go->GetComponentsInChildren(fx.systems, true);
     return fx;
 }
 
-void ParticlePool::PlayAt(GameObject* fx, const Vector3& position) {
-    fx->transform()->SetPosition(position);
-    fx->SetActive(true);
-    if (auto* ps = fx->GetComponent<ParticleSystem>()) {
-        ps->Play(true);
-    } else {
-        std::vector<ParticleSystem*> systems;
-        fx->GetComponentsInChildren(systems, true);
-        for (ParticleSystem* s : systems) s->Play(false);
-    }
+void ParticlePool::PlayAt(const Pooled& fx, const Vector3& position) {
+    fx.go->transform()->SetPosition(position);
+    fx.go->SetActive(true);
+    for (ParticleSystem* s : fx.systems) s->Play(false);
 }
 
 void ParticlePool::Play(const Vector3& position, ParticleFx type) {
     const int k = static_cast<int>(type);
     if (k < 0 || k >= ParticleFxCount || !_has[(size_t)k]) return;
     auto& list = _pool[(size_t)k];
-    for (GameObject* fx : list)
-        if (!fx->activeSelf()) {
+    for (const Pooled& fx : list)
+        if (!fx.go->activeSelf()) {
             PlayAt(fx, position);
             return;
         }
     for (const ParticleItem& item : fxPoolTemplates)
         if (item.fxType == type && item.particle) {
-            GameObject* fx = Create(item);
-            if (!fx) return;
+            Pooled fx = Create(item);
+            if (!fx.go) return;
             PlayAt(fx, position);
-            list.push_back(fx);
+            list.push_back(std::move(fx));
             return;
         }
 }
@@ -86,7 +82,7 @@ int ParticlePool::InstanceCount(ParticleFx type) const {
 GameObject* ParticlePool::InstanceAt(ParticleFx type, int i) const {
     const int k = static_cast<int>(type);
     if (k < 0 || k >= ParticleFxCount || i < 0 || i >= (int)_pool[(size_t)k].size()) return nullptr;
-    return _pool[(size_t)k][(size_t)i];
+    return _pool[(size_t)k][(size_t)i].go;
 }
 
 }  // namespace skylane

@@ -11,6 +11,10 @@
 #include "engine/math/Mathf.h"
 #include "game/fx/ParticleFx.h"
 
+namespace engine {
+class ParticleSystem;
+}
+
 namespace skylane {
 
 struct ParticleItem {
@@ -36,10 +40,15 @@ public:
     engine::GameObject* InstanceAt(ParticleFx type, int i) const;
 
 private:
-    engine::GameObject* Create(const ParticleItem& item);
-    static void PlayAt(engine::GameObject* fx, const engine::Vector3& position);
+    // One pooled effect with its particle systems, found once so that playing it allocates nothing.
+    struct Pooled {
+        engine::GameObject* go = nullptr;
+        std::vector<engine::ParticleSystem*> systems;
+    };
+    Pooled Create(const ParticleItem& item);
+    static void PlayAt(const Pooled& fx, const engine::Vector3& position);
 
-    std::array<std::vector<engine::GameObject*>, ParticleFxCount> _pool;
+    std::array<std::vector<Pooled>, ParticleFxCount> _pool;
     std::array<bool, ParticleFxCount> _has{};
     static inline engine::Weak<ParticlePool> _instance;
 };
