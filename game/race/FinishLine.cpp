@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "game/flow/WorldController.h"
+#include "game/pickups/RacerFinish.h"
 #include "game/progression/PlayerController.h"
 #include "game/race/RacerController.h"
 #include "game/race/RacerPresenter.h"
@@ -29,8 +30,13 @@ void FinishLine::Update() {
     for (RacerPresenter* r : worldController->RacerController()->GetAllRacers()) {
         WaypointsMover* mover = r->Agent()->WaypointsMover();
         int id = r->System()->GetId();
+        if (!mover->IsFinish() && !detectCrossing) {
+            // A racer that reached the end of the track beside the finish trigger still finishes.
+            if (!mover->IsStopMoving()) continue;
+            mover->Finished();
+            if (auto* flight = r->System()->GetComponent<RacerFinish>()) flight->Finish();
+        }
         if (!mover->IsFinish()) {
-            if (!detectCrossing) continue;
             Vector3 d = r->System()->Rider()->position() - p;
             if (Vec3::Dot(d, f) < 0.f || Vec3::Magnitude(d) > radius) continue;
             mover->Finished();

@@ -183,3 +183,64 @@ TEST_F(PlacementTest, OnlyThePlayerEarnsATrickAndTheFinishTriggerStartsTheFlight
 }
 
 }  // namespace pickuptest
+
+namespace pickuptest {
+
+TEST_F(PlacementTest, TheFinishFlightTakesItsDurationsAndLandsWithGravity) {
+    PlatformAttribute* platform = MakePlatform({0.f, 0.f, 60.f}, {20.f, 2.f, 20.f});
+    RacerFinish* finish;
+    Transform* tilt;
+    GameObject* rider;
+    {
+        BuildScope scope;
+        rider = MakeRider({0.f, 6.f, 30.f})->gameObject();
+        rider->GetComponent<Rigidbody>()->SetIsKinematic(false);
+        GameObject* model = GameObject::Create("Model", rider->transform());
+        model->transform()->SetLocalEulerAngles({60.f, 0.f, 20.f});
+        tilt = model->transform();
+        finish = rider->AddComponent<RacerFinish>();
+        finish->orientationRoot = tilt;
+    }
+    Step(Dt);
+    finish->Finish();
+    const Vector3 target = finish->Target();
+    EXPECT_NEAR(target.x, platform->GetSpecialPlace().x, 1e-4f);  // the player's place
+    EXPECT_NEAR(target.y, platform->GetSpecialPlace().y + 0.8f * 1.8f, 1e-4f);
+    EXPECT_NE(GameObject::Find("Spline"), nullptr);
+    Step(0.82f);
+    EXPECT_LT(Quat::Angle(tilt->localRotation(), Quat::Identity()), 0.5f);  // straightened by 0.8 s
+    EXPECT_FALSE(finish->HasLanded());
+    EXPECT_FALSE(rider->GetComponent<Rigidbody>()->useGravity());
+    Step(0.2f);
+    EXPECT_TRUE(finish->HasLanded());
+    EXPECT_TRUE(rider->GetComponent<Rigidbody>()->useGravity());
+    EXPECT_LT(Vec3::Distance(rider->transform()->position(), target), 0.2f);
+    EXPECT_NE(GameObject::Find("Spline"), nullptr);
+    Step(0.5f);
+    EXPECT_EQ(GameObject::Find("Spline"), nullptr);  // gone 1.5 s after the start
+    EXPECT_EQ(finish->Animation().rfind("Loose", 0), 0u);  // not placed first: a lose animation
+}
+
+TEST_F(PlacementTest, RacersBobAtTheStartAndStayWhereTheBobLeftThem) {
+    GameObject* go = GameObject::Create("Rider");
+    go->transform()->SetPosition({5.f, 0.f, 0.f});
+    auto* hangout = go->AddComponent<RacerHangout>();
+    hangout->StartHanging();
+    EXPECT_TRUE(hangout->IsHanging());
+    float farthest = 0.f;
+    for (int i = 0; i < 60; ++i) {
+        Step(Dt);
+        farthest = std::max(farthest, Vec3::Distance(go->transform()->position(), {5.f, 0.f, 0.f}));
+        EXPECT_NEAR(go->transform()->position().z, 0.f, 1e-4f);  // across and up, never along the track
+    }
+    EXPECT_LE(farthest, hangout->hangoutDistance + 1e-4f);
+    EXPECT_GT(farthest, 0.f);
+    hangout->StopHanging();
+    const Vector3 left = go->transform()->position();
+    Step(0.5f);
+    EXPECT_FALSE(hangout->IsHanging());
+    EXPECT_EQ(go->transform()->position(), left);
+    EXPECT_LT(Quat::Angle(go->transform()->rotation(), Quat::Identity()), 0.5f);
+}
+
+}  // namespace pickuptest
