@@ -69,8 +69,8 @@ void Audio::Init(bool enabled) { InitWith(enabled ? AudioBackendKind::Device : A
 
 void Audio::InitWith(AudioBackendKind kind) {
     auto& s = S();
-    // Sources keep stale voice handles; they read as "not playing" on the new backend. Without a
-    // backend yet (the first, lazy start) there is nothing to stop, and stopping would start one.
+    // Sources keep stale voice handles; they read as "not playing" on the new backend.
+    // With no backend yet there is nothing to stop (and stopping would start one lazily).
     if (s.backend)
         for (AudioSource* src : s.sources) src->Stop();
     s.backend.reset();

@@ -9,7 +9,6 @@ class AudioManager : public engine::Component {
 public:
     engine::AudioSource* Audio = nullptr;
     void Start() override;
-    bool WantsUpdates() const override { return false; }
 };
 
 }  // namespace skylane

@@ -11,7 +11,6 @@ public:
     engine::AudioSource* Audio = nullptr;  // set by the scene
 
     void Start() override;
-    bool WantsUpdates() const override { return false; }
     // The settings panel's sound switch changed (OpenSound / CloseSound).
     void OnSoundSwitched(bool open);
 };

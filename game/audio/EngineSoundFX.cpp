@@ -1,7 +1,7 @@
 #include "game/audio/EngineSoundFX.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Random.h"
+#include "game/audio/SoundRandom.h"
 #include "engine/math/Mathf.h"
 #include "engine/rx/Observable.h"
 #include "game/race/RiderSystem.h"
@@ -39,7 +39,7 @@ void EngineSoundFX::Awake() {
         speedEffect->Play();
     }
     if (_source && _source->clip()) _source->Play();
-    _originalPitch = engine::Random::Range(0.9f, 1.f);
+    _originalPitch = SoundRandom::Range(0.9f, 1.f);
     _disposable.Add(engine::rx::Observable::Interval(UpdatePeriod).Subscribe([this](int64_t) { UpdateSound(); }));
 }
 

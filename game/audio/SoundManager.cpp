@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
-#include "engine/core/Random.h"
+#include "game/audio/SoundRandom.h"
 #include "game/services/AppTool.h"
 
 namespace skylane {
@@ -148,7 +148,7 @@ AudioSource* SoundManager::Play_Internal(GameSound soundType, float volumeMultip
     if (!entries) return nullptr;
     SoundPlayer* player = _soundPlayerPool.back();
     _soundPlayerPool.pop_back();
-    const SoundEntity& entry = (*entries)[engine::Random::Range(0, static_cast<int>(entries->size()))];
+    const SoundEntity& entry = (*entries)[SoundRandom::Range(0, static_cast<int>(entries->size()))];
     try {
         return player->Play(entry, volumeMultiplier, pitchMultiplier, playMode, targetTransform, targetPosition,
                             std::move(playFinishedCallback));

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "engine/core/Random.h"
+#include "game/audio/SoundRandom.h"
 #include "fmt/format.h"
 #include "game/audio/SoundManager.h"
 
@@ -28,8 +28,8 @@ engine::AudioSource* SoundPlayer::Play(const SoundEntity& soundEntity, float vol
 
     _currentSound = soundEntity.soundType;
     _currentCallback = std::move(callback);
-    float pitch = engine::Random::Range(soundEntity.pitchLow, soundEntity.pitchHigh);
-    float volume = engine::Random::Range(soundEntity.volumeLow, soundEntity.volumeHigh);
+    float pitch = SoundRandom::Range(soundEntity.pitchLow, soundEntity.pitchHigh);
+    float volume = SoundRandom::Range(soundEntity.volumeLow, soundEntity.volumeHigh);
     source->SetVolume(volume * volumeMultiplier);
     source->SetPitch(pitch * pitchMultiplier);
     source->SetClip(soundEntity.audioClip);
@@ -64,7 +64,7 @@ Routine SoundPlayer::PlainWaiter(unsigned generation, bool restore, Vector3 home
         if (!source || !source->isPlaying()) {
             _isWaiting = false;
             // Back home before the release, so a playback started from the callback is not moved.
-            if (restore) _audioTransform->SetPosition(home);
+            if (restore && source) _audioTransform->SetPosition(home);
             DoStopped();
             co_return;
         }
@@ -84,6 +84,7 @@ Routine SoundPlayer::TrackingWaiter(unsigned generation, engine::Weak<engine::Ga
     _releaseRoutine = _routines->StartRoutine(PlainWaiter(generation, true, home));
     for (;;) {
         if (!_isWaiting || generation != _generation) co_return;  // released: the waiter put it back
+        if (!_audioSource) co_return;
         if (auto* t = target.get()) _audioTransform->SetPosition(t->transform()->position());
         co_await Wait::Frame();
     }
@@ -105,8 +106,10 @@ void SoundPlayer::DoStopped() {
 
 void SoundPlayer::StopImmediate(const Vector3& restorePosition) {
     if (!_isWaiting) throw std::logic_error("Cannot stop, no active playback is registered.");
-    if (auto* source = _audioSource.get()) source->Stop();
-    _audioTransform->SetPosition(restorePosition);
+    if (auto* source = _audioSource.get()) {
+        source->Stop();
+        _audioTransform->SetPosition(restorePosition);
+    }
     _routines->StopRoutine(_currentRoutine);
     _routines->StopRoutine(_releaseRoutine);
     ++_generation;

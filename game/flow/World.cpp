@@ -1,6 +1,5 @@
 #include "game/flow/World.h"
 
-#include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/platform/SettingsStore.h"
@@ -102,9 +101,7 @@ void World::PlaceFinishLine() {
     }
     GameObject* gate = GameObject::Create("FinishLine", transform());
     gate->transform()->SetPositionAndRotation(position, rotation);
-    auto* line = gate->AddComponent<FinishLine>();
-    line->worldController = _worldController.get();
-    line->detectCrossing = finish == nullptr;
+    gate->AddComponent<FinishLine>()->worldController = _worldController.get();
 }
 
 FinishLine* World::GetFinishLine() const {
@@ -113,19 +110,21 @@ FinishLine* World::GetFinishLine() const {
     return nullptr;
 }
 
-// The music fades in slowly at the start (10 s) and out quickly near the end (1 s), then stops.
 void World::SetBackgroundMusic(bool state) {
     _musicOn = state;
+    if (!backgroundMusic) return;
     AudioSource* music = backgroundMusic;
-    if (!music) return;
-    auto get = [music] { return music->volume(); };
-    auto set = [music](float v) { music->SetVolume(v); };
-    Tweens::Kill(music);
     if (state) {
         music->Play();
-        Tweens::To(get, set, backgroundMusicMaxVolume, 10.f).SetEase(Ease::OutQuad).SetTarget(music);
+        Tweens::To([music] { return music->volume(); }, [music](float v) { music->SetVolume(v); },
+                   backgroundMusicMaxVolume, 10.f)
+            .SetEase(Ease::OutQuad)
+            .SetTarget(music);
     } else {
-        Tweens::To(get, set, 0.f, 1.f).SetEase(Ease::OutQuad).SetTarget(music).OnComplete([music] { music->Stop(); });
+        Tweens::To([music] { return music->volume(); }, [music](float v) { music->SetVolume(v); }, 0.f, 1.f)
+            .SetEase(Ease::OutQuad)
+            .SetTarget(music)
+            .OnComplete([music] { music->Stop(); });
     }
 }
 

@@ -30,7 +30,7 @@ public:
     skylane::UIContainer* uiContainer = nullptr;
     engine::GameObject* virtualCamera = nullptr;
     const skylane::ShopCollection* shopCollection = nullptr;
-    engine::AudioSource* backgroundMusic = nullptr;  // the race music
+    engine::AudioSource* backgroundMusic = nullptr;
     float backgroundMusicMaxVolume = 0.3f;
     float cameraFarClip = 300.f;  // units: the race camera's far clip plane
 

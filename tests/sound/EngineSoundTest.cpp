@@ -5,6 +5,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Random.h"
+#include "game/audio/SoundRandom.h"
 #include "engine/core/Runtime.h"
 #include "engine/loop/FrameLoop.h"
 #include "engine/rx/Observable.h"
@@ -57,7 +58,7 @@ protected:
     void SetUp() override {
         FrameLoop::ResetWorld();
         engine::Audio::InitWith(engine::AudioBackendKind::Null);
-        engine::Random::InitState(77);
+        SoundRandom::InitState(77);
     }
     void TearDown() override { FrameLoop::ResetWorld(); }
 };

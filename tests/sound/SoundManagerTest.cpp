@@ -6,6 +6,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Random.h"
+#include "game/audio/SoundRandom.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/loop/FrameLoop.h"
@@ -36,7 +37,7 @@ protected:
         FrameLoop::ResetWorld();
         engine::Audio::InitWith(engine::AudioBackendKind::Null);
         engine::SettingsStore::Instance().DeleteKey("sound");
-        engine::Random::InitState(1234);
+        SoundRandom::InitState(1234);
         coin = Tone("coin", 0.5f);
         crash = Tone("crash", 0.8f);
     }
@@ -448,4 +449,15 @@ TEST_F(SoundManagerTest, StopImmediateReleasesOnceAndRefusesAnIdlePlayer) {
         EXPECT_EQ(go->transform()->position(), Vector3(7.f, 0.f, 0.f));
         sub->Dispose();
     }
+}
+
+TEST_F(SoundManagerTest, SoundsNeverDrawFromTheGamesGenerator) {
+    auto* m = Make(Setup());
+    engine::Random::InitState(99);
+    auto before = engine::Random::GetState();
+    for (int i = 0; i < 20; ++i) m->PlaySoundPositioned(GameSound::GameCoinPickup, Vector3(1.f));
+    FrameLoop::Step(200, Dt);
+    auto after = engine::Random::GetState();
+    EXPECT_EQ(before.x, after.x);
+    EXPECT_EQ(before.w, after.w);
 }

@@ -33,6 +33,8 @@ struct Arrangement {
     double pumpDepth = 0.55;
     double leadGain = 0.55, padGain = 0.35, bassGain = 0.6, arpGain = 0.22, drumGain = 0.9;
     bool leadVibrato = true;
+    double brassVibrato = 0.005;  // relative pitch swing of the brass
+    double peak = 0.89;  // output peak; clips played together with others leave room for them
     double Sec(double beat) const { return beat * 60.0 / bpm; }
 };
 
@@ -61,8 +63,8 @@ void Hat(Mono& m, double t, double vel, double tau, bool wrap, Rng& rng) {
 }
 
 void Crash(Mono& m, double t, double vel, bool wrap, Rng& rng) {
-    AddNoise(m, t, 1.8, 0.35 * vel, 7000, 5000, Filter::High, 0.6, 0.002, 0.6, rng, wrap);
-    AddBell(m, t, 3100, 1.2, 0.06 * vel, 1.53, 6.0, 0.5, wrap);
+    AddNoise(m, t, 3.5, 0.35 * vel, 7000, 5000, Filter::High, 0.6, 0.002, 0.6, rng, wrap);
+    AddBell(m, t, 3100, 2.5, 0.06 * vel, 1.53, 6.0, 0.5, wrap);
 }
 
 void Tom(Mono& m, double t, double vel, bool wrap, Rng& rng) {
@@ -147,7 +149,7 @@ void Lead(Mono& m, double t, double dur, int midi, double vel, bool vibrato, boo
     }
 }
 
-void Brass(Mono& m, double t, double dur, int midi, double vel, bool wrap) {
+void Brass(Mono& m, double t, double dur, int midi, double vel, double vibratoDepth, bool wrap) {
     double hz = MidiToHz(midi);
     long off = Samples(t);
     double rel = 0.2;
@@ -157,7 +159,7 @@ void Brass(Mono& m, double t, double dur, int midi, double vel, bool wrap) {
     Adsr env{0.03, 0.2, 0.8, rel};
     for (int i = 0; i < n; ++i) {
         double s = static_cast<double>(i) / SampleRate;
-        double vib = 1.0 + 0.005 * std::fmin(1.0, s / 0.4) * Sine(lfo.Step(5.0));
+        double vib = 1.0 + vibratoDepth * std::fmin(1.0, s / 0.4) * Sine(lfo.Step(5.0));
         double h = hz * vib;
         double y = Saw(a.Step(h), h) + Saw(b.Step(h * 1.004), h * 1.004) + 0.5 * Saw(c.Step(h * 0.5), h * 0.5);
         double e = env.At(s, dur);
@@ -187,7 +189,7 @@ Stereo Render(const Arrangement& a, uint64_t seed) {
     for (auto& x : a.arp) Pluck(arp, a.Sec(x.beat), x.midi, x.vel, wrap);
     for (auto& x : a.lead) Lead(lead, a.Sec(x.beat), a.Sec(x.len), x.midi, x.vel, a.leadVibrato, wrap);
     for (auto& x : a.bell) AddBell(bells, a.Sec(x.beat), MidiToHz(x.midi), a.Sec(x.len) + 0.8, x.vel, 3.5, 2.0, 0.35, wrap);
-    for (auto& x : a.brass) Brass(brass, a.Sec(x.beat), a.Sec(x.len), x.midi, x.vel, wrap);
+    for (auto& x : a.brass) Brass(brass, a.Sec(x.beat), a.Sec(x.len), x.midi, x.vel, a.brassVibrato, wrap);
 
     // Sidechain: bass and chords duck under each kick.
     std::vector<float> pump(n, 1.f);
@@ -258,7 +260,7 @@ Stereo Render(const Arrangement& a, uint64_t seed) {
     Normalize(mix, 1.0);
     SoftClip(mix.l, 1.3);
     SoftClip(mix.r, 1.3);
-    Normalize(mix, 0.89);
+    Normalize(mix, a.peak);
     if (!a.loop) {
         size_t end = n;
         while (end > 1 && std::fabs(mix.l[end - 1]) < 1e-4 && std::fabs(mix.r[end - 1]) < 1e-4) --end;
@@ -469,6 +471,7 @@ Stereo DanceMusic() {
     Append(a.lead, Shift(hook2, 16));
     a.leadGain = 0.45;
     a.padGain = 0.45;
+    a.peak = 0.55;  // plays at 0.7 under the winner jingle and the fireworks
     return Render(a, 78);
 }
 
@@ -497,6 +500,7 @@ Stereo WinnerJingle() {
     int sparkle[] = {84, 88, 91, 96, 100};
     for (int i = 0; i < 5; ++i) a.bell.push_back({2.5 + i * 0.25, 0.5, sparkle[i], 0.5});
     a.pumpDepth = 0;
+    a.peak = 0.6;  // full volume over the dance music and the fireworks
     return Render(a, 79);
 }
 
@@ -506,7 +510,7 @@ Stereo LoserJingle() {
     a.bars = 2;
     a.loop = false;
     a.tail = 1.2;
-    a.leadVibrato = true;
+    a.brassVibrato = 0.025;  // the wobble of a sad trombone
     // The sad slide: four falling notes, the last held with a wide wobble.
     int notes[] = {67, 66, 65, 64};
     for (int i = 0; i < 3; ++i) a.brass.push_back({i * 0.9, 0.75, notes[i], 0.8});
@@ -515,6 +519,7 @@ Stereo LoserJingle() {
     for (int i = 0; i < 4; ++i) a.tom.push_back({i * 0.9, 0.5});
     a.pad.push_back({2.7, 2.8, {52, 55, 60}, 0.5});
     a.pumpDepth = 0;
+    a.peak = 0.6;
     return Render(a, 80);
 }
 
