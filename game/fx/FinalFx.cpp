@@ -52,7 +52,9 @@ void FinalFx::PlayWinner() {
     if (AppTool::IsOpenSound()) {
         _winnerFinishSource->Play();
         AudioSource* dance = _winnerDanceSource;
-        Tweens::To([] { return 0.f; }, [](float) {}, 1.f, 1.f).SetTarget(this).OnComplete([dance] { dance->Play(); });
+        Tweens::To([] { return 0.f; }, [](float) {}, 1.f, 1.f).SetTarget(this).OnComplete([dance] {
+            dance->Play();
+        });
     }
 }
 
@@ -67,14 +69,15 @@ void FinalFx::CreateFirework() {
     const ParticleFx kind = four ? ParticleFx::FinishBoomFourStars : ParticleFx::FinishBoomStars;
     if (ParticlePool* pool = ParticlePool::Instance()) pool->Play(position, kind);
     if (SoundManager::HasInstance())
-        SoundManager::Instance()->PlaySoundPositioned(four ? GameSound::GameEasyFirework : GameSound::GameFirework,
-                                                      position);
+        SoundManager::Instance()->PlaySoundPositioned(
+            four ? GameSound::GameEasyFirework : GameSound::GameFirework, position);
     if (FeedbackManager* feedback = FeedbackManager::Instance()) feedback->PlayFinishFeedback();
 }
 
 void FinalFx::OnTreasureShowed() {
     for (AudioSource* s : {_winnerDanceSource, _looserFinish}) {
-        Tweens::To([s] { return s->volume(); }, [s](float v) { s->SetVolume(v); }, 0.1f, 0.2f).SetTarget(this);
+        Tweens::To([s] { return s->volume(); }, [s](float v) { s->SetVolume(v); }, 0.1f, 0.2f)
+            .SetTarget(this);
     }
 }
 

@@ -47,7 +47,8 @@ public:
 
 private:
     void CreateFirework();
-    engine::AudioSource* MakeSource(const char* name, std::shared_ptr<engine::AudioClip> clip, bool loop, float volume);
+    engine::AudioSource* MakeSource(const char* name, std::shared_ptr<engine::AudioClip> clip, bool loop,
+                                    float volume);
 
     engine::AudioSource* _winnerFinishSource = nullptr;
     engine::AudioSource* _winnerDanceSource = nullptr;

@@ -18,8 +18,8 @@ class ParticleSystem;
 namespace skylane {
 
 struct ParticleItem {
-    int size = 1;                 // instances made in advance
-    engine::Template particle;    // the effect (its root or children carry ParticleSystems)
+    int size = 1;               // instances made in advance
+    engine::Template particle;  // the effect (its root or children carry ParticleSystems)
     ParticleFx fxType = ParticleFx::PickupFx;
 };
 

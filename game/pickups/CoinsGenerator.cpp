@@ -34,7 +34,8 @@ void CoinsGenerator::Awake() {
     _coins.reserve((size_t)std::max(count, 0));
     for (int i = 0; i < count; ++i) {
         const float s = count > 1 ? (float)i / (float)(count - 1) : 0.f;
-        const Vector3 at = p + f * (forwardOffset * (float)i) + r * (horizontalCurve.Evaluate(s) * maxHorizontal) +
+        const Vector3 at = p + f * (forwardOffset * (float)i) +
+                           r * (horizontalCurve.Evaluate(s) * maxHorizontal) +
                            u * (verticalCurve.Evaluate(s) * maxVertical);
         if (GameObject* coin = Instantiate(coinTemplate, at, rot)) _coins.push_back(coin);
     }
@@ -57,7 +58,8 @@ void CollectiblesCreator::Awake() {
     for (int i = 0; i < count; ++i) {
         const int lane = (int)Mathf::PingPong((float)i, 2.f);
         const Vector3 local(lanes[lane], templateHeight, (float)i * lengthOfUnit + (float)i * offset);
-        GameObject* copy = Instantiate(collectibles, transform()->TransformPoint(local), transform()->rotation());
+        GameObject* copy =
+            Instantiate(collectibles, transform()->TransformPoint(local), transform()->rotation());
         if (copy) copy->transform()->SetParent(transform(), true);
     }
 }

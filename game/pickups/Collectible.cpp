@@ -18,7 +18,8 @@ namespace skylane {
 using namespace engine;
 
 namespace {
-constexpr std::string_view Names[CollectibleTypeCount] = {"coin", "magnet", "forceField", "superSpeed", "bomb", "key"};
+constexpr std::string_view Names[CollectibleTypeCount] = {"coin",       "magnet", "forceField",
+                                                          "superSpeed", "bomb",   "key"};
 }
 
 std::string_view CollectibleTypeName(CollectibleType t) {
@@ -34,12 +35,18 @@ std::optional<CollectibleType> CollectibleTypeFromName(std::string_view name) {
 
 Collectible::Notification& Collectible::NotificationFor(CollectibleType t) {
     switch (t) {
-        case CollectibleType::Coin: return OnCoinCollected;
-        case CollectibleType::Magneto: return OnMagnetoCollected;
-        case CollectibleType::ForceField: return OnForceFieldCollected;
-        case CollectibleType::SuperSpeed: return OnSuperSpeedCollected;
-        case CollectibleType::Bomb: return OnBombCollected;
-        case CollectibleType::Key: return OnKeyCollected;
+        case CollectibleType::Coin:
+            return OnCoinCollected;
+        case CollectibleType::Magneto:
+            return OnMagnetoCollected;
+        case CollectibleType::ForceField:
+            return OnForceFieldCollected;
+        case CollectibleType::SuperSpeed:
+            return OnSuperSpeedCollected;
+        case CollectibleType::Bomb:
+            return OnBombCollected;
+        case CollectibleType::Key:
+            return OnKeyCollected;
     }
     throw std::out_of_range("Collectible: unknown collectible type " + std::to_string(static_cast<int>(t)));
 }
@@ -118,12 +125,15 @@ void Collectible::OnCollisionEnter(const Collision& collision) {
 float Collectible::GetSoundVolumeMulty() {
     HookReset();
     if (!AppTool::IsOpenSound()) return 0.f;
-    const float factor = Mathf::Clamp01((float)(MaxConcurrentSounds - _concurrentSounds) / (float)MaxConcurrentSounds);
+    const float factor =
+        Mathf::Clamp01((float)(MaxConcurrentSounds - _concurrentSounds) / (float)MaxConcurrentSounds);
     ++_concurrentSounds;
     // The window is a plain tween so it runs on the same clock as every other tween.
-    Tweens::To([] { return 0.f; }, [](float) {}, 1.f, ConcurrentSoundWindow).SetEase(Ease::Linear).OnComplete([] {
-        if (_concurrentSounds > 0) --_concurrentSounds;
-    });
+    Tweens::To([] { return 0.f; }, [](float) {}, 1.f, ConcurrentSoundWindow)
+        .SetEase(Ease::Linear)
+        .OnComplete([] {
+            if (_concurrentSounds > 0) --_concurrentSounds;
+        });
     return factor;
 }
 
@@ -134,7 +144,8 @@ void Collectible::Picked(const Vector3& position) {
     const float volume = GetSoundVolumeMulty();
     if (ParticlePool* pool = ParticlePool::Instance()) pool->Play(position, ParticleFx::PickupFx);
     if (volume > 0.f && SoundManager::HasInstance())
-        SoundManager::Instance()->PlaySoundPositioned(GameSound::GameCoinPickup, volume, 1.f, _childTransform->position());
+        SoundManager::Instance()->PlaySoundPositioned(GameSound::GameCoinPickup, volume, 1.f,
+                                                      _childTransform->position());
     gameObject()->SetActive(false);
     if (type == CollectibleType::Coin) Haptics::Instance().LightImpact();
     Notification& n = NotificationFor(type);

@@ -24,8 +24,8 @@ class RiderPlayer;
 class Collectible : public engine::Component {
 public:
     using Notification = engine::rx::Subject<engine::rx::Unit>;
-    static inline Notification OnCoinCollected, OnMagnetoCollected, OnForceFieldCollected, OnSuperSpeedCollected,
-        OnBombCollected, OnKeyCollected;
+    static inline Notification OnCoinCollected, OnMagnetoCollected, OnForceFieldCollected,
+        OnSuperSpeedCollected, OnBombCollected, OnKeyCollected;
     // Every pickup created so far (the world builder empties it at teardown).
     static inline std::vector<engine::GameObject*> AllCollectibles;
     static constexpr int MaxConcurrentSounds = 10;

@@ -9,7 +9,8 @@
 namespace skylane {
 using namespace engine;
 
-void MeshDebris::AddBody(GameObject* go, std::vector<Vector3> vertices, std::vector<uint32_t> indices, float mass) {
+void MeshDebris::AddBody(GameObject* go, std::vector<Vector3> vertices, std::vector<uint32_t> indices,
+                         float mass) {
     auto* hull = go->AddComponent<MeshCollider>();
     hull->SetConvex(true);
     hull->SetMesh(std::move(vertices), std::move(indices));

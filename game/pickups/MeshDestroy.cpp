@@ -7,10 +7,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
-#include "game/pickups/MeshDebris.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/pickups/MeshDebris.h"
 
 namespace skylane {
 using namespace engine;
@@ -38,15 +38,18 @@ void Fan(std::vector<Vector3>& out, const Vector3* poly, int n) {
 }
 
 // Closes a cut: the section points sorted around their centroid, fanned from it, facing `out`.
-void Cap(std::vector<Vector3>& tris, std::vector<Vector3> points, const Vector3& planeNormal, const Vector3& out) {
+void Cap(std::vector<Vector3>& tris, std::vector<Vector3> points, const Vector3& planeNormal,
+         const Vector3& out) {
     if (points.size() < 3) return;
     Vector3 c(0.f);
     for (const Vector3& p : points) c += p;
     c /= (float)points.size();
-    const Vector3 u = Vec3::Normalize(Vec3::Cross(planeNormal, std::fabs(planeNormal.y) < 0.9f ? Vec3::up : Vec3::right));
+    const Vector3 u =
+        Vec3::Normalize(Vec3::Cross(planeNormal, std::fabs(planeNormal.y) < 0.9f ? Vec3::up : Vec3::right));
     const Vector3 w = Vec3::Cross(planeNormal, u);
     std::sort(points.begin(), points.end(), [&](const Vector3& a, const Vector3& b) {
-        return std::atan2(Vec3::Dot(a - c, w), Vec3::Dot(a - c, u)) < std::atan2(Vec3::Dot(b - c, w), Vec3::Dot(b - c, u));
+        return std::atan2(Vec3::Dot(a - c, w), Vec3::Dot(a - c, u)) <
+               std::atan2(Vec3::Dot(b - c, w), Vec3::Dot(b - c, u));
     });
     std::vector<Vector3> ring;
     for (const Vector3& p : points)
@@ -149,7 +152,8 @@ int MeshDestroy::DestroyMesh() {
                 continue;
             }
             const Vector3 lo = parts[i].Min() - Vector3(0.25f), hi = parts[i].Max() + Vector3(0.25f);
-            const Vector3 point(Random::Range(lo.x, hi.x), Random::Range(lo.y, hi.y), Random::Range(lo.z, hi.z));
+            const Vector3 point(Random::Range(lo.x, hi.x), Random::Range(lo.y, hi.y),
+                                Random::Range(lo.z, hi.z));
             const Vector3 dir = Random::OnUnitSphere();
             MeshPart a, b;
             if (SplitPart(parts[i], dir, Vec3::Dot(dir, point), a, b)) {

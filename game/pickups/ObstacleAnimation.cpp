@@ -12,15 +12,13 @@ void ObstacleAnimation::Awake() {
         _rotate = Tweens::LocalRotate(t, rotation, duration, RotateMode::LocalAxisAdd)
                       .SetEase(Ease::Linear)
                       .SetDelay(delay)
-                      .SetLoops(-1, loop)
-                      ;
+                      .SetLoops(-1, loop);
     if (Vec3::Magnitude(movement) > 0.f) {
         const Vector3 start = t->localPosition();
         _move = Tweens::LocalMove(t, start + movement, duration)
                     .SetEase(Ease::Linear)
                     .SetDelay(delay)
-                    .SetLoops(-1, loop)
-                    ;
+                    .SetLoops(-1, loop);
     }
 }
 

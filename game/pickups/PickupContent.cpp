@@ -27,13 +27,20 @@ void Collect(Transform* t, std::vector<BlockContent*>& markers, std::vector<Bloc
 
 std::optional<CollectibleType> PickupOf(ContentKind k) {
     switch (k) {
-        case ContentKind::Coin: return CollectibleType::Coin;
-        case ContentKind::Magnet: return CollectibleType::Magneto;
-        case ContentKind::ForceField: return CollectibleType::ForceField;
-        case ContentKind::SuperSpeed: return CollectibleType::SuperSpeed;
-        case ContentKind::Bomb: return CollectibleType::Bomb;
-        case ContentKind::Key: return CollectibleType::Key;
-        default: return std::nullopt;
+        case ContentKind::Coin:
+            return CollectibleType::Coin;
+        case ContentKind::Magnet:
+            return CollectibleType::Magneto;
+        case ContentKind::ForceField:
+            return CollectibleType::ForceField;
+        case ContentKind::SuperSpeed:
+            return CollectibleType::SuperSpeed;
+        case ContentKind::Bomb:
+            return CollectibleType::Bomb;
+        case ContentKind::Key:
+            return CollectibleType::Key;
+        default:
+            return std::nullopt;
     }
 }
 
@@ -58,9 +65,11 @@ void MakeObstacle(GameObject* g, const BlockContent& m, const PickupTuning& t) {
         anim->rotation = Vec3::Normalize(t.rotateAxis) * (m.animationAmplitude > 0.f ? 360.f : -360.f);
     } else {
         // Slides from one side of its authored place to the other and back: a cycle is one period.
-        const Vector3 axis = Vec3::Normalize(m.obstacle == ObstacleKind::Pipe ? t.pipeSlideAxis : t.blockerSlideAxis);
+        const Vector3 axis =
+            Vec3::Normalize(m.obstacle == ObstacleKind::Pipe ? t.pipeSlideAxis : t.blockerSlideAxis);
         Transform* tr = g->transform();
-        tr->SetLocalPosition(tr->localPosition() - Quat::Rotate(tr->localRotation(), axis) * m.animationAmplitude);
+        tr->SetLocalPosition(tr->localPosition() -
+                             Quat::Rotate(tr->localRotation(), axis) * m.animationAmplitude);
         anim->movement = Quat::Rotate(tr->localRotation(), axis) * (2.f * m.animationAmplitude);
         anim->duration = std::max(0.1f, m.animationPeriod * 0.5f);
         anim->pingPong = true;

@@ -5,20 +5,21 @@
 #include <string>
 
 #include "engine/core/GameObject.h"
-#include "game/pickups/MeshDebris.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/tween/Tween.h"
 #include "game/pickups/Collectible.h"
+#include "game/pickups/MeshDebris.h"
 
 namespace skylane {
 using namespace engine;
 
 namespace {
 // Shared materials, one per look, so every coin of the race draws in one instanced call.
-std::shared_ptr<Material> Mat(const std::string& name, ShaderKind kind, const Color& base, const Color& emission) {
+std::shared_ptr<Material> Mat(const std::string& name, ShaderKind kind, const Color& base,
+                              const Color& emission) {
     static std::map<std::string, std::shared_ptr<Material>> cache;
     auto& m = cache[name];
     if (!m) {
@@ -34,8 +35,9 @@ std::shared_ptr<Mesh> Shared(const std::string& key, const std::function<std::sh
     if (!m) m = make();
     return m;
 }
-GameObject* Part(Transform* parent, const char* name, std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> mat,
-                 Vector3 pos = Vector3(0.f), Vector3 euler = Vector3(0.f), Vector3 scale = Vector3(1.f)) {
+GameObject* Part(Transform* parent, const char* name, std::shared_ptr<Mesh> mesh,
+                 std::shared_ptr<Material> mat, Vector3 pos = Vector3(0.f), Vector3 euler = Vector3(0.f),
+                 Vector3 scale = Vector3(1.f)) {
     GameObject* go = GameObject::Create(name, parent);
     go->transform()->SetLocalPosition(pos);
     go->transform()->SetLocalEulerAngles(euler);
@@ -44,15 +46,34 @@ GameObject* Part(Transform* parent, const char* name, std::shared_ptr<Mesh> mesh
     return go;
 }
 
-std::shared_ptr<Material> Gold() { return Mat("PickupGold", ShaderKind::Lit, Color(1.f, 0.78f, 0.15f), Color(0.45f, 0.3f, 0.f)); }
-std::shared_ptr<Material> Red() { return Mat("PickupRed", ShaderKind::Lit, Color(0.9f, 0.1f, 0.12f), Color(0.3f, 0.02f, 0.02f)); }
-std::shared_ptr<Material> Silver() { return Mat("PickupSilver", ShaderKind::Lit, Color(0.85f, 0.88f, 0.92f), Color(0.2f, 0.2f, 0.22f)); }
-std::shared_ptr<Material> Cyan() { return Mat("PickupCyan", ShaderKind::Lit, Color(0.3f, 0.85f, 1.f), Color(0.1f, 0.45f, 0.6f)); }
-std::shared_ptr<Material> Bubble() { return Mat("PickupBubble", ShaderKind::Additive, Color(0.2f, 0.55f, 1.f, 0.45f), Color(0.f, 0.f, 0.f, 1.f)); }
-std::shared_ptr<Material> Orange() { return Mat("PickupOrange", ShaderKind::Lit, Color(1.f, 0.5f, 0.05f), Color(0.6f, 0.25f, 0.f)); }
-std::shared_ptr<Material> Black() { return Mat("PickupBlack", ShaderKind::Lit, Color(0.08f, 0.08f, 0.1f), Color(0.02f, 0.f, 0.f)); }
-std::shared_ptr<Material> Spark() { return Mat("PickupSpark", ShaderKind::Additive, Color(1.f, 0.55f, 0.1f, 1.f), Color(0.f, 0.f, 0.f, 1.f)); }
-std::shared_ptr<Material> KeyYellow() { return Mat("PickupKey", ShaderKind::Lit, Color(1.f, 0.92f, 0.2f), Color(0.5f, 0.42f, 0.f)); }
+std::shared_ptr<Material> Gold() {
+    return Mat("PickupGold", ShaderKind::Lit, Color(1.f, 0.78f, 0.15f), Color(0.45f, 0.3f, 0.f));
+}
+std::shared_ptr<Material> Red() {
+    return Mat("PickupRed", ShaderKind::Lit, Color(0.9f, 0.1f, 0.12f), Color(0.3f, 0.02f, 0.02f));
+}
+std::shared_ptr<Material> Silver() {
+    return Mat("PickupSilver", ShaderKind::Lit, Color(0.85f, 0.88f, 0.92f), Color(0.2f, 0.2f, 0.22f));
+}
+std::shared_ptr<Material> Cyan() {
+    return Mat("PickupCyan", ShaderKind::Lit, Color(0.3f, 0.85f, 1.f), Color(0.1f, 0.45f, 0.6f));
+}
+std::shared_ptr<Material> Bubble() {
+    return Mat("PickupBubble", ShaderKind::Additive, Color(0.2f, 0.55f, 1.f, 0.45f),
+               Color(0.f, 0.f, 0.f, 1.f));
+}
+std::shared_ptr<Material> Orange() {
+    return Mat("PickupOrange", ShaderKind::Lit, Color(1.f, 0.5f, 0.05f), Color(0.6f, 0.25f, 0.f));
+}
+std::shared_ptr<Material> Black() {
+    return Mat("PickupBlack", ShaderKind::Lit, Color(0.08f, 0.08f, 0.1f), Color(0.02f, 0.f, 0.f));
+}
+std::shared_ptr<Material> Spark() {
+    return Mat("PickupSpark", ShaderKind::Additive, Color(1.f, 0.55f, 0.1f, 1.f), Color(0.f, 0.f, 0.f, 1.f));
+}
+std::shared_ptr<Material> KeyYellow() {
+    return Mat("PickupKey", ShaderKind::Lit, Color(1.f, 0.92f, 0.2f), Color(0.5f, 0.42f, 0.f));
+}
 
 void Coin(Transform* p) {
     auto disc = Shared("coin", [] { return Primitives::Cylinder(0.75f, 0.18f, 20); });
@@ -114,12 +135,24 @@ void Key(Transform* p) {
 
 void PickupLooks::AddModel(CollectibleType type, Transform* parent) {
     switch (type) {
-        case CollectibleType::Coin: Coin(parent); break;
-        case CollectibleType::Magneto: Magnet(parent); break;
-        case CollectibleType::ForceField: ForceField(parent); break;
-        case CollectibleType::SuperSpeed: SuperSpeed(parent); break;
-        case CollectibleType::Bomb: Bomb(parent); break;
-        case CollectibleType::Key: Key(parent); break;
+        case CollectibleType::Coin:
+            Coin(parent);
+            break;
+        case CollectibleType::Magneto:
+            Magnet(parent);
+            break;
+        case CollectibleType::ForceField:
+            ForceField(parent);
+            break;
+        case CollectibleType::SuperSpeed:
+            SuperSpeed(parent);
+            break;
+        case CollectibleType::Bomb:
+            Bomb(parent);
+            break;
+        case CollectibleType::Key:
+            Key(parent);
+            break;
     }
 }
 
@@ -135,8 +168,7 @@ Template PickupLooks::Pickup(CollectibleType type) {
             Transform* t = model->transform();
             Tweens::LocalRotate(t, {0.f, 360.f, 0.f}, 3.f, RotateMode::LocalAxisAdd)
                 .SetEase(Ease::Linear)
-                .SetLoops(-1)
-                ;
+                .SetLoops(-1);
         }
         return go;
     };
@@ -162,7 +194,8 @@ GameObject* PickupLooks::MagnetShell(Transform* rider) {
     horseshoe->transform()->SetLocalScale(Vector3(1.3f));
     Magnet(horseshoe->transform());
     auto field = Shared("magnetField", [] { return Primitives::Torus(5.f, 0.12f, 40, 6); });
-    auto fieldMat = Mat("MagnetField", ShaderKind::Additive, Color(1.f, 0.3f, 0.3f, 0.55f), Color(0.f, 0.f, 0.f, 1.f));
+    auto fieldMat =
+        Mat("MagnetField", ShaderKind::Additive, Color(1.f, 0.3f, 0.3f, 0.55f), Color(0.f, 0.f, 0.f, 1.f));
     Part(s, "FieldA", field, fieldMat, Vector3(0.f), {90.f, 0.f, 0.f});
     Part(s, "FieldB", field, fieldMat, Vector3(0.f), {90.f, 0.f, 0.f}, Vector3(0.75f));
     shell->SetActive(false);
@@ -207,9 +240,11 @@ GameObject* PickupLooks::SpeedStream(Transform* rider) {
 Template PickupLooks::RoadUnit(float width, float length) {
     return [width, length](Transform* parent) {
         GameObject* go = GameObject::Create("RoadUnit", parent);
-        auto slab = Shared("road" + std::to_string(width) + "x" + std::to_string(length),
-                           [width, length] { return Primitives::Box({width, 0.2f, length * 0.8f}); });
-        Part(go->transform(), "Slab", slab, Mat("RoadGlow", ShaderKind::Unlit, Color(1.f, 0.85f, 0.3f, 0.85f), Color(0.f, 0.f, 0.f, 1.f)));
+        auto slab = Shared("road" + std::to_string(width) + "x" + std::to_string(length), [width, length] {
+            return Primitives::Box({width, 0.2f, length * 0.8f});
+        });
+        Part(go->transform(), "Slab", slab,
+             Mat("RoadGlow", ShaderKind::Unlit, Color(1.f, 0.85f, 0.3f, 0.85f), Color(0.f, 0.f, 0.f, 1.f)));
         return go;
     };
 }

@@ -5,8 +5,8 @@
 #include "game/pickups/CollectibleType.h"
 
 namespace skylane {
-using nlohmann::json;
 using engine::Vector3;
+using nlohmann::json;
 
 namespace {
 std::optional<BlockType> BlockField(const json& e, const content::Where& w) {
@@ -30,8 +30,10 @@ PickupTuning PickupTuning::Load(const std::string& path) {
         t.pickupDistanceMagneto = content::Float(r, "pickupDistanceMagneto", t.pickupDistanceMagneto, w);
         t.superSpeedMultiplier = content::Float(r, "superSpeedMultiplier", t.superSpeedMultiplier, w);
         t.magnetoDurationSeconds = content::Float(r, "magnetoDurationSeconds", t.magnetoDurationSeconds, w);
-        t.forceFieldDurationSeconds = content::Float(r, "forceFieldDurationSeconds", t.forceFieldDurationSeconds, w);
-        t.superSpeedDurationSeconds = content::Float(r, "superSpeedDurationSeconds", t.superSpeedDurationSeconds, w);
+        t.forceFieldDurationSeconds =
+            content::Float(r, "forceFieldDurationSeconds", t.forceFieldDurationSeconds, w);
+        t.superSpeedDurationSeconds =
+            content::Float(r, "superSpeedDurationSeconds", t.superSpeedDurationSeconds, w);
     }
     if (j.contains("finish")) {
         const json& f = j["finish"];

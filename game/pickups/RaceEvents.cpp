@@ -18,7 +18,8 @@ engine::rx::Disposable RaceEvents::JoinPlayer(PlayerController& p) {
     group->Add(Collectible::OnKeyCollected.Subscribe([&p](const Unit&) { p.OnKeyCollected(); }));
     group->Add(Collectible::OnMagnetoCollected.Subscribe([&p](const Unit&) { p.OnMagnetoCollected(); }));
     group->Add(Collectible::OnForceFieldCollected.Subscribe([&p](const Unit&) { p.ForceFieldCollected(); }));
-    group->Add(Collectible::OnSuperSpeedCollected.Subscribe([&p](const Unit&) { p.OnSuperSpeedCollected(); }));
+    group->Add(
+        Collectible::OnSuperSpeedCollected.Subscribe([&p](const Unit&) { p.OnSuperSpeedCollected(); }));
     group->Add(Collectible::OnBombCollected.Subscribe([&p](const Unit&) { p.OnBombCollected(); }));
     group->Add(RiderCollision::OnTrickCollided.Subscribe([&p](const Unit&) { p.OnTrickCollided(); }));
     return group;

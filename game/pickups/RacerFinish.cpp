@@ -51,7 +51,8 @@ Vector3 FinishSpline::Evaluate(float t) const {
 void RacerFinish::Awake() {
     _overlayLayer = LayerMask::NameToLayer("Overlay");
     _obstacleLayer = LayerMask::NameToLayer("Obstacles");
-    _treasure = LevelController::OnTreasureShowup.Subscribe([this](const rx::Unit&) { ChangeLayerToObstacle(); });
+    _treasure =
+        LevelController::OnTreasureShowup.Subscribe([this](const rx::Unit&) { ChangeLayerToObstacle(); });
 }
 
 void RacerFinish::OnDestroy() {
@@ -68,7 +69,8 @@ void RacerFinish::Finish() {
     _rigidbody = GetComponent<Rigidbody>();
     _system = GetComponent<RiderSystem>();
     if (!_platform) {
-        Log::Warning("RacerFinish: no winners' platform in the scene; {} stays where it is", gameObject()->name);
+        Log::Warning("RacerFinish: no winners' platform in the scene; {} stays where it is",
+                     gameObject()->name);
         return;
     }
     _target = _isPlayer ? _platform->GetSpecialPlace() : _platform->GetPlace();
@@ -85,7 +87,8 @@ void RacerFinish::FinishAnimation() {
     const Vector3 from = _transform->position();
     if (Camera* cam = Camera::Main()) {
         const Vector3 look = cam->transform()->position() - from;
-        if (Vec3::SqrMagnitude(look) > 0.f) _cameraFacingRotation.y = Quat::ToEuler(Quat::LookRotation(look, Vec3::up)).y;
+        if (Vec3::SqrMagnitude(look) > 0.f)
+            _cameraFacingRotation.y = Quat::ToEuler(Quat::LookRotation(look, Vec3::up)).y;
     }
     _isFirst = _system && _system->GetPlace() == 1;
 
@@ -103,8 +106,7 @@ void RacerFinish::FinishAnimation() {
     _straighten.Kill();
     _face.Kill();
     _arc.Kill();
-    if (orientationRoot)
-        _straighten = Tweens::LocalRotate(orientationRoot, Vector3(0.f), 0.8f * duration);
+    if (orientationRoot) _straighten = Tweens::LocalRotate(orientationRoot, Vector3(0.f), 0.8f * duration);
     const float r = Random::Range(-1.f, 1.f);
     _face = Tweens::Rotate(_transform, _cameraFacingRotation + Vec3::up * (r * 20.f), 0.9f * duration);
     Transform* body = _transform;
@@ -125,7 +127,8 @@ void RacerFinish::FinishAnimation() {
     if (_isPlayer) {
         ChangeLayerToOverlay();
         if (_system && _system->WorldController())
-            if (PlayerController* pc = _system->WorldController()->PlayerController()) pc->OnFinishTriggered(_isFirst);
+            if (PlayerController* pc = _system->WorldController()->PlayerController())
+                pc->OnFinishTriggered(_isFirst);
     }
 }
 
@@ -137,7 +140,8 @@ void RacerFinish::OnLanded() {
     }
     // The jetpack stops: its flame goes out.
     if (GameObject* flame = FindNamed(_transform, "Flame")) flame->SetActive(false);
-    PlayerController* pc = _system && _system->WorldController() ? _system->WorldController()->PlayerController() : nullptr;
+    PlayerController* pc =
+        _system && _system->WorldController() ? _system->WorldController()->PlayerController() : nullptr;
     if (_isPlayer && pc) pc->Finish();
     if (_isFirst) {
         if (_isPlayer && pc && ParseWin(pc->WinnerAnimation().Value())) {
@@ -171,7 +175,8 @@ void RacerHangout::StartHanging() {
     _originalPosition = t->position();
     _originalRotation = t->rotation();
     const Vector2 c = Random::InsideUnitCircle();
-    const Vector3 target = _originalPosition + Vec3::right * (c.x * hangoutDistance) + Vec3::up * (c.y * hangoutDistance);
+    const Vector3 target =
+        _originalPosition + Vec3::right * (c.x * hangoutDistance) + Vec3::up * (c.y * hangoutDistance);
     _moveAnimation.Kill();
     _rotatingAnimation.Kill();
     _moveAnimation = Tweens::Move(t, target, duration).SetEase(Ease::OutQuad).SetLoops(-1, LoopType::Yoyo);

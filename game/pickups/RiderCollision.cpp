@@ -34,9 +34,11 @@ void RiderCollision::Awake() {
 void RiderCollision::OnDisable() { _disposable.Clear(); }
 
 void RiderCollision::ThrowDirt(const Collision& c) {
-    if (!dirtCollisionParticles || c.contactCount() == 0 || !c.gameObject || c.gameObject->CompareTag("Platform"))
+    if (!dirtCollisionParticles || c.contactCount() == 0 || !c.gameObject ||
+        c.gameObject->CompareTag("Platform"))
         return;
-    if (ParticlePool* pool = ParticlePool::Instance()) pool->Play(c.GetContact(0).point, ParticleFx::DirtParticles);
+    if (ParticlePool* pool = ParticlePool::Instance())
+        pool->Play(c.GetContact(0).point, ParticleFx::DirtParticles);
 }
 
 void RiderCollision::OnCollisionEnter(const Collision& c) {
@@ -158,7 +160,8 @@ void RiderCollision::Explode(int racerId, Weak<RacerPresenter> racerRef, Weak<Ga
     GameObject* bomb = bombRef.get();
     const Vector3 at = bomb ? bomb->transform()->position() : transform()->position();
     if (ParticlePool* pool = ParticlePool::Instance()) pool->Play(at, ParticleFx::BombFx);
-    if (SoundManager::HasInstance()) SoundManager::Instance()->PlaySoundPositioned(GameSound::GameBombExplosion, at);
+    if (SoundManager::HasInstance())
+        SoundManager::Instance()->PlaySoundPositioned(GameSound::GameBombExplosion, at);
     if (FeedbackManager* feedback = FeedbackManager::Instance()) feedback->PlayExplodeFeedback();
     Destroy(racer->gameObject());
     if (bomb) Destroy(bomb);

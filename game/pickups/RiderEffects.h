@@ -18,7 +18,7 @@ namespace skylane {
 
 class RiderEffects : public engine::Component {
 public:
-    static constexpr float ShellTime = 0.5f;         // seconds to grow or shrink a shell
+    static constexpr float ShellTime = 0.5f;  // seconds to grow or shrink a shell
     static constexpr float MagnetScale = 0.4f;
     static constexpr float ForceFieldScale = 2.4f;
     static constexpr float BlurOn = 0.3f, BlurOff = 0.1f;

@@ -101,7 +101,8 @@ TEST_F(Effects, ASecondPoolOrFeedbackManagerRemovesItself) {
     fb1->PlayCrashFeedback();
     fb1->PlayExplodeFeedback();
     fb1->PlayFinishFeedback();
-    EXPECT_EQ(haptics, (std::vector<HapticPattern>{HapticPattern::Crash, HapticPattern::Explode, HapticPattern::Finish}));
+    EXPECT_EQ(haptics, (std::vector<HapticPattern>{HapticPattern::Crash, HapticPattern::Explode,
+                                                   HapticPattern::Finish}));
 }
 
 TEST_F(Effects, AWinnerGetsEachFireworkOnceAndTheTreasureLowersTheMusic) {
@@ -110,7 +111,8 @@ TEST_F(Effects, AWinnerGetsEachFireworkOnceAndTheTreasureLowersTheMusic) {
     host->AddComponent<ParticlePool>()->fxPoolTemplates = FxTemplates::RacePool();
     host->AddComponent<FeedbackManager>();
     delete scope;
-    GameObject* go = Instantiate([](Transform* p) { return FinalFx::Build(p); }, {0.f, 5.f, 0.f}, Quat::Identity());
+    GameObject* go =
+        Instantiate([](Transform* p) { return FinalFx::Build(p); }, {0.f, 5.f, 0.f}, Quat::Identity());
     auto* fx = go->GetComponent<FinalFx>();
     fx->PlayWinner();
     Step(0.15f);
@@ -123,7 +125,8 @@ TEST_F(Effects, AWinnerGetsEachFireworkOnceAndTheTreasureLowersTheMusic) {
     for (ParticleFx k : {ParticleFx::FinishBoomStars, ParticleFx::FinishBoomFourStars})
         for (int i = 0; i < pool->InstanceCount(k); ++i) {
             GameObject* star = pool->InstanceAt(k, i);
-            if (Vec3::Distance(star->transform()->position(), Vector3(0.f, 5.f, 0.f)) <= fx->fireworkRadius + 1e-4f)
+            if (Vec3::Distance(star->transform()->position(), Vector3(0.f, 5.f, 0.f)) <=
+                fx->fireworkRadius + 1e-4f)
                 ++bursts;
         }
     EXPECT_GE(bursts, 2);
@@ -138,7 +141,8 @@ TEST_F(Effects, AWinnerGetsEachFireworkOnceAndTheTreasureLowersTheMusic) {
 
 TEST_F(Effects, WithTheSoundOffAWinnerStillGetsFireworksButNoMusic) {
     SettingsStore::Instance().SetInt("sound", 0);
-    GameObject* go = Instantiate([](Transform* p) { return FinalFx::Build(p); }, Vector3(0.f), Quat::Identity());
+    GameObject* go =
+        Instantiate([](Transform* p) { return FinalFx::Build(p); }, Vector3(0.f), Quat::Identity());
     auto* fx = go->GetComponent<FinalFx>();
     fx->PlayWinner();
     Step(3.f);

@@ -21,7 +21,8 @@ TEST_F(CollectibleTest, ElevenCoinsAreAllCountedAndOnlyCoinsVibrate) {
     auto a = Collectible::OnCoinCollected.Subscribe([&](const rx::Unit&) { ++coins; });
     auto b = Collectible::OnKeyCollected.Subscribe([&](const rx::Unit&) { ++keys; });
     std::vector<Collectible*> all;
-    for (int i = 0; i < 11; ++i) all.push_back(MakePickup(CollectibleType::Coin, {(float)i * 10.f, 0.f, 50.f}));
+    for (int i = 0; i < 11; ++i)
+        all.push_back(MakePickup(CollectibleType::Coin, {(float)i * 10.f, 0.f, 50.f}));
     Collectible* key = MakePickup(CollectibleType::Key, {0.f, 20.f, 50.f});
     Runtime::RunStarts();
     for (Collectible* c : all) c->Picked(c->transform()->position());
@@ -45,12 +46,14 @@ TEST_F(CollectibleTest, SoundSwitchedOffLeavesTheCounterAlone) {
 }
 
 TEST_F(CollectibleTest, EveryKindRaisesItsOwnNotification) {
-    const CollectibleType kinds[] = {CollectibleType::Coin,       CollectibleType::Magneto, CollectibleType::ForceField,
-                                     CollectibleType::SuperSpeed, CollectibleType::Bomb,    CollectibleType::Key};
+    const CollectibleType kinds[] = {CollectibleType::Coin,       CollectibleType::Magneto,
+                                     CollectibleType::ForceField, CollectibleType::SuperSpeed,
+                                     CollectibleType::Bomb,       CollectibleType::Key};
     int counts[6] = {};
     std::vector<rx::Disposable> subs;
     for (int i = 0; i < 6; ++i)
-        subs.push_back(Collectible::NotificationFor(kinds[i]).Subscribe([&counts, i](const rx::Unit&) { ++counts[i]; }));
+        subs.push_back(
+            Collectible::NotificationFor(kinds[i]).Subscribe([&counts, i](const rx::Unit&) { ++counts[i]; }));
     for (int i = 0; i < 6; ++i) MakePickup(kinds[i], {(float)i * 5.f, 0.f, 0.f})->Picked(Vector3(0.f));
     for (int i = 0; i < 6; ++i) EXPECT_EQ(counts[i], 1) << i;
     EXPECT_THROW(Collectible::NotificationFor(static_cast<CollectibleType>(9)), std::out_of_range);

@@ -1,5 +1,4 @@
 #include "PickupFixture.h"
-
 #include "engine/physics/Collision.h"
 #include "game/fx/FeedbackManager.h"
 #include "game/pickups/ObstacleAnimation.h"

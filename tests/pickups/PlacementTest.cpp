@@ -1,5 +1,4 @@
 #include "PickupFixture.h"
-
 #include "game/pickups/CoinsGenerator.h"
 #include "game/pickups/ObstacleAttribute.h"
 #include "game/pickups/PlatformAttribute.h"
@@ -51,7 +50,8 @@ TEST_F(PlacementTest, HandedOutPlacesAreNeverRepeatedAndRunOut) {
         Vector3 removed(0.f);
         for (const Vector3& b : before)
             if (std::find(p->Places().begin(), p->Places().end(), b) == p->Places().end()) removed = b;
-        EXPECT_LE(Vec3::Distance(Vector3(removed.x, 0.f, removed.z), Vector3(got.x, 0.f, got.z)), p->positionNoise + 1e-4f);
+        EXPECT_LE(Vec3::Distance(Vector3(removed.x, 0.f, removed.z), Vector3(got.x, 0.f, got.z)),
+                  p->positionNoise + 1e-4f);
         EXPECT_FLOAT_EQ(got.y, removed.y);
         EXPECT_EQ(std::find(taken.begin(), taken.end(), removed), taken.end());
         taken.push_back(removed);
@@ -105,7 +105,8 @@ TEST_F(PlacementTest, CreatorsZigzagAcrossThreeLanes) {
         int count;
         float length, offset, lane;
     };
-    for (const Case& k : {Case{7, 5.f, 1.f, 4.f}, Case{1, 3.f, 0.f, 2.f}, Case{0, 3.f, 0.f, 2.f}, Case{-2, 3.f, 0.f, 2.f}}) {
+    for (const Case& k :
+         {Case{7, 5.f, 1.f, 4.f}, Case{1, 3.f, 0.f, 2.f}, Case{0, 3.f, 0.f, 2.f}, Case{-2, 3.f, 0.f, 2.f}}) {
         GameObject* root;
         {
             BuildScope scope;
@@ -151,7 +152,9 @@ TEST_F(PlacementTest, TrickRingsStandAtOneOfTheirPlaces) {
         ring->positions = places;
         delete scope;
         ASSERT_GE(ring->ChosenIndex(), 0);
-        EXPECT_LT(Vec3::Distance(ringGo->transform()->position(), places[(size_t)ring->ChosenIndex()]->position()), 1e-5f);
+        EXPECT_LT(
+            Vec3::Distance(ringGo->transform()->position(), places[(size_t)ring->ChosenIndex()]->position()),
+            1e-5f);
         seen[ring->ChosenIndex()]++;
         Destroy(block);
         Step(Dt);
@@ -217,7 +220,7 @@ TEST_F(PlacementTest, TheFinishFlightTakesItsDurationsAndLandsWithGravity) {
     EXPECT_LT(Vec3::Distance(rider->transform()->position(), target), 0.2f);
     EXPECT_NE(GameObject::Find("Spline"), nullptr);
     Step(0.5f);
-    EXPECT_EQ(GameObject::Find("Spline"), nullptr);  // gone 1.5 s after the start
+    EXPECT_EQ(GameObject::Find("Spline"), nullptr);        // gone 1.5 s after the start
     EXPECT_EQ(finish->Animation().rfind("Loose", 0), 0u);  // not placed first: a lose animation
 }
 

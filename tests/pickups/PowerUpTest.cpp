@@ -1,5 +1,4 @@
 #include "PickupFixture.h"
-
 #include "game/pickups/RiderEffects.h"
 
 namespace pickuptest {

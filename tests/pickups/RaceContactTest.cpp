@@ -7,10 +7,10 @@
 #include "game/progression/PlayerController.h"
 #include "game/race/AutoplayPolicy.h"
 #include "game/race/FinishLine.h"
-#include "game/race/WaypointsAgent.h"
 #include "game/race/RacerController.h"
 #include "game/race/RacerPresenter.h"
 #include "game/race/RiderSystem.h"
+#include "game/race/WaypointsAgent.h"
 
 namespace flowtest {
 
@@ -32,7 +32,7 @@ protected:
     }
     static void Bump(RacerPresenter* bot) {
         bot->System()->GetComponent<RiderCollision>()->OnPlayerContact(bot->System()->transform()->position(),
-                                                                        {1.f, 0.f, 0.f});
+                                                                       {1.f, 0.f, 0.f});
     }
     WorldController* wc = nullptr;
 };
@@ -119,7 +119,8 @@ TEST_F(RaceContact, RacersFlyOntoThePlatformAndThePlayerLandsOnTheSpecialPlace) 
     EXPECT_NEAR(Vec3::Distance(player->System()->transform()->position(), finish->Target()), 0.f, 1.5f);
     const bool first = wc->PlayerController()->Place().Value() == 1;
     EXPECT_EQ(finish->Animation().rfind(first ? "Win" : "Loose", 0), 0u) << finish->Animation();
-    // Let the bots come in (until the finish screen asks for the next race); each lands on a place of its own.
+    // Let the bots come in (until the finish screen asks for the next race); each lands on a place of its
+    // own.
     Run(20.f);
     ASSERT_FALSE(wc->IsPausingForReload());
     std::vector<Vector3> targets;
@@ -129,7 +130,8 @@ TEST_F(RaceContact, RacersFlyOntoThePlatformAndThePlayerLandsOnTheSpecialPlace) 
         for (const Vector3& t : targets) EXPECT_GT(Vec3::Distance(t, rf->Target()), 1e-3f);
         targets.push_back(rf->Target());
         if (rf->WasFirst()) {
-            EXPECT_TRUE(rf->Animation() == "Win01" || rf->Animation() == "Win02" || rf->Animation() == "Win03");
+            EXPECT_TRUE(rf->Animation() == "Win01" || rf->Animation() == "Win02" ||
+                        rf->Animation() == "Win03");
         }
     }
     EXPECT_FALSE(targets.empty());

@@ -1,8 +1,9 @@
 // pickupshots OUTDIR [LEVEL] [SEED]: plays one autoplay race in a window (use xvfb-run on a
 // machine without a display) and writes magnet.png, break.png, landing.png and landing_late.png.
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
-#include <unistd.h>
 
 #include "app/Options.h"
 #include "app/Scenes.h"
@@ -15,22 +16,22 @@
 #include "engine/input/Input.h"
 #include "engine/loop/FrameLoop.h"
 #include "engine/platform/SettingsStore.h"
+#include "engine/render/CameraRig.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Screenshot.h"
-#include "engine/render/CameraRig.h"
 #include "game/flow/World.h"
-#include "game/pickups/PlatformAttribute.h"
-#include "game/pickups/RacerFinish.h"
-#include "game/race/AutoplayPolicy.h"
-#include "game/race/WaypointsAgent.h"
 #include "game/flow/WorldController.h"
 #include "game/pickups/Collectible.h"
 #include "game/pickups/ObstacleAttribute.h"
+#include "game/pickups/PlatformAttribute.h"
+#include "game/pickups/RacerFinish.h"
 #include "game/pickups/RiderPlayer.h"
 #include "game/progression/PlayerController.h"
+#include "game/race/AutoplayPolicy.h"
 #include "game/race/RacerController.h"
 #include "game/race/RacerPresenter.h"
 #include "game/race/RiderSystem.h"
+#include "game/race/WaypointsAgent.h"
 
 using namespace engine;
 using namespace skylane;
@@ -86,7 +87,8 @@ int main(int argc, char** argv) {
         if (!player && !finished) continue;
         if (!policyQuiet && player) {
             // Nobody collects the finish screen: the race stays on after the finish.
-            if (auto* policy = player->Agent()->GetComponent<AutoplayPolicy>()) policy->finishScreen = nullptr;
+            if (auto* policy = player->Agent()->GetComponent<AutoplayPolicy>())
+                policy->finishScreen = nullptr;
             policyQuiet = true;
         }
         RiderPlayer* rider = player ? player->System()->GetComponent<RiderPlayer>() : nullptr;
@@ -127,13 +129,17 @@ int main(int argc, char** argv) {
             if (PlatformAttribute* platform = PlatformAttribute::Current()) {
                 Transform* pt = platform->transform();
                 const Vector3 centre = pt->position();
-                look(centre - pt->forward() * 24.f + Vec3::up * 9.f + pt->right() * 6.f, centre + Vec3::up * 1.f);
+                look(centre - pt->forward() * 24.f + Vec3::up * 9.f + pt->right() * 6.f,
+                     centre + Vec3::up * 1.f);
             }
-        if (landedAt >= 0 && frame == landedAt + 20) landShot = Screenshot::SavePNG(out + "/landing.png") ? 1 : 0;
+        if (landedAt >= 0 && frame == landedAt + 20)
+            landShot = Screenshot::SavePNG(out + "/landing.png") ? 1 : 0;
         int landedBots = 0;
         if (landedAt >= 0)
             for (RacerPresenter* r : wc->RacerController()->GetAllRacers())
-                if (auto* rf = r->System()->GetComponent<RacerFinish>(); rf && !r->IsPlayer() && rf->HasLanded()) ++landedBots;
+                if (auto* rf = r->System()->GetComponent<RacerFinish>();
+                    rf && !r->IsPlayer() && rf->HasLanded())
+                    ++landedBots;
         if (landedAt >= 0 && (landedBots >= 4 || frame >= landedAt + 60 * 25)) {
             Screenshot::SavePNG(out + "/landing_late.png");
             break;
