@@ -1,6 +1,7 @@
 // Bots bumping the player in the real race scene: bombs with the sound on and off, knock-aside and
 // re-adding, and the finish flight onto the platform.
 #include "flow/RaceSceneFixture.h"
+#include "game/pickups/Collectible.h"
 #include "game/pickups/PlatformAttribute.h"
 #include "game/pickups/RacerFinish.h"
 #include "game/pickups/RiderCollision.h"
@@ -136,6 +137,42 @@ TEST_F(RaceContact, RacersFlyOntoThePlatformAndThePlayerLandsOnTheSpecialPlace) 
     }
     EXPECT_FALSE(targets.empty());
     sub->Dispose();
+}
+
+}  // namespace flowtest
+
+namespace flowtest {
+
+TEST_F(RaceContact, CullingHidesFarPickupsAndNeverBringsBackATakenOne) {
+    Load();
+    for (int f = 0; f < 60 * 10 && !wc->IsReadyToStart(); ++f) FrameLoop::RunFrame(1.f / 60.f);
+    ASSERT_TRUE(wc->IsReadyToStart());
+    Run(1.2f);  // the race loop is on and has culled once
+    RacerPresenter* player = nullptr;
+    for (RacerPresenter* r : wc->RacerController()->GetAllRacers())
+        if (r->IsPlayer()) player = r;
+    ASSERT_NE(player, nullptr);
+    const Vector3 p = player->System()->transform()->position();
+    const float reach = wc->FarClipDistance() * 0.9f;
+    Collectible* nearOne = nullptr;
+    int far = 0, farHidden = 0;
+    for (GameObject* go : Collectible::AllCollectibles) {
+        auto* c = go->GetComponent<Collectible>();
+        const float d = Vec3::Distance(go->transform()->position(), p);
+        if (d > reach + 60.f) {
+            ++far;
+            if (!go->activeInHierarchy()) ++farHidden;
+        } else if (d < reach - 60.f && !c->IsPicked() && !nearOne) {
+            nearOne = c;
+        }
+    }
+    EXPECT_GT(far, 0);
+    EXPECT_EQ(farHidden, far);
+    ASSERT_NE(nearOne, nullptr);
+    nearOne->Picked(nearOne->transform()->position());
+    Run(2.1f);
+    EXPECT_FALSE(nearOne->gameObject()->activeSelf());
+    EXPECT_TRUE(nearOne->IsPicked());
 }
 
 }  // namespace flowtest
