@@ -69,8 +69,14 @@ void RacerFinish::Finish() {
     _rigidbody = GetComponent<Rigidbody>();
     _system = GetComponent<RiderSystem>();
     if (!_platform) {
+        // Nowhere to fly to: the racer stays where it is, and the player's race still ends.
         Log::Warning("RacerFinish: no winners' platform in the scene; {} stays where it is",
                      gameObject()->name);
+        if (_isPlayer && _system && _system->WorldController())
+            if (PlayerController* pc = _system->WorldController()->PlayerController()) {
+                pc->OnFinishTriggered(_system->GetPlace() == 1);
+                pc->Finish();
+            }
         return;
     }
     _target = _isPlayer ? _platform->GetSpecialPlace() : _platform->GetPlace();
