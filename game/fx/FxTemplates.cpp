@@ -156,7 +156,7 @@ Template FxTemplates::HitEffect() {
         ParticleSystem* ps = AddBurst(
             go,
             {18, 0.35f, 4.f, 9.f, 0.3f, 0.2f, 0.f, Color(0.7f, 0.9f, 1.f, 1.f), Color(0.3f, 0.5f, 1.f, 0.f)},
-            StopAction::Destroy);
+            StopAction::Disable);
         ps->playOnAwake = true;
         ParticleSystem* ring = AddBurst(Child(go, "Flash"),
                                         {1, 0.15f, 0.f, 0.f, 1.8f, 0.f, 0.f, Color(1.f, 1.f, 1.f, 0.9f),
@@ -169,9 +169,9 @@ Template FxTemplates::HitEffect() {
 
 std::vector<ParticleItem> FxTemplates::RacePool() {
     return {
-        {12, PickupSparkle(), ParticleFx::PickupFx},
+        {16, PickupSparkle(), ParticleFx::PickupFx},
         {3, BombBlast(), ParticleFx::BombFx},
-        {6, Dirt(), ParticleFx::DirtParticles},
+        {12, Dirt(), ParticleFx::DirtParticles},
         {4, FinishBoomStars(), ParticleFx::FinishBoomStars},
         {4, FinishBoomFourStars(), ParticleFx::FinishBoomFourStars},
     };

@@ -1,8 +1,8 @@
 #pragma once
 // The race's effect templates: the pickup sparkle, the bomb blast, the dirt thrown by a scrape,
 // the two kinds of finish fireworks (one big star burst; four smaller bursts in four colours one
-// after another) and the hit flash on a bot that bumped the player. Pooled effects hide
-// themselves when they finish; the hit flash removes itself.
+// after another) and the hit flash on a bot that bumped the player. Every effect hides itself
+// when it finishes (the hit flash plays again each time it is shown).
 #include <vector>
 
 #include "engine/core/Runtime.h"

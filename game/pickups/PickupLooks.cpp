@@ -234,6 +234,7 @@ GameObject* PickupLooks::SpeedStream(Transform* rider) {
     ps->colorOverLifetime.keys = {{0.f, Color(1.f, 0.85f, 0.4f, 0.9f)}, {1.f, Color(1.f, 0.3f, 0.05f, 0.f)}};
     ps->sizeOverLifetime.keys = {{0.f, 1.f}, {1.f, 0.2f}};
     ps->material = Spark();
+    go->SetActive(false);
     return go;
 }
 

@@ -106,7 +106,13 @@ void RiderCollision::OnPlayerContact(const Vector3& p, const Vector3& n) {
     RacerPresenter* racer = Presenter();
     if (!registry->HasRacer(id) || !racer || racer->IsBombed()) return;
     Transform* body = _riderSystem->transform();
-    if (hitEffect) Instantiate(hitEffect, p, Quat::Identity(), body);
+    if (GameObject* hit = _hit.get()) {
+        hit->SetActive(false);  // showing it again replays it
+        hit->transform()->SetPosition(p);
+        hit->SetActive(true);
+    } else if (hitEffect) {
+        _hit = Instantiate(hitEffect, p, Quat::Identity(), body);
+    }
     auto* rigidbody = GetComponent<Rigidbody>();
     const Vector3 push = Vec3::Normalize(n) * KnockImpulse;
     PlayerController* player = wc->PlayerController();

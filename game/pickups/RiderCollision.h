@@ -66,6 +66,8 @@ private:
     RiderSystem* _riderSystem = nullptr;
     RiderPlayer* _riderPlayer = nullptr;
     engine::rx::CompositeDisposable _disposable;
+    engine::Weak<engine::GameObject>
+        _hit;  // this bot's hit flash, made on the first bump and shown again after
 };
 
 }  // namespace skylane

@@ -56,10 +56,14 @@ void RiderEffects::SetForceFieldState(bool on) {
 void RiderEffects::SetSuperSpeedState(bool on) {
     if (_motionBlur) _motionBlur->intensity = on ? BlurOn : BlurOff;
     if (!superSpeed) return;
-    if (on)
+    // The stream's object is off while it does not play, so an idle stream costs nothing.
+    if (on) {
+        superSpeed->gameObject()->SetActive(true);
         superSpeed->Play(true);
-    else
+    } else {
         superSpeed->Stop(true);
+        superSpeed->gameObject()->SetActive(false);
+    }
 }
 
 void RiderEffects::PlayTrick() {
