@@ -169,9 +169,9 @@ Template FxTemplates::HitEffect() {
 
 std::vector<ParticleItem> FxTemplates::RacePool() {
     return {
-        {16, PickupSparkle(), ParticleFx::PickupFx},
+        {12, PickupSparkle(), ParticleFx::PickupFx},
         {3, BombBlast(), ParticleFx::BombFx},
-        {12, Dirt(), ParticleFx::DirtParticles},
+        {6, Dirt(), ParticleFx::DirtParticles},
         {4, FinishBoomStars(), ParticleFx::FinishBoomStars},
         {4, FinishBoomFourStars(), ParticleFx::FinishBoomFourStars},
     };
