@@ -11,6 +11,9 @@
 #include "engine/loop/FrameLoop.h"
 #include "game/flow/World.h"
 #include "game/flow/WorldController.h"
+#include "game/pickups/Collectible.h"
+#include "game/pickups/ObstacleAttribute.h"
+#include "game/pickups/RiderCollision.h"
 #include "game/progression/PlayerController.h"
 #include "game/race/FinishLine.h"
 #include "game/race/RacerController.h"
@@ -23,8 +26,10 @@ std::string RaceResult::ToJson() const {
     return fmt::format(
         "{{\"level\": {}, \"place\": {}, \"racers\": {}, \"coins\": {}, \"diamonds\": {}, \"keys\": {}, "
         "\"finish_time\": {:.3f}, \"frames\": {}, \"race_frames\": {}, \"ms_per_frame\": {:.4f}, "
-        "\"allocs_per_frame\": {:.3f}}}",
-        level, place, racers, coins, diamonds, keys, finishTime, frames, raceFrames, msPerFrame, allocsPerFrame);
+        "\"allocs_per_frame\": {:.3f}, \"pickups\": {}, \"obstacle_hits\": {}, \"obstacles_broken\": {}, "
+        "\"bombs_used\": {}, \"bots_exploded\": {}}}",
+        level, place, racers, coins, diamonds, keys, finishTime, frames, raceFrames, msPerFrame, allocsPerFrame, pickups,
+        obstacleHits, obstaclesBroken, bombsUsed, botsExploded);
 }
 
 namespace {
@@ -79,6 +84,11 @@ void RaceBatch::Run(int races, const std::function<void(const RaceResult&)>& onR
                 r.coins = p->Coins().Value() - coins0;
                 r.diamonds = p->Diamonds().Value() - diamonds0;
                 r.keys = p->Keys().Value() - keys0;
+                r.pickups = Collectible::PickedCount;
+                r.obstacleHits = ObstacleAttribute::HitCount;
+                r.obstaclesBroken = ObstacleAttribute::BrokenCount;
+                r.bombsUsed = RiderCollision::BombsUsed;
+                r.botsExploded = RiderCollision::BotsExploded;
                 if (timedOut && !reloading) {
                     Log::Warning("race {} did not finish within {} frames; reported last", race + 1, _frameLimit);
                     r.place = r.racers;

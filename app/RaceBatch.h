@@ -18,6 +18,11 @@ struct RaceResult {
     double msPerFrame = 0.0;   // mean CPU time per frame
     double allocsPerFrame = 0.0;  // after the race's first second
     bool finished = false;
+    int pickups = 0;          // pickups the player took
+    int obstacleHits = 0;     // the player's hits on obstacles
+    int obstaclesBroken = 0;  // obstacles the player broke
+    int bombsUsed = 0;        // bombs the player stuck on bots
+    int botsExploded = 0;     // bombed bots that blew up
     std::string ToJson() const;
 };
 

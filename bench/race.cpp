@@ -22,6 +22,9 @@
 #include "game/flow/World.h"
 #include "game/flow/WorldController.h"
 #include "game/level/LevelContent.h"
+#include "game/pickups/Collectible.h"
+#include "game/pickups/ObstacleAttribute.h"
+#include "game/pickups/RiderCollision.h"
 #include "game/race/FinishLine.h"
 #include "game/race/RacerController.h"
 #include "game/race/TrackController.h"
@@ -116,6 +119,10 @@ void BM_Race(benchmark::State& state) {
     std::printf("RESULT race_allocs_per_frame %.2f allocs\n", perFrame);
     std::printf("RESULT race_frames %zu frames\n", frameMs.size());
     std::printf("RESULT race_racers %d racers\n", level.racers);
+    // What the pickups did in that race (their work is part of the figures above).
+    std::printf("RESULT race_pickups %d pickups\n", Collectible::PickedCount);
+    std::printf("RESULT race_obstacles_broken %d obstacles\n", ObstacleAttribute::BrokenCount);
+    std::printf("RESULT race_bombs_used %d bombs\n", RiderCollision::BombsUsed);
 }
 
 }  // namespace

@@ -55,7 +55,9 @@ void ParticleSystem::ForChildren(const std::function<void(ParticleSystem*)>& fn)
 
 void ParticleSystem::Play(bool withChildren) {
     if (!_playing) {
-        std::stable_sort(bursts.begin(), bursts.end(), [](const Burst& a, const Burst& b) { return a.time < b.time; });
+        // Sorting allocates a buffer: skip it when the bursts are in order already (the usual case).
+        auto byTime = [](const Burst& a, const Burst& b) { return a.time < b.time; };
+        if (!std::is_sorted(bursts.begin(), bursts.end(), byTime)) std::stable_sort(bursts.begin(), bursts.end(), byTime);
         _playing = true;
         _time = 0.f;
         _emitAccumulator = 0.f;

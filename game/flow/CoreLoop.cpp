@@ -8,6 +8,7 @@
 #include "game/flow/World.h"
 #include "game/flow/WorldController.h"
 #include "game/level/WorldBuilder.h"
+#include "game/pickups/Collectible.h"
 #include "game/progression/LevelController.h"
 #include "game/progression/PlayerController.h"
 #include "game/race/Block.h"
@@ -30,6 +31,11 @@ CoreLoop::CoreLoop(WorldController* wc) : _worldController(wc) {
             _allBlocks.push_back(block->transform());
             _allBlocksGo.push_back(block->gameObject());
         }
+    }
+    for (GameObject* go : Collectible::AllCollectibles) {
+        _allCollectibles.push_back(go->transform());
+        _allCollectiblesComp.push_back(go->GetComponent<Collectible>());
+        _allCollectiblesGo.push_back(go);
     }
     for (RacerPresenter* r : wc->RacerController()->GetAllRacers())
         if (r->IsPlayer()) _playerTransform = r->System()->transform();
@@ -64,6 +70,10 @@ void CoreLoop::UpdateVisibility() {
     Vector3 p = _playerTransform->position();
     for (size_t i = 0; i < _allBlocks.size(); ++i)
         _allBlocksGo[i]->SetActive(Vec3::Distance(p, _allBlocks[i]->position()) <= _farClipDistance);
+    for (size_t i = 0; i < _allCollectibles.size(); ++i) {
+        if (!_allCollectiblesComp[i] || _allCollectiblesComp[i]->IsPicked()) continue;
+        _allCollectiblesGo[i]->SetActive(Vec3::Distance(p, _allCollectibles[i]->position()) <= _farClipDistance);
+    }
 }
 
 void CoreLoop::UpdatePlaces() {

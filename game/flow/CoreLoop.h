@@ -41,6 +41,9 @@ private:
     float _farClipDistance = 0.f;
     std::vector<engine::Transform*> _allBlocks;
     std::vector<engine::GameObject*> _allBlocksGo;
+    std::vector<engine::Transform*> _allCollectibles;
+    std::vector<class Collectible*> _allCollectiblesComp;
+    std::vector<engine::GameObject*> _allCollectiblesGo;
 };
 
 }  // namespace skylane

@@ -9,7 +9,15 @@
 #include "engine/render/Camera.h"
 #include "engine/render/CameraRig.h"
 #include "engine/render/Light.h"
+#include "engine/render/PostProcessVolume.h"
 #include "game/audio/RaceAudio.h"
+#include "game/fx/FeedbackManager.h"
+#include "game/fx/FinalFx.h"
+#include "game/fx/FxTemplates.h"
+#include "game/fx/ParticlePool.h"
+#include "game/pickups/PickupTuning.h"
+#include "game/pickups/RiderEffects.h"
+#include "game/pickups/SimpleMeshExploder.h"
 #include "game/flow/UIContainer.h"
 #include "game/flow/World.h"
 #include "game/level/EnemyFactory.h"
@@ -51,10 +59,9 @@ const RaceContent& LoadRaceContent() {
 
 void BuildGameplayScene(const GameplaySceneOptions& options) {
     const RaceContent& content = LoadRaceContent();
-    // Riders pass through each other until rider-to-rider hits are handled: bodies that block each
-    // other would leave a rider stuck behind its own mover.
+    // Riders bump into each other: a bot touching the player is bombed or knocked aside.
     int racerLayer = LayerMask::NameToLayer("Racer");
-    Physics::IgnoreLayerCollision(racerLayer, racerLayer, true);
+    Physics::IgnoreLayerCollision(racerLayer, racerLayer, false);
     LevelContent& level = LevelContent::Shared();
 
     GameObject* camGo = GameObject::Create("Main Camera");
@@ -67,6 +74,19 @@ void BuildGameplayScene(const GameplaySceneOptions& options) {
     camGo->AddComponent<CameraBrain>();
     RaceAudio::AddListener(camGo);
     RaceAudio::AddSoundManager();
+
+    // The pooled effects, the vibration feedback, the obstacle breaker and the post-processing.
+    GameObject* effects = GameObject::Create("Effects");
+    {
+        BuildScope scope;
+        effects->AddComponent<ParticlePool>()->fxPoolTemplates = FxTemplates::RacePool();
+        effects->AddComponent<FeedbackManager>();
+        auto* exploder = effects->AddComponent<SimpleMeshExploder>();
+        exploder->cutCascades = PickupTuning::Shared().cutCascades;
+        exploder->explodeForce = PickupTuning::Shared().explodeForce;
+    }
+    GameObject* post = GameObject::Create(FinalFx::PostProcessingName);
+    post->AddComponent<PostProcessVolume>()->motionBlur.intensity = RiderEffects::BlurOff;
 
     GameObject* vcamGo = GameObject::Create("Race Camera");
     auto* vcam = vcamGo->AddComponent<VirtualCamera>();

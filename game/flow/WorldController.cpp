@@ -8,6 +8,8 @@
 #include "game/flow/UIController.h"
 #include "game/flow/World.h"
 #include "game/level/LevelSetup.h"
+#include "game/pickups/RaceEvents.h"
+#include "game/pickups/RiderPlayer.h"
 #include "game/progression/ChestController.h"
 #include "game/progression/LevelController.h"
 #include "game/progression/PlayerController.h"
@@ -51,6 +53,8 @@ void WorldController::Initialize(skylane::World* world) {
     flow.Reload = [this] { Reload(); };
     // The treasure screen comes with the screens; until then the chest game ends at once.
     flow.ShowTreasure = [](std::function<void()> complete) { complete(); };
+    flow.subscribeRaceEvents = [](skylane::LevelController& level) { return RaceEvents::JoinLevel(level); };
+    RaceEvents::ResetCounters();
     _levelController->Initialize(world->Waypoints(), world->Racers(), _playerController.get(), std::move(flow));
     const LevelSetup* level = world->LevelSetup();
     _levelController->SetIsBonus(level->IsBonus());
@@ -74,7 +78,15 @@ void WorldController::Initialize(skylane::World* world) {
         link.place = &system->Place();
         link.distancePercent = [this, system] { return _calculatorController->CalculateDistancePercent(system->GetId()); };
         player->Agent()->SetPlayerController(_playerController.get());
+        if (RiderPlayer* rider = system->GetComponent<RiderPlayer>()) {
+            Weak<RiderPlayer> r(rider);
+            link.activateMagneto = [r] { if (RiderPlayer* p = r.get()) p->ActivateMagneto(); };
+            link.activateForceField = [r] { if (RiderPlayer* p = r.get()) p->ActivateForceField(); };
+            link.activateSuperSpeed = [r] { if (RiderPlayer* p = r.get()) p->ActivateSuperSpeed(); };
+            link.activateFinish = [r](bool winner) { if (RiderPlayer* p = r.get()) p->ActivateFinish(winner); };
+        }
     }
+    link.subscribeRaceEvents = [](skylane::PlayerController& pc) { return RaceEvents::JoinPlayer(pc); };
     _playerController->Initialize(world->PlayerStorage(), world->ShopCollection(), std::move(link));
     _botController->Initialize(_racerController.get());
     _racerController->InitializeAI();

@@ -340,7 +340,11 @@ int BlockLibrary::Count() const {
     return static_cast<int>(std::count_if(_defs.begin(), _defs.end(), [](const auto& d) { return d.has_value(); }));
 }
 
-GameObject* BlockLibrary::Build(BlockType type, Transform* parent) const { return BuildDepth(type, parent, 0); }
+GameObject* BlockLibrary::Build(BlockType type, Transform* parent) const {
+    GameObject* root = BuildDepth(type, parent, 0);
+    if (root && onBlock) onBlock(root, type);
+    return root;
+}
 
 GameObject* BlockLibrary::BuildDepth(BlockType type, Transform* parent, int depth) const {
     const BlockDef* def = Find(type);

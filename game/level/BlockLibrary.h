@@ -99,6 +99,9 @@ public:
 
     PieceHook onPiece;
     TriggerHook onTrigger;
+    // Called once a whole block (its children included) is built, before it wakes.
+    using BlockHook = std::function<void(engine::GameObject*, BlockType)>;
+    BlockHook onBlock;
 
 private:
     engine::GameObject* BuildDepth(BlockType type, engine::Transform* parent, int depth) const;

@@ -8,6 +8,7 @@
 #include "game/level/StaffFactory.h"
 #include "game/level/TrackFactory.h"
 #include "game/level/TrackVisuals.h"
+#include "game/pickups/PickupContent.h"
 
 namespace skylane {
 
@@ -46,6 +47,12 @@ void LevelContent::AddFactories(engine::GameObject* factories) const {
         if (TrackVisuals* v = weak.get()) v->Dress(g);
     };
     if (blocks) blocks->onPiece = [dress](engine::GameObject* g, const PieceDef&) { dress(g); };
+    // Pickups, obstacles, rings and the platform come alive as each block is built.
+    engine::Weak<PickupContent> pickups(factories->AddComponent<PickupContent>());
+    if (blocks)
+        blocks->onBlock = [pickups](engine::GameObject* g, BlockType type) {
+            if (PickupContent* p = pickups.get()) p->MakeLive(g, type);
+        };
     sf->crownHolder = StaffFactory::DefaultCrownHolder(dress);
 }
 

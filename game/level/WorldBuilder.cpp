@@ -9,6 +9,7 @@
 #include "game/level/PlayerFactory.h"
 #include "game/level/StaffFactory.h"
 #include "game/level/TrackFactory.h"
+#include "game/pickups/Collectible.h"
 #include "game/race/Block.h"
 #include "game/race/RacerPresenter.h"
 
@@ -110,8 +111,8 @@ void WorldBuilder::InitRacers(Transform* start, std::vector<EnemySetup>& enemies
     }
 }
 
-void WorldBuilder::Destruct() {
-    // The global collectible list belongs to the pickups; nothing of it is kept here yet.
-}
+const std::vector<GameObject*>& WorldBuilder::GetCollectibles() const { return Collectible::AllCollectibles; }
+
+void WorldBuilder::Destruct() { Collectible::AllCollectibles.clear(); }
 
 }  // namespace skylane

@@ -31,6 +31,8 @@ public:
     const std::vector<Block*>& GetBlocks() const { return _blocks; }
     const std::vector<engine::Transform*>& GetWaypoints() const { return _waypoints; }
     const std::vector<engine::GameObject*>& GetStaff() const { return _staff; }
+    // Every pickup in the scene (the global list of the collectibles).
+    const std::vector<engine::GameObject*>& GetCollectibles() const;
     void Destruct();
 
     // Grid slots for count bots behind the start transform (rows of five: centre, up, right, down, left).

@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "game/flow/WorldController.h"
+#include "game/pickups/RacerFinish.h"
 #include "game/progression/PlayerController.h"
 #include "game/race/RacerController.h"
 #include "game/race/RacerPresenter.h"
@@ -28,16 +29,21 @@ void FinishLine::Update() {
     Vector3 f = transform()->forward();
     for (RacerPresenter* r : worldController->RacerController()->GetAllRacers()) {
         WaypointsMover* mover = r->Agent()->WaypointsMover();
-        if (mover->IsFinish()) continue;
-        Vector3 d = r->System()->Rider()->position() - p;
-        if (Vec3::Dot(d, f) < 0.f || Vec3::Magnitude(d) > radius) continue;
-        mover->Finished();
         int id = r->System()->GetId();
-        if (id >= 0 && id < 64) _finishFrames[id] = Time::FrameCount();
-        if (r->IsPlayer() && !_playerFinished) {
-            _playerFinished = true;
-            worldController->PlayerController()->Finish();
+        if (!mover->IsFinish() && !detectCrossing) {
+            // A racer that reached the end of the track beside the finish trigger still finishes.
+            if (!mover->IsStopMoving()) continue;
+            mover->Finished();
+            if (auto* flight = r->System()->GetComponent<RacerFinish>()) flight->Finish();
         }
+        if (!mover->IsFinish()) {
+            Vector3 d = r->System()->Rider()->position() - p;
+            if (Vec3::Dot(d, f) < 0.f || Vec3::Magnitude(d) > radius) continue;
+            mover->Finished();
+            if (r->IsPlayer()) worldController->PlayerController()->Finish();
+        }
+        if (id >= 0 && id < 64 && _finishFrames[id] < 0) _finishFrames[id] = Time::FrameCount();
+        if (r->IsPlayer()) _playerFinished = true;
     }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// Marks racers finished as their rider bodies cross the finish: the plane through the finish point
-// across the track's heading, within `radius` of the point. The player's crossing ends the player's
-// race at once (there is no finish flight onto the platform yet).
+// Notes when each racer finishes. With a finish trigger in the track the rider's collision marks
+// the racer finished (and flies it onto the platform); without one this line does: the plane
+// through the finish point across the track's heading, within `radius` of the point, and the
+// player's crossing then ends the race at once.
 #include "engine/core/Component.h"
 #include "engine/math/Mathf.h"
 
@@ -13,6 +14,7 @@ class FinishLine : public engine::Component {
 public:
     float radius = 30.f;  // units around the finish point that count as through the gate
     WorldController* worldController = nullptr;
+    bool detectCrossing = true;  // false when the track's finish trigger does the finishing
 
     void Update() override;
     // Frame number at which each racer id finished (-1 while flying), for reports and tests.

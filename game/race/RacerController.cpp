@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "game/ai/AIInput.h"
 #include "game/flow/WorldController.h"
+#include "game/pickups/RacerFinish.h"
 #include "game/race/CalculatorController.h"
 #include "game/race/FollowTarget.h"
 #include "game/race/OrientToTarget.h"
@@ -66,10 +67,15 @@ void RacerController::InitializeAI() {
         if (auto* ai = racer->Agent()->GetComponent<AIInput>()) ai->Initialize(racer->System());
 }
 
-// The racers' idle hover at the start belongs to the hover component, which is not in the game yet:
-// until it is, the racers simply wait at their grid slots.
-void RacerController::OnEnterStartLoop() {}
-void RacerController::OnExitStartLoop() {}
+void RacerController::OnEnterStartLoop() {
+    for (const auto& [id, racer] : _racers)
+        if (auto* hangout = racer->System()->GetComponent<RacerHangout>()) hangout->StartHanging();
+}
+
+void RacerController::OnExitStartLoop() {
+    for (const auto& [id, racer] : _racers)
+        if (auto* hangout = racer->System()->GetComponent<RacerHangout>()) hangout->StopHanging();
+}
 
 void RacerController::UpdatePlaces() {
     for (const auto& [id, place] : _calculatorController->CalculatePlaces()) {

@@ -4,8 +4,19 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/audio/AudioSource.h"
 #include "game/ai/AIInput.h"
 #include "game/ai/ObstacleAvoidance.h"
+#include "game/audio/SoundContent.h"
+#include "game/fx/FinalFx.h"
+#include "game/fx/FxTemplates.h"
+#include "game/pickups/PickupLooks.h"
+#include "game/pickups/PickupTuning.h"
+#include "game/pickups/RacerFinish.h"
+#include "game/pickups/RiderCollision.h"
+#include "game/pickups/RiderEffects.h"
+#include "game/pickups/RiderPlayer.h"
 #include "game/race/FollowTarget.h"
 #include "game/race/JetControl.h"
 #include "game/race/OrientToTarget.h"
@@ -84,6 +95,8 @@ GameObject* RacerRig::Build(const RacerTuning& t, bool isPlayer, Transform* pare
         avoidance->center = mover->transform();
         avoidance->player = rider->transform();
     }
+    AttachPickupParts(rider, model->transform(), isPlayer);
+
     presenter->agent = agent;
     presenter->system = system;
     presenter->crownBinding = crownBinding->transform();
@@ -95,6 +108,41 @@ GameObject* RacerRig::Build(const RacerTuning& t, bool isPlayer, Transform* pare
         presenter->nicknameText = nickname->transform();
     }
     return root;
+}
+
+void RacerRig::AttachPickupParts(GameObject* rider, Transform* orientationRoot, bool isPlayer) {
+    const PickupTuning& t = PickupTuning::Shared();
+    if (isPlayer) {
+        auto* player = rider->AddComponent<RiderPlayer>();
+        player->pickupDistance = t.pickupDistance;
+        player->pickupDistanceMagneto = t.pickupDistanceMagneto;
+        player->superSpeedMultiplier = t.superSpeedMultiplier;
+        player->magnetoDurationSeconds = t.magnetoDurationSeconds;
+        player->forceFieldDurationSeconds = t.forceFieldDurationSeconds;
+        player->superSpeedDurationSeconds = t.superSpeedDurationSeconds;
+        auto* hum = rider->AddComponent<AudioSource>();
+        hum->playOnAwake = false;
+        hum->SetClip(SoundContent::Shared().Clip("forceFieldHum"));
+        auto* effects = rider->AddComponent<RiderEffects>();
+        effects->magnet = PickupLooks::MagnetShell(rider->transform());
+        effects->forceField = PickupLooks::ForceFieldShell(rider->transform());
+        effects->superSpeed = PickupLooks::SpeedStream(rider->transform())->GetComponent<ParticleSystem>();
+        effects->finalFx = [](Transform* parent) { return FinalFx::Build(parent); };
+    }
+    auto* collision = rider->AddComponent<RiderCollision>();
+    collision->dirtCollisionParticles = FxTemplates::Dirt();
+    if (!isPlayer) {
+        collision->hitEffect = FxTemplates::HitEffect();
+        collision->bombTemplate = PickupLooks::StuckBomb();
+    }
+    auto* finish = rider->AddComponent<RacerFinish>();
+    finish->orientationRoot = orientationRoot;
+    finish->duration = t.finishDuration;
+    finish->minSplineHeight = t.minSplineHeight;
+    finish->maxSplineHeight = t.maxSplineHeight;
+    auto* hangout = rider->AddComponent<RacerHangout>();
+    hangout->hangoutDistance = t.hangoutDistance;
+    hangout->duration = t.hangoutDuration;
 }
 
 Template RacerRig::MakeTemplate(const RacerTuning& tuning, bool isPlayer) {

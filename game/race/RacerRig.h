@@ -17,6 +17,8 @@ struct RacerRig {
     // The player's racer (with PlayerInput) or a bot's (with AIInput).
     static engine::GameObject* Build(const RacerTuning& tuning, bool isPlayer, engine::Transform* parent);
     static engine::Template MakeTemplate(const RacerTuning& tuning, bool isPlayer);
+    // The pickup, collision and finish parts of a rider body (power-ups and their effects on the player's).
+    static void AttachPickupParts(engine::GameObject* rider, engine::Transform* orientationRoot, bool isPlayer);
 };
 
 }  // namespace skylane

@@ -17,6 +17,8 @@ public:
     WaypointsAgent* moveAgent = nullptr;
 
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
     bool WantsUpdates() const override { return false; }
 
     void Initialize(int id, WorldController* worldController);
@@ -46,6 +48,8 @@ private:
     skylane::WorldController* _worldController = nullptr;
     skylane::OrientToTarget* _orientator = nullptr;
     skylane::FollowTarget* _followTarget = nullptr;
+    class RiderCollision* _riderCollision = nullptr;
+    engine::rx::Disposable _obstacleSubscription;
 };
 
 }  // namespace skylane

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "game/pickups/RiderPlayer.h"
 #include "game/progression/PlayerController.h"
 #include "game/race/JetControl.h"
 #include "game/race/WaypointsMover.h"
@@ -24,8 +25,9 @@ float WaypointsAgent::BoostSpeed() const { return _playerController ? _playerCon
 float WaypointsAgent::BoostAcceleration() const {
     return _playerController ? _playerController->GetBoostAcceleration() : 1.f;
 }
-// Super speed comes with the power-ups; until then the multiplier is the neutral 1.
-float WaypointsAgent::SuperSpeedMultiplier() const { return 1.f; }
+float WaypointsAgent::SuperSpeedMultiplier() const {
+    return _riderPlayer ? _riderPlayer->GetSuperSpeedMultiplier() : 1.f;
+}
 void WaypointsAgent::ReportSpeedPercent(float percent) {
     if (_playerController) _playerController->SetSpeedPercent(percent);
 }

@@ -11,6 +11,7 @@ namespace skylane {
 class WaypointsMover;
 class JetControl;
 class PlayerController;
+class RiderPlayer;
 
 class WaypointsAgent : public engine::Component {
 public:
@@ -54,6 +55,8 @@ public:
     bool IsPlayer() const { return _isPlayer; }
     // The player's controller supplies the bought boosts; the world wires it when the race starts.
     void SetPlayerController(PlayerController* pc) { _playerController = pc; }
+    // The player's power-ups (super speed multiplies the speed and its cap).
+    void SetRiderPlayer(RiderPlayer* rider) { _riderPlayer = rider; }
 
 private:
     float CalculateUpdatedSpeed(float speed, float max, float accel, float decel, bool accelerated);
@@ -74,6 +77,7 @@ private:
     engine::Transform* _transform = nullptr;
     skylane::JetControl* _jetControl = nullptr;
     PlayerController* _playerController = nullptr;
+    RiderPlayer* _riderPlayer = nullptr;
     bool _isPlayer = false;
 };
 

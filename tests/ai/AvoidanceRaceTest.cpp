@@ -78,8 +78,10 @@ protected:
         const int mask = LayerMask::GetMask("Obstacles");
 
         Outcome out;
-        std::vector<Transform*> bodies;
-        std::vector<ObstacleAvoidance*> sensors;
+        // Bots can be knocked out by bombs mid-race: hold them weakly.
+        std::vector<Weak<GameObject>> bodies;
+        std::vector<Weak<ObstacleAvoidance>> sensors;
+        int castsOfGone = 0;
         std::vector<Vector3> last;
         std::vector<std::set<Collider*>> touching;
         RaycastHit hits[16];
@@ -98,7 +100,7 @@ protected:
                     if (!sensor) continue;
                     sensor->SetEnabled(avoidance);
                     sensors.push_back(sensor);
-                    bodies.push_back(r->System()->transform());
+                    bodies.push_back(r->System()->gameObject());
                     last.push_back(r->System()->transform()->position());
                 }
                 touching.resize(bodies.size());
@@ -106,7 +108,9 @@ protected:
                 continue;
             }
             for (size_t i = 0; i < bodies.size(); ++i) {
-                Vector3 now = bodies[i]->position();
+                if (!bodies[i]) continue;
+                if (sensors[i] && sensors[i]->gameObject()->IsDestroyRequested()) castsOfGone += (int)sensors[i]->CastCount();
+                Vector3 now = bodies[i]->transform()->position();
                 Vector3 d = now - last[i];
                 float len = Vec3::Magnitude(d);
                 int n = Physics::SphereCastNonAlloc(last[i], 0.5f, len > 1e-5f ? d / len : Vector3(0, 0, 1),
@@ -119,7 +123,9 @@ protected:
                 last[i] = now;
             }
         }
-        for (ObstacleAvoidance* s : sensors) out.casts += (int)s->CastCount();
+        out.casts = castsOfGone;
+        for (auto& s : sensors)
+            if (s) out.casts += (int)s->CastCount();
         Physics::IgnoreLayerCollision(racer, obstacles, false);
         return out;
     }

@@ -48,6 +48,11 @@ TEST_F(TrackVisualsTest, LongestLevelDrawsFromAFewSharedMeshMaterialPairs) {
         b->gameObject()->GetComponentsInChildren(renderers);
         b->gameObject()->GetComponentsInChildren(pieces);
     }
+    // The track's own pieces (the pickups on it bring models of their own).
+    std::erase_if(renderers, [](MeshRenderer* r) {
+        Transform* parent = r->transform()->parent();
+        return !parent || !parent->gameObject()->GetComponent<BlockPiece>();
+    });
     EXPECT_EQ(renderers.size(), pieces.size());  // every piece is drawn
     std::set<std::pair<const Mesh*, const Material*>> pairs;
     for (MeshRenderer* r : renderers) pairs.insert({r->sharedMesh.get(), r->sharedMaterial.get()});

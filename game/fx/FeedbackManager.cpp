@@ -1,0 +1,20 @@
+#include "game/fx/FeedbackManager.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+
+namespace skylane {
+
+void FeedbackManager::Awake() {
+    if (FeedbackManager* first = _instance.get(); first && first != this) {
+        engine::Destroy(gameObject());
+        return;
+    }
+    _instance = this;
+}
+
+void FeedbackManager::OnDestroy() {
+    if (_instance.get() == this) _instance = nullptr;
+}
+
+}  // namespace skylane

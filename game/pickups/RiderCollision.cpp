@@ -1,0 +1,176 @@
+#include "game/pickups/RiderCollision.h"
+
+#include <memory>
+
+#include "engine/core/GameObject.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/rx/Observable.h"
+#include "game/audio/SoundManager.h"
+#include "game/flow/WorldController.h"
+#include "game/fx/FeedbackManager.h"
+#include "game/fx/ParticlePool.h"
+#include "game/pickups/ObstacleAttribute.h"
+#include "game/pickups/RacerFinish.h"
+#include "game/pickups/RiderPlayer.h"
+#include "game/pickups/SimpleMeshExploder.h"
+#include "game/progression/PlayerController.h"
+#include "game/race/RacerController.h"
+#include "game/race/RacerPresenter.h"
+#include "game/race/RiderSystem.h"
+#include "game/race/WaypointsAgent.h"
+#include "game/race/WaypointsMover.h"
+
+namespace skylane {
+using namespace engine;
+
+void RiderCollision::Awake() {
+    _riderPlayer = GetComponent<RiderPlayer>();
+    _isPLayer = _riderPlayer != nullptr;
+    _riderSystem = GetComponent<RiderSystem>();
+}
+
+void RiderCollision::OnDisable() { _disposable.Clear(); }
+
+void RiderCollision::ThrowDirt(const Collision& c) {
+    if (!dirtCollisionParticles || c.contactCount() == 0 || !c.gameObject ||
+        c.gameObject->CompareTag("Platform"))
+        return;
+    if (ParticlePool* pool = ParticlePool::Instance())
+        pool->Play(c.GetContact(0).point, ParticleFx::DirtParticles);
+}
+
+void RiderCollision::OnCollisionEnter(const Collision& c) {
+    ThrowDirt(c);
+    if (!c.gameObject) return;
+    if (auto* obstacle = c.gameObject->GetComponentInParent<ObstacleAttribute>()) {
+        if (_isPLayer) {
+            const bool forceField = _riderPlayer->IsForceFieldModeActive();
+            obstacle->Damaged(forceField, SimpleMeshExploder::Instance());
+            if (forceField) return;
+        }
+        OnObstacleCollided.OnNext({obstacle->GetStopSpeed(), obstacle->GetDistance()});
+        return;
+    }
+    if (!_isPLayer && c.collider && c.collider->GetComponent<RiderPlayer>() && c.contactCount() > 0) {
+        const ContactPoint& contact = c.GetContact(0);
+        Vector3 p = contact.point;
+        if (auto* own = GetComponent<Collider>()) p = own->ClosestPoint(contact.point);
+        OnPlayerContact(p, contact.normal);
+    }
+}
+
+void RiderCollision::OnCollisionStay(const Collision& c) {
+    if (_isPLayer) ThrowDirt(c);
+    if (!c.gameObject) return;
+    // The obstacle is still there (a frame, or one that only the force field breaks).
+    if (auto* obstacle = c.gameObject->GetComponentInParent<ObstacleAttribute>())
+        OnObstacleCollided.OnNext({obstacle->GetStopSpeed(), obstacle->GetDistance()});
+}
+
+void RiderCollision::OnTriggerEnter(Collider* other) {
+    if (!other) return;
+    if (_isPLayer && other->gameObject()->GetComponentInParent<TrickAttribute>()) {
+        if (OnTrickCollided.HasObservers()) OnTrickCollided.OnNext(rx::Unit{});
+        return;
+    }
+    if (other->gameObject()->CompareTag("Finish") && _riderSystem) {
+        if (WaypointsAgent* agent = _riderSystem->MoveAgent())
+            if (WaypointsMover* mover = agent->WaypointsMover()) mover->Finished();
+        if (auto* finish = _riderSystem->GetComponent<RacerFinish>()) finish->Finish();
+    }
+}
+
+RacerPresenter* RiderCollision::Presenter() const {
+    return _riderSystem ? _riderSystem->gameObject()->GetComponentInParent<RacerPresenter>(true) : nullptr;
+}
+
+float RiderCollision::CountdownSeconds() {
+    if (SoundManager::HasInstance())
+        if (const auto* entries = SoundManager::Instance()->EntriesFor(GameSound::GameBombCountDown))
+            if (!entries->empty() && entries->front().audioClip) {
+                const float pitch = 0.5f * (entries->front().pitchLow + entries->front().pitchHigh);
+                const float length = entries->front().audioClip->length();
+                if (length > 0.f && pitch > 0.f) return length / pitch;
+            }
+    return DefaultFuseSeconds;
+}
+
+void RiderCollision::OnPlayerContact(const Vector3& p, const Vector3& n) {
+    if (!_riderSystem) return;
+    skylane::WorldController* wc = _riderSystem->WorldController();
+    if (!wc) return;
+    RacerController* registry = wc->RacerController();
+    const int id = _riderSystem->GetId();
+    RacerPresenter* racer = Presenter();
+    if (!registry->HasRacer(id) || !racer || racer->IsBombed()) return;
+    Transform* body = _riderSystem->transform();
+    if (GameObject* hit = _hit.get()) {
+        hit->SetActive(false);  // showing it again replays it
+        hit->transform()->SetPosition(p);
+        hit->SetActive(true);
+    } else if (hitEffect) {
+        _hit = Instantiate(hitEffect, p, Quat::Identity(), body);
+    }
+    auto* rigidbody = GetComponent<Rigidbody>();
+    const Vector3 push = Vec3::Normalize(n) * KnockImpulse;
+    PlayerController* player = wc->PlayerController();
+    if (player && player->TryBomb()) {
+        ++BombsUsed;
+        racer->Bombed();
+        GameObject* bomb = bombTemplate ? Instantiate(bombTemplate, p, body->rotation(), body) : nullptr;
+        if (rigidbody) rigidbody->AddForceAtPosition(push, p, ForceMode::Impulse);
+        Weak<RacerPresenter> racerRef(racer);
+        Weak<GameObject> bombRef(bomb);
+        // Shared between the sound's report and the timers: the first to fire explodes.
+        auto fired = std::make_shared<bool>(false);
+        auto fire = [this, id, racerRef, bombRef, fired] {
+            if (*fired) return;
+            *fired = true;
+            Explode(id, racerRef, bombRef);
+        };
+        const float fuse = CountdownSeconds();
+        bool counting = false;
+        if (SoundManager::HasInstance()) {
+            SoundManager* sounds = SoundManager::Instance();
+            sounds->PlaySoundPositioned(GameSound::GameBombAttach, p);
+            Weak<RiderCollision> self(this);
+            counting = sounds->PlaySoundPositioned(GameSound::GameBombCountDown, p, [self, fire](GameSound) {
+                if (self.get()) fire();
+            }) != nullptr;
+        }
+        const double wait = counting ? fuse + SoundManager::RELEASE_MARGIN + BackstopMargin : fuse;
+        _disposable.Add(rx::Observable::Timer(wait).Subscribe([fire](int64_t) { fire(); }));
+        return;
+    }
+    registry->RemoveRacer(id);
+    if (rigidbody) rigidbody->AddForce(push, ForceMode::Impulse);
+    Weak<RacerPresenter> racerRef(racer);
+    _disposable.Add(rx::Observable::Timer(KnockOutSeconds).Subscribe([registry, racerRef](int64_t) {
+        if (RacerPresenter* r = racerRef.get()) registry->AddRacer(r);
+    }));
+}
+
+void RiderCollision::Explode(int racerId, Weak<RacerPresenter> racerRef, Weak<GameObject> bombRef) {
+    RacerPresenter* racer = racerRef.get();
+    if (!racer || !_riderSystem) return;
+    ++BotsExploded;
+    if (skylane::WorldController* wc = _riderSystem->WorldController()) {
+        RacerController* registry = wc->RacerController();
+        registry->RemoveRacer(racerId);
+        // The leader's crown rides on its head: it stays in the race when its wearer blows up.
+        if (Transform* crown = registry->Crown(); crown && crown->IsChildOf(racer->transform()))
+            crown->SetParent(nullptr, true);
+    }
+    GameObject* bomb = bombRef.get();
+    const Vector3 at = bomb ? bomb->transform()->position() : transform()->position();
+    if (ParticlePool* pool = ParticlePool::Instance()) pool->Play(at, ParticleFx::BombFx);
+    if (SoundManager::HasInstance())
+        SoundManager::Instance()->PlaySoundPositioned(GameSound::GameBombExplosion, at);
+    if (FeedbackManager* feedback = FeedbackManager::Instance()) feedback->PlayExplodeFeedback();
+    Destroy(racer->gameObject());
+    if (bomb) Destroy(bomb);
+}
+
+}  // namespace skylane

@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/audio/Audio.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/Runtime.h"
+#include "engine/loop/FrameLoop.h"
+#include "engine/platform/Haptics.h"
+#include "engine/platform/SettingsStore.h"
+#include "engine/render/ParticleSystem.h"
+#include "game/fx/FeedbackManager.h"
+#include "game/fx/FinalFx.h"
+#include "game/fx/FxTemplates.h"
+#include "game/fx/ParticlePool.h"
+#include "game/progression/LevelController.h"
+
+namespace fxtest {
+
+using namespace engine;
+using namespace skylane;
+
+struct HapticLog : Haptics {
+    explicit HapticLog(std::vector<HapticPattern>* out) : _out(out) {}
+    void Play(HapticPattern p) override { _out->push_back(p); }
+    std::vector<HapticPattern>* _out;
+};
+
+class Effects : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FrameLoop::ResetWorld();
+        Runtime::SetRethrow(true);
+        Random::InitState(3);
+        Audio::Init(false);
+        SettingsStore::Instance().SetInt("sound", 100);
+        Haptics::SetInstance(std::make_unique<HapticLog>(&haptics));
+    }
+    void TearDown() override {
+        FrameLoop::ResetWorld();
+        Runtime::SetRethrow(false);
+        Haptics::SetInstance(nullptr);
+        SettingsStore::Instance().SetInt("sound", 100);
+    }
+    static void Step(float seconds) { FrameLoop::Step((int)(seconds * 60.f + 0.5f), 1.f / 60.f); }
+    static ParticlePool* MakePool(int pickupSize) {
+        BuildScope scope;
+        auto* pool = GameObject::Create("Pool")->AddComponent<ParticlePool>();
+        pool->fxPoolTemplates = {{pickupSize, FxTemplates::PickupSparkle(), ParticleFx::PickupFx},
+                                 {1, FxTemplates::Dirt(), ParticleFx::DirtParticles}};
+        return pool;
+    }
+    std::vector<HapticPattern> haptics;
+};
+
+TEST_F(Effects, ThePoolGrowsOnlyWhenEveryInstanceIsPlaying) {
+    ParticlePool* pool = MakePool(2);
+    ASSERT_EQ(pool->InstanceCount(ParticleFx::PickupFx), 2);
+    EXPECT_FALSE(pool->InstanceAt(ParticleFx::PickupFx, 0)->activeSelf());
+    pool->Play({1.f, 0.f, 0.f}, ParticleFx::PickupFx);
+    pool->Play({2.f, 0.f, 0.f}, ParticleFx::PickupFx);
+    EXPECT_EQ(pool->InstanceCount(ParticleFx::PickupFx), 2);
+    pool->Play({3.f, 0.f, 0.f}, ParticleFx::PickupFx);
+    ASSERT_EQ(pool->InstanceCount(ParticleFx::PickupFx), 3);
+    EXPECT_EQ(pool->InstanceAt(ParticleFx::PickupFx, 2)->transform()->position(), Vector3(3.f, 0.f, 0.f));
+    Step(1.f);  // every sparkle has finished and hidden itself
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(pool->InstanceAt(ParticleFx::PickupFx, i)->activeSelf()) << i;
+    pool->Play({9.f, 0.f, 0.f}, ParticleFx::PickupFx);  // the first one again
+    EXPECT_TRUE(pool->InstanceAt(ParticleFx::PickupFx, 0)->activeSelf());
+    EXPECT_EQ(pool->InstanceAt(ParticleFx::PickupFx, 0)->transform()->position(), Vector3(9.f, 0.f, 0.f));
+    EXPECT_EQ(pool->InstanceCount(ParticleFx::PickupFx), 3);
+    auto* ps = pool->InstanceAt(ParticleFx::PickupFx, 0)->GetComponent<ParticleSystem>();
+    Step(1.f / 60.f);
+    EXPECT_GT(ps->particleCount(), 0);
+}
+
+TEST_F(Effects, KindsWithoutAnEntryPlayNothingAndDuplicatesAreRefused) {
+    BuildScope* scope = new BuildScope();
+    auto* pool = GameObject::Create("Pool")->AddComponent<ParticlePool>();
+    pool->fxPoolTemplates = {{1, FxTemplates::Dirt(), ParticleFx::DirtParticles},
+                             {4, FxTemplates::Dirt(), ParticleFx::DirtParticles}};
+    delete scope;
+    EXPECT_EQ(pool->InstanceCount(ParticleFx::DirtParticles), 1);
+    pool->Play(Vector3(0.f), ParticleFx::BombFx);
+    EXPECT_EQ(pool->InstanceCount(ParticleFx::BombFx), 0);
+}
+
+TEST_F(Effects, ASecondPoolOrFeedbackManagerRemovesItself) {
+    ParticlePool* first = MakePool(1);
+    Weak<GameObject> second(MakePool(1)->gameObject());
+    auto* fb1 = GameObject::Create("Feedback")->AddComponent<FeedbackManager>();
+    Weak<GameObject> fb2(GameObject::Create("Feedback2")->AddComponent<FeedbackManager>()->gameObject());
+    Step(1.f / 60.f);
+    EXPECT_EQ(ParticlePool::Instance(), first);
+    EXPECT_EQ(second.get(), nullptr);
+    EXPECT_EQ(FeedbackManager::Instance(), fb1);
+    EXPECT_EQ(fb2.get(), nullptr);
+    fb1->PlayCrashFeedback();
+    fb1->PlayExplodeFeedback();
+    fb1->PlayFinishFeedback();
+    EXPECT_EQ(haptics, (std::vector<HapticPattern>{HapticPattern::Crash, HapticPattern::Explode,
+                                                   HapticPattern::Finish}));
+}
+
+TEST_F(Effects, AWinnerGetsEachFireworkOnceAndTheTreasureLowersTheMusic) {
+    BuildScope* scope = new BuildScope();
+    GameObject* host = GameObject::Create("Pool");
+    host->AddComponent<ParticlePool>()->fxPoolTemplates = FxTemplates::RacePool();
+    host->AddComponent<FeedbackManager>();
+    delete scope;
+    GameObject* go =
+        Instantiate([](Transform* p) { return FinalFx::Build(p); }, {0.f, 5.f, 0.f}, Quat::Identity());
+    auto* fx = go->GetComponent<FinalFx>();
+    fx->PlayWinner();
+    Step(0.15f);
+    EXPECT_EQ(fx->FireworksBurst(), 0);  // the shortest timer is 0.2 s
+    Step(3.f);
+    EXPECT_EQ(fx->FireworksBurst(), 5);
+    EXPECT_EQ(std::count(haptics.begin(), haptics.end(), HapticPattern::Finish), 5);
+    ParticlePool* pool = ParticlePool::Instance();
+    int bursts = 0;
+    for (ParticleFx k : {ParticleFx::FinishBoomStars, ParticleFx::FinishBoomFourStars})
+        for (int i = 0; i < pool->InstanceCount(k); ++i) {
+            GameObject* star = pool->InstanceAt(k, i);
+            if (Vec3::Distance(star->transform()->position(), Vector3(0.f, 5.f, 0.f)) <=
+                fx->fireworkRadius + 1e-4f)
+                ++bursts;
+        }
+    EXPECT_GE(bursts, 2);
+    Step(3.f);
+    EXPECT_EQ(fx->FireworksBurst(), 5);
+    LevelController::OnTreasureShowup.OnNext(rx::Unit{});
+    Step(0.3f);
+    EXPECT_NEAR(fx->DanceSource()->volume(), 0.1f, 1e-4f);
+    EXPECT_NEAR(fx->LooserSource()->volume(), 0.1f, 1e-4f);
+    EXPECT_FLOAT_EQ(fx->WinnerSource()->volume(), fx->soundsVolume);
+}
+
+TEST_F(Effects, WithTheSoundOffAWinnerStillGetsFireworksButNoMusic) {
+    SettingsStore::Instance().SetInt("sound", 0);
+    GameObject* go =
+        Instantiate([](Transform* p) { return FinalFx::Build(p); }, Vector3(0.f), Quat::Identity());
+    auto* fx = go->GetComponent<FinalFx>();
+    fx->PlayWinner();
+    Step(3.f);
+    EXPECT_EQ(fx->FireworksBurst(), 5);
+    EXPECT_FALSE(fx->WinnerSource()->isPlaying());
+    EXPECT_FALSE(fx->DanceSource()->isPlaying());
+    fx->PlayLooser();
+    EXPECT_FALSE(fx->LooserSource()->isPlaying());
+}
+
+}  // namespace fxtest
