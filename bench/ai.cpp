@@ -3,12 +3,11 @@
 // heap allocations per call.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <new>
 
+#include "app/AllocCounter.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/loop/FrameLoop.h"
@@ -16,28 +15,6 @@
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Physics.h"
 #include "game/ai/ObstacleAvoidance.h"
-
-namespace {
-std::atomic<long long> g_allocs{0};
-}
-
-// The replacement pairs below free what they allocated; the check cannot see that.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t n) {
-    g_allocs.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-    g_allocs.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 using namespace engine;
 using namespace skylane;
@@ -72,7 +49,7 @@ void BM_ObstacleAvoidance(benchmark::State& state) {
         int avoiding = 0;
         for (int warm = 0; warm < 50; ++warm) sensor->GetAvoidance();
         const long casts0 = sensor->CastCount();
-        const long long allocs0 = g_allocs.load();
+        const uint64_t allocs0 = app::AllocCounter::Count();
         auto t0 = std::chrono::steady_clock::now();
         for (int i = 0; i < calls; ++i) {
             float z = CorridorLength * (float)i / calls;
@@ -82,7 +59,7 @@ void BM_ObstacleAvoidance(benchmark::State& state) {
         }
         auto t1 = std::chrono::steady_clock::now();
         g_results.usPerCall = std::chrono::duration<double, std::micro>(t1 - t0).count() / calls;
-        g_results.allocsPerCall = (double)(g_allocs.load() - allocs0) / calls;
+        g_results.allocsPerCall = (double)(app::AllocCounter::Count() - allocs0) / calls;
         g_results.avoidShare = (double)avoiding / calls;
         g_results.castsPerCall = (double)(sensor->CastCount() - casts0) / calls;
         state.counters["us_per_call"] = g_results.usPerCall;

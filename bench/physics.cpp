@@ -4,13 +4,12 @@
 // the world is warm, plus the cost of the obstacle-avoidance style sphere casts.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <new>
 
+#include "app/AllocCounter.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -23,36 +22,6 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
-
-namespace {
-std::atomic<long long> g_allocs{0};
-}
-
-// The replacement pairs below free what they allocated; the check cannot see that.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t n) {
-    g_allocs.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-    g_allocs.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new(std::size_t n, std::align_val_t a) {
-    g_allocs.fetch_add(1, std::memory_order_relaxed);
-    std::size_t al = (std::size_t)a;
-    if (void* p = std::aligned_alloc(al, (n + al - 1) / al * al)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 namespace {
 using namespace engine;
@@ -175,11 +144,11 @@ void BM_PhysicsCorridor(benchmark::State& state) {
         auto riders = SpawnRiders();
         FrameLoop::Step(100, Step);  // warm: pools, pair cache and event lists reach their size
 
-        long long allocs0 = g_allocs.load();
+        uint64_t allocs0 = app::AllocCounter::Count();
         auto t0 = std::chrono::steady_clock::now();
         FrameLoop::Step(MeasuredSteps, Step);
         auto t1 = std::chrono::steady_clock::now();
-        long long allocs = g_allocs.load() - allocs0;
+        uint64_t allocs = app::AllocCounter::Count() - allocs0;
 
         g_results.usPerStep = std::chrono::duration<double, std::micro>(t1 - t0).count() / MeasuredSteps;
         g_results.allocsPerStep = (double)allocs / MeasuredSteps;
@@ -194,14 +163,14 @@ void BM_PhysicsCorridor(benchmark::State& state) {
         int mask = LayerMask::GetMask("Obstacles");
         const int casts = 20000;
         int found = 0;
-        long long castAllocs0 = g_allocs.load();
+        uint64_t castAllocs0 = app::AllocCounter::Count();
         auto c0 = std::chrono::steady_clock::now();
         for (int i = 0; i < casts; ++i) {
             Vector3 o((float)(i % 9) - 4.f, 1.f + (float)(i % 7), 100.f + (float)(i % 1500));
             found += Physics::SphereCastNonAlloc(o, 0.5f, Vector3(0, 0, 1), 40.f, hits, 2, mask);
         }
         auto c1 = std::chrono::steady_clock::now();
-        g_results.castAllocs = (double)(g_allocs.load() - castAllocs0) / casts;
+        g_results.castAllocs = (double)(app::AllocCounter::Count() - castAllocs0) / casts;
         g_results.castUs = std::chrono::duration<double, std::micro>(c1 - c0).count() / casts;
         benchmark::DoNotOptimize(found);
         state.counters["us_per_step"] = g_results.usPerStep;

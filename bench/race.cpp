@@ -9,17 +9,9 @@
 #include <vector>
 
 #include "app/AllocCounter.h"
-#include "app/Options.h"
-#include "app/Scenes.h"
-#include "engine/audio/Audio.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Random.h"
-#include "engine/core/SceneManager.h"
 #include "engine/input/Input.h"
 #include "engine/loop/FrameLoop.h"
 #include "engine/platform/SettingsStore.h"
-#include "engine/render/Graphics.h"
-#include "game/flow/World.h"
 #include "game/flow/WorldController.h"
 #include "game/level/LevelContent.h"
 #include "game/pickups/Collectible.h"
@@ -28,29 +20,19 @@
 #include "game/race/FinishLine.h"
 #include "game/race/RacerController.h"
 #include "game/race/TrackController.h"
+#include "tests/support/RaceScene.h"
 
 using namespace engine;
 using namespace skylane;
 
 namespace {
 
-WorldController* Controller() {
-    GameObject* go = GameObject::Find("World");
-    World* w = go ? go->GetComponent<World>() : nullptr;
-    return w ? w->GetWorldController() : nullptr;
-}
+using racescene::Controller;
 
 void Load(int stored) {
     FrameLoop::ResetWorld();
     Input::Reset();
-    Random::InitState(1);
-    app::Options o;
-    o.headless = true;
-    o.autoplay = true;
-    o.level = stored;
-    app::RegisterScenes(o);
-    SceneManager::LoadScene("Gameplay");
-    SceneManager::ApplyPendingLoad();
+    racescene::LoadRace(stored, true, 1);
     FrameLoop::RunFrame(1.f / 60.f);  // the world builds on its first frame
 }
 
@@ -77,10 +59,7 @@ Choice PickLevel() {
 }
 
 void BM_Race(benchmark::State& state) {
-    Input::SetScreenSize(540, 960);
-    Input::Init();
-    Audio::Init(false);
-    Graphics::Init({true, 540, 960, "bench", true});
+    racescene::InitServices("bench");
     SettingsStore::Open("/tmp/skylane-bench-race.db");
     SettingsStore::Instance().DeleteAll();
     Choice level = PickLevel();

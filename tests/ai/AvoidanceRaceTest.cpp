@@ -10,27 +10,22 @@
 #include <string>
 #include <unistd.h>
 
-#include "app/Options.h"
-#include "app/Scenes.h"
-#include "engine/audio/Audio.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
-#include "engine/core/SceneManager.h"
 #include "engine/input/Input.h"
 #include "engine/loop/FrameLoop.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Physics.h"
 #include "engine/platform/SettingsStore.h"
-#include "engine/render/Graphics.h"
 #include "game/ai/AIInput.h"
 #include "game/ai/ObstacleAvoidance.h"
-#include "game/flow/World.h"
 #include "game/flow/WorldController.h"
 #include "game/race/RacerController.h"
 #include "game/race/RacerPresenter.h"
 #include "game/race/RiderSystem.h"
 #include "game/race/WaypointsAgent.h"
+#include "support/RaceScene.h"
 
 namespace aitest {
 
@@ -41,18 +36,14 @@ class AvoidanceRace : public ::testing::Test {
 protected:
     void SetUp() override {
         FrameLoop::ResetWorld();
-        Input::SetScreenSize(540, 960);
-        Input::Init();
-        Input::Reset();
-        Audio::Init(false);
-        Graphics::Init({true, 540, 960, "test", true});
+        racescene::InitServices("test");
         _profile = "/tmp/skylane-aitest-" + std::to_string(::getpid()) + ".db";
         SettingsStore::Open(_profile);
     }
     void TearDown() override {
         FrameLoop::ResetWorld();
         Input::Reset();
-        for (const char* suffix : {"", "-wal", "-shm"}) std::remove((_profile + suffix).c_str());
+        racescene::RemoveProfile(_profile);
     }
 
     struct Outcome {
@@ -65,14 +56,7 @@ protected:
     Outcome Race(int level, uint32_t seed, bool avoidance, float seconds) {
         FrameLoop::ResetWorld();
         SettingsStore::Instance().DeleteAll();
-        Random::InitState(seed);
-        app::Options o;
-        o.headless = true;
-        o.autoplay = true;
-        o.level = level;
-        app::RegisterScenes(o);
-        SceneManager::LoadScene("Gameplay");
-        SceneManager::ApplyPendingLoad();
+        racescene::LoadRace(level, true, seed);
         const int racer = LayerMask::NameToLayer("Racer"), obstacles = LayerMask::NameToLayer("Obstacles");
         Physics::IgnoreLayerCollision(racer, obstacles, true);
         const int mask = LayerMask::GetMask("Obstacles");
@@ -90,9 +74,7 @@ protected:
         for (int f = 0; f < frames; ++f) {
             FrameLoop::RunFrame(dt);
             if (bodies.empty()) {
-                GameObject* go = GameObject::Find("World");
-                World* world = go ? go->GetComponent<World>() : nullptr;
-                WorldController* wc = world ? world->GetWorldController() : nullptr;
+                WorldController* wc = racescene::Controller();
                 if (!wc) continue;
                 for (RacerPresenter* r : wc->RacerController()->GetAllRacers()) {
                     if (r->IsPlayer()) continue;

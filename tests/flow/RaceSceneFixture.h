@@ -20,6 +20,7 @@
 #include "engine/render/Graphics.h"
 #include "game/flow/World.h"
 #include "game/flow/WorldController.h"
+#include "support/RaceScene.h"
 
 namespace flowtest {
 
@@ -30,11 +31,7 @@ class RaceScene : public ::testing::Test {
 protected:
     void SetUp() override {
         FrameLoop::ResetWorld();
-        Input::SetScreenSize(540, 960);
-        Input::Init();
-        Input::Reset();
-        Audio::Init(false);
-        Graphics::Init({true, 540, 960, "test", true});
+        racescene::InitServices("test");
         // A fresh file per test; the previous one goes once the store has moved off it.
         static int serial = 0;
         std::string previous = _lastProfile;
@@ -48,31 +45,13 @@ protected:
         FrameLoop::ResetWorld();
         Input::Reset();
     }
-    static void RemoveFiles(const std::string& path) {
-        if (path.empty()) return;
-        for (const char* suffix : {"", "-wal", "-shm"}) std::remove((path + suffix).c_str());
-    }
+    static void RemoveFiles(const std::string& path) { racescene::RemoveProfile(path); }
     // Registers the scenes for these options and loads the race.
-    void LoadRace(int level, bool autoplay = true, uint32_t seed = 1) {
-        Random::InitState(seed);
-        app::Options o;
-        o.headless = true;
-        o.autoplay = autoplay;
-        o.level = level;
-        app::RegisterScenes(o);
-        SceneManager::LoadScene("Gameplay");
-        SceneManager::ApplyPendingLoad();
-    }
+    void LoadRace(int level, bool autoplay = true, uint32_t seed = 1) { racescene::LoadRace(level, autoplay, seed); }
 public:
     void LoadRaceForChild(int level, uint32_t seed) { LoadRace(level, true, seed); }
-    static World* CurrentWorld() {
-        GameObject* go = GameObject::Find("World");
-        return go ? go->GetComponent<World>() : nullptr;
-    }
-    static WorldController* Controller() {
-        World* w = CurrentWorld();
-        return w ? w->GetWorldController() : nullptr;
-    }
+    static World* CurrentWorld() { return racescene::CurrentWorld(); }
+    static WorldController* Controller() { return racescene::Controller(); }
 
 protected:
     std::string _profile;

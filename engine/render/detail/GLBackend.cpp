@@ -331,6 +331,28 @@ void EnsureTarget(RenderTexture* rt) {
     rt->SetGpu(std::move(ng));
 }
 
+// Enables attribute `index` and points it into the bound array buffer.
+void Attrib(GLuint index, GLint size, GLenum type, GLboolean normalized, GLsizei stride, size_t offset) {
+    glEnableVertexAttribArray(index);
+    glVertexAttribPointer(index, size, type, normalized, stride, (void*)offset);
+}
+
+// Meshes and particles share one vertex: position, normal, uv, colour.
+void MeshVertexLayout() {
+    const GLsizei stride = sizeof(ParticleVertex);
+    Attrib(0, 3, GL_FLOAT, GL_FALSE, stride, 0);
+    Attrib(1, 3, GL_FLOAT, GL_FALSE, stride, 3 * sizeof(float));
+    Attrib(2, 2, GL_FLOAT, GL_FALSE, stride, 6 * sizeof(float));
+    Attrib(3, 4, GL_FLOAT, GL_FALSE, stride, 8 * sizeof(float));
+}
+
+// Grows the bound stream buffer to hold `bytes`, doubling so that uploads rarely reallocate.
+void ReserveStream(size_t& capacity, size_t bytes) {
+    if (bytes <= capacity) return;
+    capacity = std::max(bytes, capacity * 2);
+    glBufferData(GL_ARRAY_BUFFER, (GLsizeiptr)capacity, nullptr, GL_STREAM_DRAW);
+}
+
 void EnsureMesh(Mesh& m) {
     MeshGpu* gpu = m.gpu();
     if (gpu && gpu->generation == g_generation && gpu->version == m.version()) return;
@@ -342,19 +364,10 @@ void EnsureMesh(Mesh& m) {
         glGenBuffers(1, &ng->ibo);
         glBindVertexArray(ng->vao);
         glBindBuffer(GL_ARRAY_BUFFER, ng->vbo);
-        const GLsizei stride = sizeof(ParticleVertex);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, (void*)0);
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, (void*)(3 * sizeof(float)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, (void*)(6 * sizeof(float)));
-        glEnableVertexAttribArray(3);
-        glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, (void*)(8 * sizeof(float)));
+        MeshVertexLayout();
         glBindBuffer(GL_ARRAY_BUFFER, g->instanceVbo);
         for (int i = 0; i < 4; ++i) {
-            glEnableVertexAttribArray(4 + i);
-            glVertexAttribPointer(4 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Matrix4x4), (void*)(i * sizeof(Vector4)));
+            Attrib(4 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Matrix4x4), i * sizeof(Vector4));
             glVertexAttribDivisor(4 + i, 1);
         }
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ng->ibo);
@@ -490,26 +503,15 @@ bool GLInit() {
     glGenBuffers(1, &g->particleVbo);
     glBindVertexArray(g->particleVao);
     glBindBuffer(GL_ARRAY_BUFFER, g->particleVbo);
-    const GLsizei stride = sizeof(ParticleVertex);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, (void*)0);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, (void*)(3 * sizeof(float)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, (void*)(6 * sizeof(float)));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, (void*)(8 * sizeof(float)));
+    MeshVertexLayout();
     glBindVertexArray(0);
     glGenVertexArrays(1, &g->screenVao);
     glGenBuffers(1, &g->screenVbo);
     glBindVertexArray(g->screenVao);
     glBindBuffer(GL_ARRAY_BUFFER, g->screenVbo);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(ScreenVertex), (void*)offsetof(ScreenVertex, x));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ScreenVertex), (void*)offsetof(ScreenVertex, u));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ScreenVertex), (void*)offsetof(ScreenVertex, r));
+    Attrib(0, 2, GL_FLOAT, GL_FALSE, sizeof(ScreenVertex), offsetof(ScreenVertex, x));
+    Attrib(1, 2, GL_FLOAT, GL_FALSE, sizeof(ScreenVertex), offsetof(ScreenVertex, u));
+    Attrib(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ScreenVertex), offsetof(ScreenVertex, r));
     glBindVertexArray(0);
     const uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &g->white);
@@ -594,10 +596,7 @@ void GLDrawInstanced(Mesh& mesh, const Material& mat, const Matrix4x4* models, i
     glEnable(GL_CULL_FACE);
     glBindBuffer(GL_ARRAY_BUFFER, g->instanceVbo);
     size_t bytes = (size_t)count * sizeof(Matrix4x4);
-    if (bytes > g->instanceCapacity) {
-        g->instanceCapacity = std::max(bytes, g->instanceCapacity * 2);
-        glBufferData(GL_ARRAY_BUFFER, (GLsizeiptr)g->instanceCapacity, nullptr, GL_STREAM_DRAW);
-    }
+    ReserveStream(g->instanceCapacity, bytes);
     glBufferSubData(GL_ARRAY_BUFFER, 0, (GLsizeiptr)bytes, models);
     glBindVertexArray(mesh.gpu()->vao);
     glDrawElementsInstanced(GL_TRIANGLES, mesh.gpu()->indexCount, GL_UNSIGNED_INT, nullptr, count);
@@ -613,10 +612,7 @@ void GLDrawParticles(const std::vector<ParticleVertex>& quads, const Material* m
     glBindVertexArray(g->particleVao);
     glBindBuffer(GL_ARRAY_BUFFER, g->particleVbo);
     size_t bytes = quads.size() * sizeof(ParticleVertex);
-    if (bytes > g->particleCapacity) {
-        g->particleCapacity = std::max(bytes, g->particleCapacity * 2);
-        glBufferData(GL_ARRAY_BUFFER, (GLsizeiptr)g->particleCapacity, nullptr, GL_STREAM_DRAW);
-    }
+    ReserveStream(g->particleCapacity, bytes);
     glBufferSubData(GL_ARRAY_BUFFER, 0, (GLsizeiptr)bytes, quads.data());
     // one model matrix for the whole batch: identity (positions are already in world space)
     for (int i = 0; i < 4; ++i) {
@@ -680,10 +676,7 @@ void GLDrawScreen(const std::vector<ScreenVertex>& verts, const std::vector<Scre
     glBindVertexArray(g->screenVao);
     glBindBuffer(GL_ARRAY_BUFFER, g->screenVbo);
     size_t bytes = verts.size() * sizeof(ScreenVertex);
-    if (bytes > g->screenCapacity) {
-        g->screenCapacity = std::max(bytes, g->screenCapacity * 2);
-        glBufferData(GL_ARRAY_BUFFER, (GLsizeiptr)g->screenCapacity, nullptr, GL_STREAM_DRAW);
-    }
+    ReserveStream(g->screenCapacity, bytes);
     glBufferSubData(GL_ARRAY_BUFFER, 0, (GLsizeiptr)bytes, verts.data());
     glActiveTexture(GL_TEXTURE0);
     for (const auto& c : cmds) {
