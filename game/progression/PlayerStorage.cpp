@@ -37,8 +37,14 @@ float PlayerStorage::GetFloat(const char* key, float defaultValue) const {
 }
 void PlayerStorage::SetFloat(const char* key, float value) { Store().SetFloat(key, value); }
 
+// Same sentinel test as GetInt: a number under a string key (an id or a list) is damage too.
 std::string PlayerStorage::GetString(const char* key, const std::string& defaultValue) const {
-    return Store().GetString(key, defaultValue);
+    auto& s = Store();
+    if (!s.HasKey(key)) return defaultValue;
+    std::string a = s.GetString(key, "\x01");
+    if (a != "\x01" || s.GetString(key, "") == "\x01") return a;
+    engine::Log::Warning("profile: \"{}\" is not a string, using \"{}\"", key, defaultValue);
+    return defaultValue;
 }
 void PlayerStorage::SetString(const char* key, const std::string& value) { Store().SetString(key, value); }
 

@@ -111,4 +111,31 @@ TEST_F(CollectibleTest, APickupCaughtByTheMagnetKeepsFlyingAfterItEnds) {
     EXPECT_TRUE(coin->IsPicked());
 }
 
+TEST_F(CollectibleTest, OnlyThePlayersBodyTakesAPickupByTouchEvenWithoutARiderSet) {
+    RiderPlayer* rider = MakeRider({0.f, 0.f, -50.f});
+    Step(0.05f);  // the rider's first frame: no pickup exists yet, so none learns of it
+    Collectible* atBot = MakePickup(CollectibleType::Coin, {20.f, 0.f, 0.f});
+    Collectible* atPlayer = MakePickup(CollectibleType::Coin, {0.f, 0.f, 0.f});
+    {
+        BuildScope scope;
+        GameObject* bot = GameObject::Create("Bot");
+        bot->transform()->SetPosition({20.f, 0.f, 0.f});
+        auto* body = bot->AddComponent<Rigidbody>();
+        body->SetUseGravity(false);
+        body->SetIsKinematic(true);
+        auto* c = bot->AddComponent<CapsuleCollider>();
+        c->SetRadius(0.5f);
+        c->SetHeight(1.8f);
+    }
+    Step(0.2f);
+    EXPECT_FALSE(atBot->IsPicked()) << "a bot's body never takes a pickup";
+    EXPECT_FALSE(atPlayer->IsPicked());
+    rider->GetComponent<Rigidbody>()->MovePosition({0.f, 0.f, 0.f});
+    rider->transform()->SetPosition({0.f, 0.f, 0.f});
+    Step(0.2f);
+    EXPECT_TRUE(atPlayer->IsPicked()) << "touching takes it although no rider was handed over";
+    EXPECT_FALSE(atBot->IsPicked());
+    EXPECT_EQ(Collectible::PickedCount, 1);
+}
+
 }  // namespace pickuptest

@@ -188,6 +188,24 @@ TEST_F(PlayerStorageTest, DamagedValuesFallBackToDefaultsWithAWarning) {
     EXPECT_EQ(store->GetString("skin", ""), "Batman") << "reading repairs nothing";
 }
 
+TEST_F(PlayerStorageTest, NumbersUnderStringKeysAreDamageToo) {
+    PlayerStorage s(*store);
+    store->SetInt("skin", 3);
+    store->SetFloat("jetpack", 1.f);
+    store->SetInt("available_skins", 7);
+    store->SetString("winner_animation", "\x01");  // an odd but real string is not damage
+    LogCapture log;
+    EXPECT_EQ(s.GetSkin(), "StickMan");
+    EXPECT_EQ(s.GetJetpack(), "Standart");
+    EXPECT_EQ(s.GetAvailableSkins(), std::vector<std::string>{"StickMan"});
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 3);
+    EXPECT_TRUE(log.Has("\"skin\" is not a string"));
+    EXPECT_TRUE(log.Has("\"available_skins\" is not a string"));
+    EXPECT_EQ(s.GetWinnerAnimation(), "Win01");  // the id check still catches it
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 4);
+    EXPECT_TRUE(log.Has("holds unknown id"));
+}
+
 TEST_F(PlayerStorageTest, ExtremeButValidNumbersAreNotDamage) {
     PlayerStorage s(*store);
     store->SetInt("coins", INT_MIN);
