@@ -47,6 +47,8 @@ EngineSoundFX* RaceAudio::AttachEngineSound(GameObject* rider) {
     auto* source = rider->AddComponent<AudioSource>();
     source->playOnAwake = false;
     source->SetLoop(true);
+    // Silent until the first 20 ms update: the device would play a full-volume burst meanwhile.
+    source->SetVolume(0.f);
     source->SetClip(SoundContent::Shared().Clip("engineLoop"));
     source->SetSpatialBlend(1.f);
     source->minDistance = EngineMinDistance;
