@@ -33,6 +33,9 @@ bool StartAudioCapture(const std::string& wavPath) {
     ::setenv("ALSOFT_CONF", conf.c_str(), 1);
     ::unsetenv("ALSOFT_DRIVERS");
     Audio::InitWith(AudioBackendKind::Device);
+    // OpenAL Soft reads its configuration once, when the device opens: the file is no longer needed.
+    std::error_code ignored;
+    std::filesystem::remove(conf, ignored);
     if (Audio::BackendName() != "openal") {
         Log::Error("Audio capture: the wave writer did not open (backend {})", Audio::BackendName());
         return false;

@@ -44,9 +44,14 @@ AudioSource* RaceAudio::AddCrownSound(GameObject* host) {
 EngineSoundFX* RaceAudio::AttachEngineSound(GameObject* rider) {
     if (!rider) return nullptr;
     BuildScope scope;
-    auto* source = rider->AddComponent<AudioSource>();
+    // On its own object: the player's rider already carries the force-field hum, and the engine
+    // takes the first source of the object it sits on.
+    GameObject* engineGo = GameObject::Create("EngineSound", rider->transform());
+    auto* source = engineGo->AddComponent<AudioSource>();
     source->playOnAwake = false;
     source->SetLoop(true);
+    // Silent until the first 20 ms update: the device would play a full-volume burst meanwhile.
+    source->SetVolume(0.f);
     source->SetClip(SoundContent::Shared().Clip("engineLoop"));
     source->SetSpatialBlend(1.f);
     source->minDistance = EngineMinDistance;
@@ -69,7 +74,7 @@ EngineSoundFX* RaceAudio::AttachEngineSound(GameObject* rider) {
     streaks->maxParticles = 64;
     streaks->colorOverLifetime.keys = {{0.f, Color(1.f, 1.f, 1.f, 0.8f)}, {1.f, Color(1.f, 1.f, 1.f, 0.f)}};
 
-    auto* fx = rider->AddComponent<EngineSoundFX>();
+    auto* fx = engineGo->AddComponent<EngineSoundFX>();
     fx->speedEffect = streaks;
     return fx;
 }

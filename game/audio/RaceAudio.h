@@ -20,7 +20,7 @@ struct RaceAudio {
     static void AddListener(engine::GameObject* camera);
     // A looping, initially silent music source with its background-music switch handling.
     static engine::AudioSource* AddRaceMusic(engine::GameObject* host);
-    // Adds the engine loop, the streaks and EngineSoundFX to a racer's rider body.
+    // Adds the engine loop with its EngineSoundFX (on a child object) and the streaks to a rider body.
     static EngineSoundFX* AttachEngineSound(engine::GameObject* rider);
     // The crown's one-shot, on the crown holder's sound object (silent with the sound switch off).
     static engine::AudioSource* AddCrownSound(engine::GameObject* host);

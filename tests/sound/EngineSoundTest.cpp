@@ -10,6 +10,8 @@
 #include "engine/loop/FrameLoop.h"
 #include "engine/rx/Observable.h"
 #include "game/audio/EngineSoundFX.h"
+#include "game/audio/RaceAudio.h"
+#include "game/audio/SoundContent.h"
 #include "game/race/JetControl.h"
 #include "game/race/RiderSystem.h"
 #include "game/race/WaypointsAgent.h"
@@ -29,7 +31,8 @@ struct Rider {
     engine::AudioSource* source;
 };
 
-Rider MakeRider(float maxSpeed) {
+// raceAudio: the engine sound exactly as the race scene attaches it, with the game's clip.
+Rider MakeRider(float maxSpeed, bool raceAudio = false) {
     engine::BuildScope scope;
     Rider r{};
     auto* root = GameObject::Create("Racer");
@@ -40,6 +43,13 @@ Rider MakeRider(float maxSpeed) {
     r.agent->maxSpeed = maxSpeed;
     auto* rider = GameObject::Create("Rider", root->transform());
     rider->AddComponent<RiderSystem>()->moveAgent = r.agent;
+    if (raceAudio) {
+        rider->AddComponent<engine::AudioSource>()->playOnAwake = false;  // like the player's force-field hum
+        r.fx = RaceAudio::AttachEngineSound(rider);
+        r.source = r.fx->gameObject()->GetComponent<engine::AudioSource>();
+        r.streaks = r.fx->speedEffect;
+        return r;
+    }
     r.source = rider->AddComponent<engine::AudioSource>();
     std::vector<float> hum(4410, 0.1f);
     r.source->SetClip(engine::AudioClip::Create("hum", hum.data(), hum.size(), 1, 44100));
@@ -104,6 +114,27 @@ TEST_F(EngineSound, CurveAtRestFortyFortyOneAndFullSpeedAndAfterTheFinish) {
         EXPECT_NEAR(r.streaks->startSpeedMax, c.startMax, 1e-3f) << c.what;
     }
     EXPECT_NEAR(rest, 0.00013811f, 1e-8f);
+}
+
+TEST_F(EngineSound, RaceEngineDrivesItsOwnLoopSilentUntilTheFirstUpdate) {
+    // The device mixes in real time: a loop started at full volume is heard until the first tick.
+    Rider r = MakeRider(70.f, true);
+    ASSERT_NE(r.source, nullptr);
+    EXPECT_EQ(r.fx->Source(), r.source);
+    ASSERT_NE(r.source->clip(), nullptr);
+    EXPECT_EQ(r.source->clip()->name(), SoundContent::Shared().Clip("engineLoop")->name());
+    EXPECT_TRUE(r.source->isPlaying());
+    EXPECT_EQ(r.source->volume(), 0.f);
+    FrameLoop::Step(1, 0.011f);
+    EXPECT_EQ(r.source->volume(), 0.f);
+    r.agent->SetCurrentSpeed(70.f);
+    FrameLoop::Step(1, 0.011f);
+    EXPECT_NEAR(r.source->volume(), 0.1f, 1e-7f);
+    // The rider's other source is left alone.
+    engine::AudioSource* other = r.fx->transform()->parent()->gameObject()->GetComponent<engine::AudioSource>();
+    ASSERT_NE(other, r.source);
+    EXPECT_FALSE(other->isPlaying());
+    EXPECT_EQ(other->volume(), 1.f);
 }
 
 TEST_F(EngineSound, UpdatesFiftyTimesASecondNotPerFrame) {
