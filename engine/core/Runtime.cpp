@@ -13,6 +13,7 @@ struct RuntimeState {
     std::vector<Component*> behaviours;
     std::vector<Component*> pendingStart, startBuffer;
     std::vector<Object*> pendingDestroy, destroyBuffer;
+    std::vector<std::weak_ptr<char>> livesBuffer;  // reused so destroying allocates nothing once warm
     struct Delayed {
         Object* obj;
         std::weak_ptr<char> life;
@@ -309,6 +310,7 @@ void Runtime::ProcessDestroys() {
         s.destroyBuffer.swap(s.pendingDestroy);
         // Components first (their owner may be destroyed in the same batch).
         std::vector<std::weak_ptr<char>> lives;
+        lives.swap(s.livesBuffer);  // swapped, not shared: a callback may destroy more in a nested pass
         for (Object* o : s.destroyBuffer) lives.push_back(o->LifeToken());
         for (size_t i = 0; i < s.destroyBuffer.size(); ++i) {
             if (lives[i].expired()) continue;
@@ -322,6 +324,8 @@ void Runtime::ProcessDestroys() {
             }
         }
         s.destroyBuffer.clear();
+        lives.clear();
+        s.livesBuffer.swap(lives);
     }
     if (s.hasNulls) {
         auto& b = s.behaviours;

@@ -4,6 +4,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 
 namespace engine {
 
@@ -132,6 +133,11 @@ void Transform::LookAt(const Vector3& worldPoint, const Vector3& up) {
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent == _parent || parent == this) return;
+    if (parent && parent->IsChildOf(this)) {
+        Log::Error("'{}' cannot become a child of its own descendant '{}'", _gameObject->name,
+                   parent->_gameObject->name);
+        return;
+    }
     Vector3 wp = position();
     Quaternion wr = rotation();
     Vector3 ws = lossyScale();

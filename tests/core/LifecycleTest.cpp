@@ -6,6 +6,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneManager.h"
 #include "engine/loop/FrameLoop.h"
+#include "support/CountingAllocator.h"
 
 using namespace engine;
 
@@ -157,4 +158,29 @@ TEST_F(Lifecycle, FixedStepsFollowTheAccumulator) {
     EXPECT_EQ(FrameLoop::LastFixedSteps(), 1);  // 0.06 reached
     FrameLoop::RunFrame(1.0f);                  // capped at 1/3 s
     EXPECT_EQ(FrameLoop::LastFixedSteps(), 16);
+}
+
+TEST_F(Lifecycle, DestroyingObjectsAllocatesNothingOnceWarm) {
+    struct Quiet : Component {
+        int updates = 0;
+        void Update() override { ++updates; }
+    };
+    std::vector<GameObject*> objects;
+    for (int i = 0; i < 60; ++i) {
+        objects.push_back(GameObject::Create("o"));
+        objects.back()->AddComponent<Quiet>();
+    }
+    FrameLoop::RunFrame(0.02f);
+    for (size_t i = 0; i < 4; ++i) {  // the destroy lists reach their size
+        Destroy(objects[i]);
+        FrameLoop::RunFrame(0.02f);
+    }
+    long allocs = alloc_count::During([&] {
+        for (size_t i = 4; i < objects.size(); ++i) {
+            Destroy(i % 2 ? static_cast<Object*>(objects[i]) : objects[i]->GetComponent<Quiet>());
+            FrameLoop::RunFrame(0.02f);
+        }
+    });
+    EXPECT_EQ(allocs, 0);
+    EXPECT_EQ(Runtime::BehaviourCount(), 0u);
 }

@@ -8,6 +8,7 @@
 #include "engine/rx/ReactiveCollection.h"
 #include "engine/rx/ReactiveDictionary.h"
 #include "engine/rx/ReactiveProperty.h"
+#include "engine/rx/Subject.h"
 
 using namespace engine;
 using namespace engine::rx;
@@ -201,4 +202,25 @@ TEST(ReactiveDictionary, LookupsAndCurrentCount) {
     std::vector<int> counts;
     auto s = d.ObserveCountChanged([&](const int& n) { counts.push_back(n); }, true);
     EXPECT_EQ(counts, (std::vector<int>{2}));
+}
+
+TEST(Subject, HotStreamInSubscriptionOrderSafeToChangeFromCallbacks) {
+    Subject<int> s;
+    std::vector<std::string> got;
+    s.OnNext(0);  // nobody listens yet: lost
+    Disposable second, late;
+    auto first = s.Subscribe([&](const int& v) {
+        got.push_back("a" + std::to_string(v));
+        if (v == 1) {
+            second->Dispose();  // a later observer disposed mid-send is not called
+            late = s.Subscribe([&](const int& w) { got.push_back("late" + std::to_string(w)); });
+        }
+    });
+    second = s.Subscribe([&](const int& v) { got.push_back("b" + std::to_string(v)); });
+    s.OnNext(1);
+    s.OnNext(2);
+    s.OnCompleted();
+    s.OnNext(3);
+    EXPECT_EQ(got, (std::vector<std::string>{"a1", "a2", "late2"}));
+    EXPECT_FALSE(s.HasObservers());
 }
