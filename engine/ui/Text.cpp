@@ -31,8 +31,15 @@ Font* Text::ResolveFont() {
 
 std::vector<Text::Line> Text::LayoutLines(const std::vector<char32_t>& cps, float maxWidth, int px, float pxPerUnit) {
     std::vector<Line> lines;
+    LayoutLines(cps, maxWidth, px, pxPerUnit, lines);
+    return lines;
+}
+
+void Text::LayoutLines(const std::vector<char32_t>& cps, float maxWidth, int px, float pxPerUnit,
+                       std::vector<Line>& lines) {
+    lines.clear();
     Font* f = ResolveFont();
-    if (!f) return lines;
+    if (!f) return;
     size_t start = 0;
     float width = 0.f;
     size_t lastBreak = 0;  // index where the next line would start
@@ -74,10 +81,14 @@ std::vector<Text::Line> Text::LayoutLines(const std::vector<char32_t>& cps, floa
         width += adv;
     }
     push(start, cps.size());
-    return lines;
 }
 
 void Text::ParseRichText(const std::string& s, std::vector<char32_t>& cps, std::vector<Color>& tints) {
+    if (s.find('<') == std::string::npos) {  // no markup: the common case, without a scratch copy
+        DecodeUtf8(s, cps);
+        tints.assign(cps.size(), Color(1, 1, 1, 1));
+        return;
+    }
     cps.clear();
     tints.clear();
     std::vector<char32_t> all = DecodeUtf8(s);
@@ -157,10 +168,10 @@ void Text::Populate(UiDrawList& out, const Affine2& toScreen, const Rect& rect, 
             ParseRichText(text, k.cps, k.tints);
             k.tinted = std::any_of(k.tints.begin(), k.tints.end(), [](const Color& t) { return !(t == Color(1, 1, 1, 1)); });
         } else {
-            k.cps = DecodeUtf8(text);
+            DecodeUtf8(text, k.cps);
             k.tinted = false;
         }
-        k.lines = LayoutLines(k.cps, width, px, pxPerUnit);
+        LayoutLines(k.cps, width, px, pxPerUnit, k.lines);
     }
     const auto& cps = k.cps;
     const auto& lines = k.lines;

@@ -38,6 +38,9 @@ public:
     };
     // Lays `text` out for a width (<= 0: no wrapping) at a pixel size; widths in reference pixels.
     std::vector<Line> LayoutLines(const std::vector<char32_t>& cps, float maxWidth, int pixelSize, float pxPerUnit);
+    // The same into `lines` (cleared first), reusing its storage.
+    void LayoutLines(const std::vector<char32_t>& cps, float maxWidth, int pixelSize, float pxPerUnit,
+                     std::vector<Line>& lines);
     // Splits markup from visible code points; tints[i] is the tag colour of cps[i] (white outside tags).
     static void ParseRichText(const std::string& s, std::vector<char32_t>& cps, std::vector<Color>& tints);
     // Size the text wants without wrapping, in reference pixels, at a canvas scale.

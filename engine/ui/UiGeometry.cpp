@@ -195,6 +195,12 @@ void ShapeBuilder::Line(Vector2 a, Vector2 b, float width, const Color& c) {
 
 std::vector<char32_t> DecodeUtf8(const std::string& s) {
     std::vector<char32_t> out;
+    DecodeUtf8(s, out);
+    return out;
+}
+
+void DecodeUtf8(const std::string& s, std::vector<char32_t>& out) {
+    out.clear();
     out.reserve(s.size());
     size_t i = 0;
     while (i < s.size()) {
@@ -223,7 +229,6 @@ std::vector<char32_t> DecodeUtf8(const std::string& s) {
         out.push_back(cp);
         i += (size_t)len;
     }
-    return out;
 }
 
 }  // namespace engine

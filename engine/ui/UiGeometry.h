@@ -87,5 +87,7 @@ private:
 
 // UTF-8 to code points; malformed bytes become U+FFFD.
 std::vector<char32_t> DecodeUtf8(const std::string& s);
+// The same into `out` (cleared first), reusing its storage.
+void DecodeUtf8(const std::string& s, std::vector<char32_t>& out);
 
 }  // namespace engine

@@ -33,6 +33,7 @@
 #include "game/screens/GameplayScreen.h"
 #include "game/screens/LevelFinishScreen.h"
 #include "game/screens/MenuScreen.h"
+#include "game/screens/ScreenLayouts.h"
 
 namespace skylane {
 using namespace engine;
@@ -127,9 +128,9 @@ void BuildGameplayScene(const GameplaySceneOptions& options) {
     GameObject* uiGo = GameObject::Create("UI Container");
     auto* ui = uiGo->AddComponent<UIContainer>();
     ui->splashScreen = GameObject::Create("Splash", uiGo->transform());
-    ui->menuScreen = GameObject::Create("MenuScreen", uiGo->transform())->AddComponent<MenuScreen>();
-    ui->gameplayScreen = GameObject::Create("GameplayScreen", uiGo->transform())->AddComponent<GameplayScreen>();
-    ui->levelFinishScreen = GameObject::Create("LevelFinishScreen", uiGo->transform())->AddComponent<LevelFinishScreen>();
+    ui->gameplayScreen = ScreenLayouts::BuildGameplayScreen(uiGo->transform());
+    ui->menuScreen = ScreenLayouts::BuildMenuScreen(uiGo->transform());
+    ui->levelFinishScreen = ScreenLayouts::BuildLevelFinishScreen(uiGo->transform());
 
     GameObject* worldGo = GameObject::Create("World");
     auto* builder = worldGo->AddComponent<WorldBuilder>();
