@@ -165,11 +165,12 @@ LevelFinishScreen* ScreenLayouts::BuildLevelFinishScreen(Transform* parent) {
     auto* ribbon = K::Panel(placeGroup->transform(), "Ribbon", Top, {0.f, -40.f}, {520.f, 100.f}, K::Alert, 50.f);
     K::Label(ribbon->transform(), "完成!", Centre, {0.f, 0.f}, {520.f, 100.f}, 64.f);
     Image* badge = Badge(placeGroup->transform(), "Badge", Bottom, {0.f, 170.f}, 320.f, Gold);
-    screen->placeNumber = K::Label(badge->transform(), "1", Centre, {-30.f, -4.f}, {200.f, 240.f}, 190.f);
-    screen->placeNumber->alignment = TextAnchor::MiddleRight;
-    screen->placeNumber->effectDistance = 12.f;
-    screen->placeOrder = K::Label(badge->transform(), "st", Centre, {80.f, 40.f}, {120.f, 100.f}, 76.f,
-                                  K::White, TextAnchor::MiddleLeft);
+    // The number ends just left of the centre line and the suffix starts just right of it.
+    screen->placeNumber = K::Label(badge->transform(), "1", Centre, {-80.f, -6.f}, {200.f, 240.f}, 180.f, K::White,
+                                   TextAnchor::MiddleRight);
+    screen->placeNumber->effectDistance = 10.f;
+    screen->placeOrder = K::Label(badge->transform(), "st", Centre, {92.f, 42.f}, {120.f, 100.f}, 72.f, K::White,
+                                  TextAnchor::MiddleLeft);
     screen->placeGroup = placeGroup->gameObject();
 
     auto* prize = K::Panel(root, "Prize", Centre, {0.f, 80.f}, {560.f, 160.f}, Panel, 80.f);
@@ -194,6 +195,7 @@ LevelFinishScreen* ScreenLayouts::BuildLevelFinishScreen(Transform* parent) {
     auto* coinsPrize = K::Group(root, "CoinsPrize", Centre, {0.f, 250.f}, {700.f, 520.f});
     auto* title = K::Label(coinsPrize->transform(), "奖励关卡", Top, {0.f, -80.f}, {700.f, 150.f}, 120.f, Gold);
     title->effectDistance = 10.f;
+    for (float x : {-300.f, 300.f}) K::Icon(coinsPrize->transform(), UiIcon::Star, Top, {x, -80.f}, 110.f, Gold);
     auto* coinsPanel = K::Panel(coinsPrize->transform(), "Coins", Bottom, {0.f, 110.f}, {600.f, 170.f}, Panel, 85.f);
     K::Icon(coinsPanel->transform(), UiIcon::Coin, {0.f, 0.5f}, {115.f, 0.f}, 120.f, K::Coin);
     screen->coinsPrizeText = K::Label(coinsPanel->transform(), "+300", Centre, {55.f, 0.f}, {400.f, 170.f}, 100.f);

@@ -12,8 +12,9 @@ class GameplayScreen;
 class LevelFinishScreen;
 
 struct ScreenLayouts {
-    // Canvas orders: the race display lowest, the finish screen on top.
-    static constexpr int GameplayOrder = 0, MenuOrder = 1, FinishOrder = 2;
+    // Canvas orders: the balances of the race display stay above the finish screen's backdrop, where
+    // the prize goes.
+    static constexpr int MenuOrder = 0, FinishOrder = 1, GameplayOrder = 2;
     static MenuScreen* BuildMenuScreen(engine::Transform* parent);
     static GameplayScreen* BuildGameplayScreen(engine::Transform* parent);
     static LevelFinishScreen* BuildLevelFinishScreen(engine::Transform* parent);
