@@ -4,7 +4,10 @@
 
 #include "UiTestUtil.h"
 #include "app/DemoUi.h"
+#include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 
 namespace {
 
@@ -19,6 +22,27 @@ TEST_F(CanvasAllocations, RebuildingAnUnchangedCanvasAllocatesNothing) {
     });
     EXPECT_EQ(allocs, 0);
     EXPECT_GT(engine::Canvas::All()[0]->drawList().vertices.size(), 1000u);
+}
+
+TEST_F(CanvasAllocations, RelayingOutALabelBetweenSeenValuesAllocatesNothing) {
+    engine::Canvas* canvas = engine::Canvas::Create();
+    auto* rt = engine::CreateUiObject("Score", canvas->transform());
+    rt->Place({0.5f, 0.5f}, {0, 0}, {600, 120});
+    auto* label = rt->gameObject()->AddComponent<engine::Text>();
+    for (bool rich : {true, false}) {
+        label->richText = rich;
+        auto cycle = [&] {
+            for (const char* v : {"1st", "12th", "关卡 3", "9.9K"}) {
+                label->text = v;
+                canvas->Rebuild();
+            }
+        };
+        cycle();  // glyphs and buffers
+        long allocs = alloc_count::During([&] {
+            for (int i = 0; i < 5; ++i) cycle();
+        });
+        EXPECT_EQ(allocs, 0) << "rich text " << rich;
+    }
 }
 
 }  // namespace
