@@ -68,22 +68,25 @@ HIGH = [f"MultiblockHighVariant{i}_X_15" for i in range(8, 31)]
 STYLES = ["DarkBlue", "CadmiumGreen", "Season2", "Season3", "Season4", "Season5", "Season6", "Season7",
           "DarkBlue", "CadmiumGreen", "Season3", "Season6"]
 
-# Field of bots per level: (kind, count); later levels bring leaders and challengers.
+# Field of bots per level: (kind, count); later levels bring leaders and challengers. Tuned with
+# tools/balance.sh so that a clean player wins about half the races everywhere: how often the bots
+# clip a level's obstacles differs a lot from level to level (on Level11 they lose several hits each,
+# on Level12 hardly more than the player), so the fields do not simply grow with the level number.
 ENEMIES = [
-    [("SlowSimpleBot", 4)],
+    [("SlowSimpleBot", 3), ("Simple", 1)],
     [("SlowSimpleBot", 5), ("Simple", 1), ("MiddleSimpleBot", 1)],
     [("SlowSimpleBot", 2), ("Simple", 2), ("MiddleSimpleBot", 2)],
     [("SlowSimpleBot", 3), ("Simple", 2), ("MiddleSimpleBot", 2)],
-    [("SlowSimpleBot", 2), ("Simple", 2), ("MiddleSimpleBot", 2), ("SlowChallengerBot", 1)],
+    [("SlowSimpleBot", 5), ("Simple", 1), ("MiddleSimpleBot", 2), ("SlowChallengerBot", 1)],
     [("SlowSimpleBot", 2), ("Simple", 2), ("MiddleSimpleBot", 2), ("SlowChallengerBot", 1), ("LeaderSimpleBot", 2)],
     [("SlowSimpleBot", 3), ("Simple", 2), ("MiddleSimpleBot", 3), ("SlowChallengerBot", 1), ("LeaderSimpleBot", 1)],
     [("SlowSimpleBot", 1), ("Simple", 3), ("MiddleSimpleBot", 3), ("SlowChallengerBot", 2), ("LeaderSimpleBot", 2)],
-    [("SlowSimpleBot", 1), ("Simple", 2), ("MiddleSimpleBot", 2), ("SlowChallengerBot", 2), ("LeaderSimpleBot", 4),
+    [("SlowSimpleBot", 3), ("Simple", 2), ("MiddleSimpleBot", 2), ("SlowChallengerBot", 2), ("LeaderSimpleBot", 2),
      ("LeaderChallengerBot", 1)],
     [("SlowSimpleBot", 2), ("Simple", 1), ("MiddleSimpleBot", 2), ("SlowChallengerBot", 3), ("LeaderSimpleBot", 4),
      ("LeaderChallengerBot", 2)],
-    [("SlowSimpleBot", 5), ("Simple", 2), ("MiddleSimpleBot", 6), ("SlowChallengerBot", 1), ("LeaderChallengerBot", 1)],
-    [("Simple", 1), ("SlowChallengerBot", 2), ("LeaderSimpleBot", 11), ("LeaderChallengerBot", 2)],
+    [("SlowSimpleBot", 6), ("Simple", 2), ("MiddleSimpleBot", 6), ("SlowChallengerBot", 1), ("LeaderChallengerBot", 1)],
+    [("Simple", 1), ("SlowChallengerBot", 3), ("LeaderSimpleBot", 10), ("LeaderChallengerBot", 2)],
 ]
 
 
