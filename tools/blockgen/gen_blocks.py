@@ -363,12 +363,13 @@ def multis():
             f"MultiblockEmptyOffset{side}_X_20",
             [S, S, off, S, S, S, off, S, "BlockUp", S, S, off, S, S, "BlockDown", S, off, S, S, S])
 
-    # Middle variants: one or two obstacles with a pickup, in 10 blocks.
+    # Middle variants: one or two obstacles with a pickup, in 10 blocks. No super speed here: the
+    # levels place it in their opening only (see gen_levels.py).
     mv = {
         1: [S, S, "BlockStraight_LeftBlocker_X_1", S, S, "BlockStraight_MiddelMagnet_X_1", S, S, S, S],
         2: [S, "BlockStraight_RightPipe_X_1", S, S, "BlockStraight_MiddleCoins15_X_1", S, S,
             "BlockStraight_LeftPipe_X_1", S, S],
-        3: [S, S, "BlockStraight_FullPipe_X_1", S, "BlockStraight_MiddleSuperSpeed_X_1", S, S,
+        3: [S, S, "BlockStraight_FullPipe_X_1", S, "BlockStraight_MiddleForceField_X_1", S, S,
             "BlockStraight_RightBlocker_X_1", S, S],
         4: [S, "BlockStraight_Walls_X_1", S, S, "BlockStraight_MiddleForceField_X_1", S,
             "BlockStraight_LeftBlocker_X_1", S, S, S],
@@ -379,7 +380,7 @@ def multis():
         7: [S, "BlockStraight_LeftPipe_X_1", S, "BlockStraight_MiddleKey_X_1", S,
             (S, [side_blocker(1, anim="slide", amp=3.0, period=2.0)]), S, "BlockStraight_FullPipe_X_1", S, S],
         8: [S, (S, [rotating_arm(speed=70.0)]), S, "BlockStraight_Walls_X_1", S,
-            "BlockStraight_MiddleSuperSpeed_X_1", S, "BlockStraight_LeftBlocker_X_1",
+            "BlockStraight_MiddelMagnet_X_1", S, "BlockStraight_LeftBlocker_X_1",
             "BlockStraight_RightPipe_X_1", S],
     }
     for i, ch in mv.items():

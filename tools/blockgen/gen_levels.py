@@ -3,8 +3,8 @@
 
 Run from the repository root after gen_blocks.py:  python3 tools/blockgen/gen_levels.py
 
-Each level is composed from stretches of blocks: it grows from about 60 to 150 single-block
-lengths (3,000 to 7,500 units, 60 to 150 seconds at 50 units/s), brings in harder families as
+Each level is composed from stretches of blocks: it grows from about 92 to 148 single-block
+lengths (4,600 to 7,400 units, 60 to 110 seconds for a player at full throttle), brings in harder families as
 it goes, and keeps the heading balanced (a left turn is answered by a right one) so the track
 never folds back over itself.
 """
@@ -51,7 +51,12 @@ def load_lengths(defs):
 EMPTY = ["MultiblockEmpty_X_10", "MultiblockEmpty_X_15", "MultiblockEmpty_X_20"]
 OFFSETS = ["MultiblockEmptyOffsetLeft_X_20", "MultiblockEmptyOffsetRight_X_20"]
 SHAPES = ["BlockStraightLeft", "BlockStraightRight", "BlockUp", "BlockDown"]
-PICKUPS = ["BlockStraight_MiddleCoins15_X_1", "BlockStraight_MiddelMagnet_X_1", "BlockStraight_MiddleSuperSpeed_X_1",
+# Super speed is not among the pickups drawn along the way: every level opens with one instead (see
+# compose). The field's middle-phase pace is computed from the gap it finds when its opening ends, so
+# a lead taken in the opening is answered; taken later, ten seconds at 1.5x (about 350 units) would
+# decide the race outright.
+OPENING_SPEED = ["BlockStraight", "BlockStraight_MiddleSuperSpeed_X_1"]
+PICKUPS = ["BlockStraight_MiddleCoins15_X_1", "BlockStraight_MiddelMagnet_X_1",
            "BlockStraight_MiddleForceField_X_1", "BlockStraight_MiddelBomb_X_1", "BlockStraight_MiddleTrick_X_1"]
 EASY_OBST = ["BlockStraight_LeftBlocker_X_1", "BlockStraight_RightBlocker_X_1", "BlockStraight_LeftPipe_X_1",
              "BlockStraight_RightPipe_X_1"]
@@ -63,24 +68,25 @@ HIGH = [f"MultiblockHighVariant{i}_X_15" for i in range(8, 31)]
 STYLES = ["DarkBlue", "CadmiumGreen", "Season2", "Season3", "Season4", "Season5", "Season6", "Season7",
           "DarkBlue", "CadmiumGreen", "Season3", "Season6"]
 
-# Field of bots per level: (kind, count); later levels bring leaders and challengers.
+# Field of bots per level: (kind, count); later levels bring leaders and challengers. Tuned with
+# tools/balance.sh so that a clean player wins about half the races everywhere: how often the bots
+# clip a level's obstacles differs a lot from level to level (on Level11 they lose several hits each,
+# on Level12 hardly more than the player), so the fields do not simply grow with the level number.
 ENEMIES = [
-    [("SlowSimpleBot", 3)],
     [("SlowSimpleBot", 3), ("Simple", 1)],
-    [("SlowSimpleBot", 2), ("Simple", 2), ("MiddleSimpleBot", 1)],
-    [("SlowSimpleBot", 2), ("Simple", 2), ("MiddleSimpleBot", 2)],
-    [("SlowSimpleBot", 2), ("Simple", 2), ("MiddleSimpleBot", 2), ("SlowChallengerBot", 1)],
-    [("SlowSimpleBot", 2), ("Simple", 3), ("MiddleSimpleBot", 2), ("SlowChallengerBot", 1), ("LeaderSimpleBot", 1)],
-    [("SlowSimpleBot", 2), ("Simple", 3), ("MiddleSimpleBot", 3), ("SlowChallengerBot", 1), ("LeaderSimpleBot", 1)],
-    [("SlowSimpleBot", 2), ("Simple", 3), ("MiddleSimpleBot", 3), ("SlowChallengerBot", 2), ("LeaderSimpleBot", 1)],
-    [("SlowSimpleBot", 2), ("Simple", 3), ("MiddleSimpleBot", 3), ("SlowChallengerBot", 2), ("LeaderSimpleBot", 1),
+    [("SlowSimpleBot", 5), ("Simple", 1), ("MiddleSimpleBot", 1)],
+    [("SlowSimpleBot", 2), ("Simple", 2), ("MiddleSimpleBot", 3)],
+    [("SlowSimpleBot", 2), ("Simple", 3), ("MiddleSimpleBot", 2)],
+    [("SlowSimpleBot", 5), ("Simple", 1), ("MiddleSimpleBot", 2), ("SlowChallengerBot", 1)],
+    [("SlowSimpleBot", 2), ("Simple", 2), ("MiddleSimpleBot", 2), ("SlowChallengerBot", 1), ("LeaderSimpleBot", 2)],
+    [("SlowSimpleBot", 3), ("Simple", 2), ("MiddleSimpleBot", 2), ("SlowChallengerBot", 1), ("LeaderSimpleBot", 2)],
+    [("SlowSimpleBot", 1), ("Simple", 3), ("MiddleSimpleBot", 3), ("SlowChallengerBot", 2), ("LeaderSimpleBot", 2)],
+    [("SlowSimpleBot", 4), ("Simple", 2), ("MiddleSimpleBot", 2), ("SlowChallengerBot", 2), ("LeaderSimpleBot", 1),
      ("LeaderChallengerBot", 1)],
-    [("SlowSimpleBot", 2), ("Simple", 3), ("MiddleSimpleBot", 4), ("SlowChallengerBot", 2), ("LeaderSimpleBot", 2),
-     ("LeaderChallengerBot", 1)],
-    [("SlowSimpleBot", 1), ("Simple", 3), ("MiddleSimpleBot", 4), ("SlowChallengerBot", 2), ("LeaderSimpleBot", 3),
+    [("SlowSimpleBot", 2), ("Simple", 1), ("MiddleSimpleBot", 2), ("SlowChallengerBot", 3), ("LeaderSimpleBot", 4),
      ("LeaderChallengerBot", 2)],
-    [("SlowSimpleBot", 1), ("Simple", 3), ("MiddleSimpleBot", 4), ("SlowChallengerBot", 3), ("LeaderSimpleBot", 3),
-     ("LeaderChallengerBot", 2)],
+    [("SlowSimpleBot", 6), ("Simple", 2), ("MiddleSimpleBot", 6), ("SlowChallengerBot", 1), ("LeaderChallengerBot", 1)],
+    [("Simple", 1), ("SlowChallengerBot", 3), ("LeaderSimpleBot", 10), ("LeaderChallengerBot", 2)],
 ]
 
 
@@ -109,9 +115,12 @@ def content_counts(blocks, defs):
     return acc
 
 
-def acceptable(index, counts):
-    """Pacing targets: enough coins and rings everywhere, obstacles rising with the level."""
+def acceptable(index, blocks, counts):
+    """Pacing targets: enough coins and rings everywhere, obstacles rising with the level; every
+    fourth level from the fifth on bends through a left and a right turn."""
     lo, hi = 2 + 2 * index, 6 + 2 * index
+    if index >= 4 and index % 4 == 0 and not any(b["type"].startswith("MultiblockEmptyTurn") for b in blocks):
+        return False
     return (60 <= counts["coins"] <= 170 and 2 <= counts["rings"] <= 6
             and lo <= counts["obstacles"] <= hi)
 
@@ -119,7 +128,8 @@ def acceptable(index, counts):
 def compose(index, lengths, attempt=0):
     """Block list of regular level `index` (0-based)."""
     rng = random.Random(7919 * (index + 1) + 104729 * attempt)
-    target = 63 + index * 85.0 / 11.0
+    # From about 92 to 148 single blocks: 60 to 110 s for a player at full throttle (about 68 units/s).
+    target = 92 + index * 56.0 / 11.0
     hard = index / 11.0
     blocks = ["SpecialStart"]
     total = lengths["SpecialStart"] + lengths["SpecialFinish"]
@@ -140,8 +150,8 @@ def compose(index, lengths, attempt=0):
         families.append("tunnel")
         weights.append(0.6 + hard)
     # Open with speed, then mix.
-    stretches = [[rng.choice(["MultiblockEmpty_X_10", "MultiblockCoinsVariant1_X_10"])]]
-    total += lengths[stretches[0][0]]
+    stretches = [OPENING_SPEED, [rng.choice(["MultiblockEmpty_X_10", "MultiblockCoinsVariant1_X_10"])]]
+    total += sum(lengths[b] for st in stretches for b in st)
     while True:
         reserve = 20 if turn_debt else 0   # the closing turn
         left = target - reserve - total
@@ -151,6 +161,7 @@ def compose(index, lengths, attempt=0):
         if fam == last and fam not in ("pickup", "shape"):
             continue
         pick = []
+        debt = turn_debt   # taken over only when the pick is kept
         if fam == "empty":
             pick = [rng.choice(EMPTY[:2] if left < 20 else EMPTY + OFFSETS)]
         elif fam == "coins":
@@ -176,10 +187,10 @@ def compose(index, lengths, attempt=0):
                 if left < 41:   # room for the turn and the one that answers it
                     continue
                 side = rng.choice(("Left", "Right"))
-                turn_debt = 1 if side == "Right" else -1
+                debt = 1 if side == "Right" else -1
             else:
                 side = "Left" if turn_debt > 0 else "Right"
-                turn_debt = 0
+                debt = 0
             pick = [f"MultiblockEmptyTurn{side}_X_20"]
         elif fam == "tunnel":
             n = 1 + int(2 * hard)
@@ -190,11 +201,12 @@ def compose(index, lengths, attempt=0):
             if left < 3:
                 break
             if rng.random() < 0.2:   # nothing fits: pad with a plain straight
-                pick, size = ["BlockStraight"], 1
+                pick, size, debt = ["BlockStraight"], 1, turn_debt
             else:
                 continue
         stretches.append(pick)
         total += size
+        turn_debt = debt
         last = fam
     if turn_debt != 0:
         side = "Left" if turn_debt > 0 else "Right"
@@ -223,7 +235,7 @@ def main():
         for attempt in range(2000):
             blocks = compose(i, lengths, attempt)
             counts = content_counts(blocks, defs)
-            if acceptable(i, counts):
+            if acceptable(i, blocks, counts):
                 break
         else:
             raise SystemExit(f"level {i + 1}: no composition meets the pacing targets")
