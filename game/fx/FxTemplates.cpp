@@ -171,7 +171,8 @@ std::vector<ParticleItem> FxTemplates::RacePool() {
     return {
         {12, PickupSparkle(), ParticleFx::PickupFx},
         {3, BombBlast(), ParticleFx::BombFx},
-        {6, Dirt(), ParticleFx::DirtParticles},
+        // A rider scraping along an obstacle throws dirt every physics step, each living 0.5 s.
+        {32, Dirt(), ParticleFx::DirtParticles},
         {4, FinishBoomStars(), ParticleFx::FinishBoomStars},
         {4, FinishBoomFourStars(), ParticleFx::FinishBoomFourStars},
     };
