@@ -20,9 +20,17 @@ struct RuntimeState {
     };
     std::vector<Delayed> delayed;
     std::vector<GameObject*> pendingBuild;
+    std::vector<std::weak_ptr<char>> destroyLives;  // scratch of ProcessDestroys
     int buildDepth = 0;
     bool hasNulls = false;
     bool rethrow = false;
+    // Room for a burst of destroys (an obstacle's fragments, a bot with its parts) during play.
+    RuntimeState() {
+        pendingDestroy.reserve(256);
+        destroyBuffer.reserve(256);
+        delayed.reserve(256);
+        destroyLives.reserve(256);
+    }
 };
 RuntimeState& S() {
     static RuntimeState s;
@@ -263,9 +271,10 @@ void Runtime::DestroyNow(Component* c) {
 
 void Runtime::DestroyNow(GameObject* go) {
     go->_destroyRequested = true;
-    // Disable the whole subtree first, then destroy it bottom-up.
-    std::vector<Transform*> children = go->_transform.children();
-    for (Transform* ch : children) DestroyNow(ch->gameObject());
+    // Disable the whole subtree first, then destroy it bottom-up. Each child leaves the list as it
+    // goes, so the list itself is walked, first child first, without a copy.
+    const auto& children = go->_transform.children();
+    while (!children.empty()) DestroyNow(children.front()->gameObject());
     for (auto& c : go->_components) DestroyNow(c.get());
     if (go->_transform.parent()) {
         auto& v = go->_transform._parent->_children;
@@ -309,6 +318,7 @@ void Runtime::ProcessDestroys() {
         s.destroyBuffer.swap(s.pendingDestroy);
         // Components first (their owner may be destroyed in the same batch).
         std::vector<std::weak_ptr<char>> lives;
+        lives.swap(s.destroyLives);  // a nested pass would start a list of its own
         for (Object* o : s.destroyBuffer) lives.push_back(o->LifeToken());
         for (size_t i = 0; i < s.destroyBuffer.size(); ++i) {
             if (lives[i].expired()) continue;
@@ -322,6 +332,8 @@ void Runtime::ProcessDestroys() {
             }
         }
         s.destroyBuffer.clear();
+        lives.clear();
+        s.destroyLives.swap(lives);
     }
     if (s.hasNulls) {
         auto& b = s.behaviours;
