@@ -65,6 +65,8 @@ struct TaskAllocator {
     template <typename U>
     bool operator==(const TaskAllocator<U>&) const { return true; }
 };
+// Made with the program, so that the first routine of a race does not pay for the pools.
+[[maybe_unused]] const bool g_poolsReady = (BlockPools::Get(), true);
 }  // namespace
 
 void* TaskAllocate(std::size_t bytes) {
