@@ -12,7 +12,13 @@ struct RuntimeState {
     std::vector<std::unique_ptr<GameObject>> objects;
     std::vector<Component*> behaviours;
     std::vector<Component*> pendingStart, startBuffer;
-    std::vector<Object*> pendingDestroy, destroyBuffer;
+    // Each with its life token taken when queued: an object freed with its whole scene before its
+    // turn (a scene load destroys roots directly) is skipped, not read.
+    struct Pending {
+        Object* obj;
+        std::weak_ptr<char> life;
+    };
+    std::vector<Pending> pendingDestroy, destroyBuffer;
     struct Delayed {
         Object* obj;
         std::weak_ptr<char> life;
@@ -20,7 +26,6 @@ struct RuntimeState {
     };
     std::vector<Delayed> delayed;
     std::vector<GameObject*> pendingBuild;
-    std::vector<std::weak_ptr<char>> destroyLives;  // scratch of ProcessDestroys
     int buildDepth = 0;
     bool hasNulls = false;
     bool rethrow = false;
@@ -29,7 +34,6 @@ struct RuntimeState {
         pendingDestroy.reserve(256);
         destroyBuffer.reserve(256);
         delayed.reserve(256);
-        destroyLives.reserve(256);
     }
 };
 RuntimeState& S() {
@@ -248,7 +252,7 @@ void Runtime::Destroy(Object* obj, float delay) {
         return;
     }
     obj->_destroyRequested = true;
-    S().pendingDestroy.push_back(obj);
+    S().pendingDestroy.push_back({obj, obj->LifeToken()});
 }
 
 void Runtime::DontDestroyOnLoad(GameObject* go) {
@@ -316,13 +320,9 @@ void Runtime::ProcessDestroys() {
     }
     while (!s.pendingDestroy.empty()) {
         s.destroyBuffer.swap(s.pendingDestroy);
-        // Components first (their owner may be destroyed in the same batch).
-        std::vector<std::weak_ptr<char>> lives;
-        lives.swap(s.destroyLives);  // a nested pass would start a list of its own
-        for (Object* o : s.destroyBuffer) lives.push_back(o->LifeToken());
         for (size_t i = 0; i < s.destroyBuffer.size(); ++i) {
-            if (lives[i].expired()) continue;
-            Object* o = s.destroyBuffer[i];
+            if (s.destroyBuffer[i].life.expired()) continue;  // went with an earlier one of the batch
+            Object* o = s.destroyBuffer[i].obj;
             if (auto* go = dynamic_cast<GameObject*>(o)) {
                 DestroyNow(go);
             } else if (auto* c = dynamic_cast<Component*>(o)) {
@@ -332,8 +332,6 @@ void Runtime::ProcessDestroys() {
             }
         }
         s.destroyBuffer.clear();
-        lives.clear();
-        s.destroyLives.swap(lives);
     }
     if (s.hasNulls) {
         auto& b = s.behaviours;
