@@ -24,12 +24,20 @@ LogState& State() {
 }
 }  // namespace
 
-void Log::Write(LogLevel level, const std::string& text) {
+bool Log::Wanted(LogLevel level) {
+    auto& s = State();
+    if (static_cast<int>(level) >= static_cast<int>(s.consoleLevel)) return true;
+    std::lock_guard lock(s.mutex);
+    return !s.sinks.empty();
+}
+
+void Log::Write(LogLevel level, std::string_view text) {
     auto& s = State();
     std::map<int, std::function<void(LogLevel, const std::string&)>> sinks;
     {
         std::lock_guard lock(s.mutex);
-        sinks = s.sinks;
+        // Copied so that a sink may add or remove sinks; only tests and consoles have any.
+        if (!s.sinks.empty()) sinks = s.sinks;
     }
     if (static_cast<int>(level) >= static_cast<int>(s.consoleLevel)) {
         switch (level) {
@@ -38,7 +46,9 @@ void Log::Write(LogLevel level, const std::string& text) {
             case LogLevel::Error: s.logger->error(text); break;
         }
     }
-    for (auto& [id, sink] : sinks) sink(level, text);
+    if (sinks.empty()) return;
+    const std::string line(text);
+    for (auto& [id, sink] : sinks) sink(level, line);
 }
 
 int Log::AddSink(std::function<void(LogLevel, const std::string&)> sink) {

@@ -12,8 +12,13 @@ struct RuntimeState {
     std::vector<std::unique_ptr<GameObject>> objects;
     std::vector<Component*> behaviours;
     std::vector<Component*> pendingStart, startBuffer;
-    std::vector<Object*> pendingDestroy, destroyBuffer;
-    std::vector<std::weak_ptr<char>> livesBuffer;  // reused so destroying allocates nothing once warm
+    // Each with its life token taken when queued: an object freed with its whole scene before its
+    // turn (a scene load destroys roots directly) is skipped, not read.
+    struct Pending {
+        Object* obj;
+        std::weak_ptr<char> life;
+    };
+    std::vector<Pending> pendingDestroy, destroyBuffer;
     struct Delayed {
         Object* obj;
         std::weak_ptr<char> life;
@@ -24,6 +29,12 @@ struct RuntimeState {
     int buildDepth = 0;
     bool hasNulls = false;
     bool rethrow = false;
+    // Room for a burst of destroys (an obstacle's fragments, a bot with its parts) during play.
+    RuntimeState() {
+        pendingDestroy.reserve(256);
+        destroyBuffer.reserve(256);
+        delayed.reserve(256);
+    }
 };
 RuntimeState& S() {
     static RuntimeState s;
@@ -241,7 +252,7 @@ void Runtime::Destroy(Object* obj, float delay) {
         return;
     }
     obj->_destroyRequested = true;
-    S().pendingDestroy.push_back(obj);
+    S().pendingDestroy.push_back({obj, obj->LifeToken()});
 }
 
 void Runtime::DontDestroyOnLoad(GameObject* go) {
@@ -264,9 +275,10 @@ void Runtime::DestroyNow(Component* c) {
 
 void Runtime::DestroyNow(GameObject* go) {
     go->_destroyRequested = true;
-    // Disable the whole subtree first, then destroy it bottom-up.
-    std::vector<Transform*> children = go->_transform.children();
-    for (Transform* ch : children) DestroyNow(ch->gameObject());
+    // Disable the whole subtree first, then destroy it bottom-up. Each child leaves the list as it
+    // goes, so the list itself is walked, first child first, without a copy.
+    const auto& children = go->_transform.children();
+    while (!children.empty()) DestroyNow(children.front()->gameObject());
     for (auto& c : go->_components) DestroyNow(c.get());
     if (go->_transform.parent()) {
         auto& v = go->_transform._parent->_children;
@@ -308,13 +320,9 @@ void Runtime::ProcessDestroys() {
     }
     while (!s.pendingDestroy.empty()) {
         s.destroyBuffer.swap(s.pendingDestroy);
-        // Components first (their owner may be destroyed in the same batch).
-        std::vector<std::weak_ptr<char>> lives;
-        lives.swap(s.livesBuffer);  // swapped, not shared: a callback may destroy more in a nested pass
-        for (Object* o : s.destroyBuffer) lives.push_back(o->LifeToken());
         for (size_t i = 0; i < s.destroyBuffer.size(); ++i) {
-            if (lives[i].expired()) continue;
-            Object* o = s.destroyBuffer[i];
+            if (s.destroyBuffer[i].life.expired()) continue;  // went with an earlier one of the batch
+            Object* o = s.destroyBuffer[i].obj;
             if (auto* go = dynamic_cast<GameObject*>(o)) {
                 DestroyNow(go);
             } else if (auto* c = dynamic_cast<Component*>(o)) {
@@ -324,8 +332,6 @@ void Runtime::ProcessDestroys() {
             }
         }
         s.destroyBuffer.clear();
-        lives.clear();
-        s.livesBuffer.swap(lives);
     }
     if (s.hasNulls) {
         auto& b = s.behaviours;

@@ -58,6 +58,8 @@ public:
     int childCount() const { return (int)_children.size(); }
     Transform* GetChild(int i) const { return _children[(size_t)i]; }
     const std::vector<Transform*>& children() const { return _children; }
+    // Room for children that will come and go during play (re-parenting then allocates nothing).
+    void ReserveChildren(int n) { _children.reserve((size_t)(n > 0 ? n : 0)); }
     Transform* Find(const std::string& path) const;  // "a/b/c" by child names
     Transform* root();
     int GetSiblingIndex() const;

@@ -53,8 +53,25 @@ void ParticleSystem::ForChildren(const std::function<void(ParticleSystem*)>& fn)
         if (p != this) fn(p);
 }
 
+void ParticleSystem::Reserve(int count) {
+    if (count >= 0) {
+        const size_t want = (size_t)Mathf::Min(maxParticles, count);
+        if (_particles.capacity() < want) _particles.reserve(want);
+        return;
+    }
+    const float life = Mathf::Max(1e-3f, startLifetime);
+    int bursted = 0;
+    for (const Burst& b : bursts) bursted += Mathf::Max(0, b.count);
+    // A looping system may burst again while the earlier bursts still live.
+    if (looping) bursted *= Mathf::Max(1, Mathf::CeilToInt(life / Mathf::Max(1e-3f, duration)));
+    const int peak = Mathf::CeilToInt(Mathf::Max(0.f, rateOverTime) * life) + bursted + 1;
+    const size_t want = (size_t)Mathf::Max(0, Mathf::Min(maxParticles, peak));
+    if (_particles.capacity() < want) _particles.reserve(want);
+}
+
 void ParticleSystem::Play(bool withChildren) {
     if (!_playing) {
+        Reserve();
         // Sorting allocates a buffer: skip it when the bursts are in order already (the usual case).
         auto byTime = [](const Burst& a, const Burst& b) { return a.time < b.time; };
         if (!std::is_sorted(bursts.begin(), bursts.end(), byTime)) std::stable_sort(bursts.begin(), bursts.end(), byTime);

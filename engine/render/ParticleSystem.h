@@ -78,6 +78,10 @@ public:
     void Stop(bool withChildren = true);
     void Clear(bool withChildren = true);
     void Emit(int count);
+    // Makes room for as many particles as the settings can keep alive at once, so that playing
+    // allocates nothing (Play does it too; pools call it when they make an instance). A system
+    // whose settings change while it plays names its own count (at most maxParticles).
+    void Reserve(int count = -1);
     bool IsPlaying() const { return _playing; }
     // Playing or still holding particles (children included).
     bool IsAlive(bool withChildren = true) const;

@@ -128,7 +128,11 @@ void Add(BatchList& bl, MeshRenderer* r, const Vector3& camPos) {
     }
     if (i == bl.used) {
         ++bl.used;
-        if (i == list.size()) list.emplace_back();
+        if (i == list.size()) {
+            list.emplace_back();
+            // A new pair starts with room for a typical batch rather than a series of doublings.
+            list.back().models.reserve(16);
+        }
         list[i].mesh = m;
         list[i].material = mat;
         list[i].models.clear();

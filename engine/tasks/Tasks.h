@@ -13,6 +13,7 @@
 // whole routine, which a coroutine lambda called in place would not.
 // Tasks::DelayedCall runs an action once after a delay; a TaskGroup stops all its tasks when disposed.
 #include <coroutine>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -23,7 +24,11 @@ namespace engine {
 
 namespace detail {
 struct TaskState;
-}
+// Memory for routine frames and task records, from pools of a few block sizes that keep what is
+// freed: a sound effect waits in a routine, and playing one must not go to the heap every time.
+void* TaskAllocate(std::size_t bytes);
+void TaskFree(void* p, std::size_t bytes) noexcept;
+}  // namespace detail
 
 class Routine {
 public:
@@ -43,6 +48,8 @@ public:
         FinalAwaiter final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception();
+        static void* operator new(std::size_t bytes) { return detail::TaskAllocate(bytes); }
+        static void operator delete(void* p, std::size_t bytes) noexcept { detail::TaskFree(p, bytes); }
     };
 
     Routine() = default;

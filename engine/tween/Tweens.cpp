@@ -48,6 +48,18 @@ struct TweenCore {
     std::function<void(const Vector4&)> set;
     std::function<Quaternion()> getRot;
     std::function<void(const Quaternion&)> setRot;
+    // The caller's accessors of a value tween, kept here as given: get/set reach them through the
+    // core, a capture small enough not to allocate.
+    std::function<float()> getFloat;
+    std::function<void(float)> setFloat;
+    std::function<int()> getInt;
+    std::function<void(int)> setInt;
+    std::function<Vector2()> getVec2;
+    std::function<void(Vector2)> setVec2;
+    std::function<Vector3()> getVec3;
+    std::function<void(Vector3)> setVec3;
+    std::function<Color()> getColor;
+    std::function<void(Color)> setColor;
 
     // path: start, middle, end and a cumulative arc-length table
     static constexpr int PathSamples = 32;
@@ -558,13 +570,10 @@ int Tween::CompletedLoops() const {
 // ---- creation
 
 namespace {
-TweenCore* NewValueTween(std::function<Vector4()> get, std::function<void(const Vector4&)> set, Vector4 end,
-                         float duration, int components) {
+TweenCore* NewValueTween(Vector4 end, float duration, int components) {
     TweenCore* c = Manager::Get().Create();
     c->kind = ValueKind::Vec;
     c->components = components;
-    c->get = std::move(get);
-    c->set = std::move(set);
     c->end = end;
     c->duration = duration;
     return c;
@@ -572,40 +581,51 @@ TweenCore* NewValueTween(std::function<Vector4()> get, std::function<void(const 
 }  // namespace
 
 Tween Tweens::To(std::function<float()> get, std::function<void(float)> set, float end, float duration) {
-    TweenCore* c = NewValueTween([g = std::move(get)] { return V4(g()); },
-                                 [s = std::move(set)](const Vector4& v) { s(v.x); }, V4(end), duration, 1);
+    TweenCore* c = NewValueTween(V4(end), duration, 1);
     c->kind = ValueKind::Float;
+    c->getFloat = std::move(get);
+    c->setFloat = std::move(set);
+    c->get = [c] { return V4(c->getFloat()); };
+    c->set = [c](const Vector4& v) { c->setFloat(v.x); };
     return Tween(c, c->generation);
 }
 
 Tween Tweens::To(std::function<int()> get, std::function<void(int)> set, int end, float duration) {
-    TweenCore* c = NewValueTween([g = std::move(get)] { return V4((float)g()); },
-                                 [s = std::move(set)](const Vector4& v) { s(Mathf::RoundToInt(v.x)); },
-                                 V4((float)end), duration, 1);
+    TweenCore* c = NewValueTween(V4((float)end), duration, 1);
     c->kind = ValueKind::Int;
+    c->getInt = std::move(get);
+    c->setInt = std::move(set);
+    c->get = [c] { return V4((float)c->getInt()); };
+    c->set = [c](const Vector4& v) { c->setInt(Mathf::RoundToInt(v.x)); };
     return Tween(c, c->generation);
 }
 
 Tween Tweens::To(std::function<Vector2()> get, std::function<void(Vector2)> set, Vector2 end,
                  float duration) {
-    TweenCore* c =
-        NewValueTween([g = std::move(get)] { return V4(g()); },
-                      [s = std::move(set)](const Vector4& v) { s(Vector2(v.x, v.y)); }, V4(end), duration, 2);
+    TweenCore* c = NewValueTween(V4(end), duration, 2);
+    c->getVec2 = std::move(get);
+    c->setVec2 = std::move(set);
+    c->get = [c] { return V4(c->getVec2()); };
+    c->set = [c](const Vector4& v) { c->setVec2(Vector2(v.x, v.y)); };
     return Tween(c, c->generation);
 }
 
 Tween Tweens::To(std::function<Vector3()> get, std::function<void(Vector3)> set, Vector3 end,
                  float duration) {
-    TweenCore* c =
-        NewValueTween([g = std::move(get)] { return V4(g()); },
-                      [s = std::move(set)](const Vector4& v) { s(Vector3(v)); }, V4(end), duration, 3);
+    TweenCore* c = NewValueTween(V4(end), duration, 3);
+    c->getVec3 = std::move(get);
+    c->setVec3 = std::move(set);
+    c->get = [c] { return V4(c->getVec3()); };
+    c->set = [c](const Vector4& v) { c->setVec3(Vector3(v)); };
     return Tween(c, c->generation);
 }
 
 Tween Tweens::To(std::function<Color()> get, std::function<void(Color)> set, Color end, float duration) {
-    TweenCore* c = NewValueTween([g = std::move(get)] { return V4(g()); },
-                                 [s = std::move(set)](const Vector4& v) { s(Color(v.x, v.y, v.z, v.w)); },
-                                 V4(end), duration, 4);
+    TweenCore* c = NewValueTween(V4(end), duration, 4);
+    c->getColor = std::move(get);
+    c->setColor = std::move(set);
+    c->get = [c] { return V4(c->getColor()); };
+    c->set = [c](const Vector4& v) { c->setColor(Color(v.x, v.y, v.z, v.w)); };
     return Tween(c, c->generation);
 }
 

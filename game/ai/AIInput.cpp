@@ -61,13 +61,13 @@ void AIInput::Initialize(RiderSystem* riderSystem, const AIRace& race) {
                    gameObject()->name);
         return;
     }
-    auto opening = std::make_shared<AIMovingBreakaway>(*this);
+    auto opening = MakeState<AIMovingBreakaway>(*this);
     skylane::WaypointsAgent* playerAgent = _playerRiderSystem->MoveAgent();
     float drawn = playerAgent->GetAcceleration() * race.playerBoostAcceleration *
                   Random::Range(MinBotAccelerationDraw, MaxBotAccelerationDraw);
     _agent->SetAcceleration(std::max(drawn, _agent->GetAcceleration()));
     SwitchMovingState(opening);
-    SwitchingSkillState(std::make_shared<AISkillState>(MinSilenceDuration, MaxSilenceDuration));
+    SwitchingSkillState(MakeState<AISkillState>(MinSilenceDuration, MaxSilenceDuration));
 }
 
 void AIInput::SwitchMovingState(std::shared_ptr<IAIState> state) {
@@ -87,7 +87,7 @@ void AIInput::UpdateMovingState() {
     ++_movingTicks;
     std::shared_ptr<IAIState> next = _movingState->Update(*this);
     if (_racerPresenter && _racerPresenter->IsBombed() && !dynamic_cast<AIMovingBombedState*>(next.get()))
-        next = std::make_shared<AIMovingBombedState>(*this);
+        next = MakeState<AIMovingBombedState>(*this);
     if (next != _movingState) SwitchMovingState(std::move(next));
 }
 

@@ -6,6 +6,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/math/Mathf.h"
+#include "game/ai/AIStateBlocks.h"
 
 namespace skylane {
 
@@ -52,6 +53,11 @@ public:
     void UpdateSkillState();
     void SwitchMovingState(std::shared_ptr<IAIState> state);
     void SwitchingSkillState(std::shared_ptr<IAIState> state);
+    // A new state for this bot, in the bot's own state blocks.
+    template <typename T, typename... A>
+    std::shared_ptr<T> MakeState(A&&... a) {
+        return std::allocate_shared<T>(AIStateAllocator<T>(_stateBlocks), std::forward<A>(a)...);
+    }
 
     // Accelerate unless the bot leads the player by the sight distance or more.
     bool NeedAcceleration(float lead) const { return lead < _maxDistanceFromPlayer; }
@@ -81,6 +87,8 @@ private:
 
     JetControl* _jetControl = nullptr;
     skylane::WaypointsAgent* _agent = nullptr;
+    // The running state, the one replacing it and the skill state fit with room to spare.
+    std::shared_ptr<AIStateBlocks> _stateBlocks = std::make_shared<AIStateBlocks>(6);
     std::shared_ptr<IAIState> _movingState, _skillState;
     skylane::ObstacleAvoidance* _avoidance = nullptr;
     RacerPresenter* _racerPresenter = nullptr;

@@ -63,7 +63,7 @@ AIMovingBreakaway::AIMovingBreakaway(const AIInput& input) : AIMovingState(input
 std::shared_ptr<IAIState> AIMovingBreakaway::Update(AIInput& input) {
     if (!Measurable()) return Self();
     ApplyAccelerationRule(input);
-    if (BotProgress() >= _breakawayDistance) return std::make_shared<AIMovingAdaptiveFinishingState>(input);
+    if (BotProgress() >= _breakawayDistance) return input.MakeState<AIMovingAdaptiveFinishingState>(input);
     return Self();
 }
 
@@ -97,8 +97,8 @@ std::shared_ptr<IAIState> AIMovingAdaptiveFinishingState::Update(AIInput& input)
     ApplyAccelerationRule(input);
     const float gap = PlayerDistance() - BotDistance();
     if (gap > _chasingDistance) {
-        if (_challenger) return std::make_shared<AIMovingChallengerState>(input);
-        return std::make_shared<AIMovingStaticFinishingState>(input, _playerMaxSpeed * _finishingSpeedMultiply);
+        if (_challenger) return input.MakeState<AIMovingChallengerState>(input);
+        return input.MakeState<AIMovingStaticFinishingState>(input, _playerMaxSpeed * _finishingSpeedMultiply);
     }
     if (!_isRecalculated && std::abs(gap) <= _recalculateDistance) {
         _isRecalculated = true;
@@ -123,7 +123,7 @@ AIMovingChallengerState::AIMovingChallengerState(const AIInput& input) : AIMovin
 std::shared_ptr<IAIState> AIMovingChallengerState::Update(AIInput& input) {
     if (!Measurable()) return Self();
     ApplyAccelerationRule(input);
-    if (BotProgress() >= _challengeDistance) return std::make_shared<AIMovingStaticFinishingState>(input, _finishSpeed);
+    if (BotProgress() >= _challengeDistance) return input.MakeState<AIMovingStaticFinishingState>(input, _finishSpeed);
     const float lead = Lead();
     if (!_ahead) {
         if (lead >= _maxAheadDistance) {

@@ -77,7 +77,7 @@ bool ObstacleAvoidance::IsObstacleInFront(const Location& l, const SensorSetting
     return false;
 }
 
-std::vector<Vector3> ObstacleAvoidance::GetSortedByDistance(const Vector3& position, const std::vector<Vector3>& points) {
+const std::vector<Vector3>& ObstacleAvoidance::GetSortedByDistance(const Vector3& position, const std::vector<Vector3>& points) {
     _pointsSortedByDistance.clear();
     for (const Vector3& p : points) _pointsSortedByDistance.emplace_back(p, Vec3::Distance(position, p));
     // Insertion sort: the tolerant comparison is not a strict ordering, which std::sort may not be
@@ -96,12 +96,12 @@ std::vector<Vector3> ObstacleAvoidance::GetSortedByDistance(const Vector3& posit
     return _pointsSortedResult;
 }
 
-std::vector<Vector3> ObstacleAvoidance::GetFreewayPositions(const Location& l, const SensorSettings& settings) {
+const std::vector<Vector3>& ObstacleAvoidance::GetFreewayPositions(const Location& l, const SensorSettings& settings) {
     SensorSettings s = settings;
     for (;;) {
         _freewayPointsList.clear();
         std::vector<Vector3>& grid = CreateSensors(l, s);
-        std::vector<Vector3> sorted = GetSortedByDistance(player->position(), grid);
+        const std::vector<Vector3>& sorted = GetSortedByDistance(player->position(), grid);
         for (const Vector3& p : sorted) {
             if (TryPassthrough(p, l.Forward, s.Length)) _freewayPointsList.push_back(p);
             if ((int)_freewayPointsList.size() >= FreewayPoints) break;
@@ -130,8 +130,8 @@ AvoidanceInfo ObstacleAvoidance::GetAvoidance() {
         if (!IsObstacleInFront(_moverLocation, GetMoverSensorSettings())) return {false, player->position()};
     }
     _moverLocation = GetMoverLocation();
-    std::vector<Vector3> lanes = GetFreewayPositions(_moverLocation, GetMoverSensorSettings());
-    std::vector<Vector3> sorted = GetSortedByDistance(player->position(), lanes);
+    const std::vector<Vector3>& lanes = GetFreewayPositions(_moverLocation, GetMoverSensorSettings());
+    const std::vector<Vector3>& sorted = GetSortedByDistance(player->position(), lanes);
     return {true, GetBestPoint(_playerLocation, GetPlayerSensorSettings(), sorted)};
 }
 

@@ -62,9 +62,11 @@ public:
     std::vector<engine::Vector3>& CreateSensors(const Location& location, const SensorSettings& settings);
     bool TryPassthrough(const engine::Vector3& position, const engine::Vector3& direction, float length);
     bool IsObstacleInFront(const Location& location, const SensorSettings& settings);
-    std::vector<engine::Vector3> GetFreewayPositions(const Location& location, const SensorSettings& settings);
-    std::vector<engine::Vector3> GetSortedByDistance(const engine::Vector3& position,
-                                                     const std::vector<engine::Vector3>& points);
+    // Both answer in buffers of their own that their next call overwrites; `points` must not be
+    // the sorted buffer itself.
+    const std::vector<engine::Vector3>& GetFreewayPositions(const Location& location, const SensorSettings& settings);
+    const std::vector<engine::Vector3>& GetSortedByDistance(const engine::Vector3& position,
+                                                            const std::vector<engine::Vector3>& points);
     // Ascending distance; distances within SameDistance of each other compare as equal.
     static bool SortByDistance(float a, float b) { return b - a >= SameDistance; }
     engine::Vector3 GetBestPoint(const Location& location, const SensorSettings& settings,

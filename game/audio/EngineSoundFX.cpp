@@ -36,6 +36,8 @@ void EngineSoundFX::Awake() {
         speedEffect->startSpeedMin = 0.f;
         speedEffect->startSpeedMax = 0.f;
         speedEffect->rateOverTime = 0.f;
+        // The rate follows the speed from now on: room for the stream's cap.
+        speedEffect->Reserve(speedEffect->maxParticles);
         speedEffect->Play();
     }
     if (_source && _source->clip()) _source->Play();

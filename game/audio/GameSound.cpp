@@ -37,6 +37,11 @@ const std::array<GameSound, GameSoundCount>& AllGameSounds() {
     return all;
 }
 
+std::string_view NameOf(GameSound s) {
+    int v = static_cast<int>(s);
+    return v >= 0 && v < GameSoundCount ? Names[v] : std::string_view();
+}
+
 std::string ToString(GameSound s) {
     int v = static_cast<int>(s);
     if (v >= 0 && v < GameSoundCount) return std::string(Names[v]);

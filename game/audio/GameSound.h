@@ -37,6 +37,8 @@ constexpr int GameSoundCount = 20;
 const std::array<GameSound, GameSoundCount>& AllGameSounds();
 // The value's name ("GameCoinPickup"); a number outside the list prints as its integer.
 std::string ToString(GameSound s);
+// The name without a copy; empty for a value outside the list.
+std::string_view NameOf(GameSound s);
 std::optional<GameSound> ParseGameSound(std::string_view name);
 
 }  // namespace skylane

@@ -143,7 +143,10 @@ AudioSource* SoundManager::Play_Internal(GameSound soundType, float volumeMultip
                                          PlayMode playMode, Transform* targetTransform, const Vector3& targetPosition,
                                          Callback playFinishedCallback) {
     if (!AppTool::IsOpenSound()) return nullptr;
-    engine::Log::Info("播放音效：{}", ToString(soundType));
+    if (std::string_view name = NameOf(soundType); !name.empty())
+        engine::Log::Info("播放音效：{}", name);
+    else
+        engine::Log::Info("播放音效：{}", static_cast<int>(soundType));
     const std::vector<SoundEntity>* entries = SoundPlayPreChecks(soundType);
     if (!entries) return nullptr;
     SoundPlayer* player = _soundPlayerPool.back();

@@ -169,10 +169,12 @@ Template FxTemplates::HitEffect() {
 
 std::vector<ParticleItem> FxTemplates::RacePool() {
     return {
-        {12, PickupSparkle(), ParticleFx::PickupFx},
+        // Sized to what a race keeps playing at once (coin rows taken at full speed: 16).
+        {16, PickupSparkle(), ParticleFx::PickupFx},
         {3, BombBlast(), ParticleFx::BombFx},
-        {6, Dirt(), ParticleFx::DirtParticles},
-        {4, FinishBoomStars(), ParticleFx::FinishBoomStars},
+        // A rider scraping along an obstacle throws dirt every physics step, each living 0.5 s.
+        {32, Dirt(), ParticleFx::DirtParticles},
+        {5, FinishBoomStars(), ParticleFx::FinishBoomStars},
         {4, FinishBoomFourStars(), ParticleFx::FinishBoomFourStars},
     };
 }

@@ -46,6 +46,7 @@ ParticlePool::Pooled ParticlePool::Create(const ParticleItem& item) {
     if (!fx.go) return fx;
     fx.go->name += "(pooled)";
     fx.go->GetComponentsInChildren(fx.systems, true);
+    for (ParticleSystem* s : fx.systems) s->Reserve();
     return fx;
 }
 

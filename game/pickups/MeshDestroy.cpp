@@ -18,6 +18,26 @@ using namespace engine;
 namespace {
 constexpr float Eps = 1e-5f;
 
+// The cut's working buffers, kept from one explosion to the next and sized when the race is
+// built: breaking an obstacle allocates for the fragment objects it makes, not for the cutting.
+// A pass reads its parts as ranges of one corner buffer and writes the next pass's into the other.
+struct PartRange {
+    size_t first = 0, count = 0;
+    int material = 0;
+};
+struct CutScratch {
+    std::vector<Vector3> section, sorted, ring;
+    std::vector<Vector3> front, back;  // the two halves of the part being split
+    std::vector<Vector3> corners, nextCorners;
+    std::vector<PartRange> parts, nextParts;
+    std::vector<MeshRenderer*> renderers;
+    std::vector<std::shared_ptr<Material>> materials;
+};
+CutScratch& Scratch() {
+    static CutScratch s;
+    return s;
+}
+
 // Where the edge a–b crosses the plane (da, db: signed distances). Computed from the endpoints in
 // a fixed order, so the two triangles sharing an edge get the very same point and the halves close.
 Vector3 Crossing(const Vector3& a, float da, const Vector3& b, float db) {
@@ -38,9 +58,11 @@ void Fan(std::vector<Vector3>& out, const Vector3* poly, int n) {
 }
 
 // Closes a cut: the section points sorted around their centroid, fanned from it, facing `out`.
-void Cap(std::vector<Vector3>& tris, std::vector<Vector3> points, const Vector3& planeNormal,
+void Cap(std::vector<Vector3>& tris, const std::vector<Vector3>& section, const Vector3& planeNormal,
          const Vector3& out) {
-    if (points.size() < 3) return;
+    if (section.size() < 3) return;
+    std::vector<Vector3>& points = Scratch().sorted;
+    points.assign(section.begin(), section.end());
     Vector3 c(0.f);
     for (const Vector3& p : points) c += p;
     c /= (float)points.size();
@@ -51,7 +73,8 @@ void Cap(std::vector<Vector3>& tris, std::vector<Vector3> points, const Vector3&
         return std::atan2(Vec3::Dot(a - c, w), Vec3::Dot(a - c, u)) <
                std::atan2(Vec3::Dot(b - c, w), Vec3::Dot(b - c, u));
     });
-    std::vector<Vector3> ring;
+    std::vector<Vector3>& ring = Scratch().ring;
+    ring.clear();
     for (const Vector3& p : points)
         if (ring.empty() || Vec3::SqrMagnitude(p - ring.back()) > 1e-8f) ring.push_back(p);
     if (ring.size() > 2 && Vec3::SqrMagnitude(ring.front() - ring.back()) <= 1e-8f) ring.pop_back();
@@ -65,27 +88,26 @@ void Cap(std::vector<Vector3>& tris, std::vector<Vector3> points, const Vector3&
         tris.push_back(d);
     }
 }
-}  // namespace
-
-Vector3 MeshPart::Min() const {
+Vector3 MinOf(const Vector3* v, size_t n) {
     Vector3 m(1e30f);
-    for (const Vector3& v : vertices) m = Vector3(std::min(m.x, v.x), std::min(m.y, v.y), std::min(m.z, v.z));
+    for (size_t i = 0; i < n; ++i) m = Vector3(std::min(m.x, v[i].x), std::min(m.y, v[i].y), std::min(m.z, v[i].z));
     return m;
 }
 
-Vector3 MeshPart::Max() const {
+Vector3 MaxOf(const Vector3* v, size_t n) {
     Vector3 m(-1e30f);
-    for (const Vector3& v : vertices) m = Vector3(std::max(m.x, v.x), std::max(m.y, v.y), std::max(m.z, v.z));
+    for (size_t i = 0; i < n; ++i) m = Vector3(std::max(m.x, v[i].x), std::max(m.y, v[i].y), std::max(m.z, v[i].z));
     return m;
 }
 
-bool SplitPart(const MeshPart& part, const Vector3& n, float d, MeshPart& front, MeshPart& back) {
-    front.vertices.clear();
-    back.vertices.clear();
-    front.material = back.material = part.material;
-    std::vector<Vector3> section;
-    const auto& v = part.vertices;
-    for (size_t t = 0; t + 2 < v.size(); t += 3) {
+// SplitPart on a plain triangle soup of `size` corners.
+bool SplitSoup(const Vector3* v, size_t size, const Vector3& n, float d, std::vector<Vector3>& front,
+               std::vector<Vector3>& back) {
+    front.clear();
+    back.clear();
+    std::vector<Vector3>& section = Scratch().section;
+    section.clear();
+    for (size_t t = 0; t + 2 < size; t += 3) {
         const Vector3 p[3] = {v[t], v[t + 1], v[t + 2]};
         float s[3];
         for (int i = 0; i < 3; ++i) {
@@ -108,76 +130,114 @@ bool SplitPart(const MeshPart& part, const Vector3& n, float d, MeshPart& front,
                 }
                 if (count == 4) break;
             }
-            if (count >= 3) Fan(side == 0 ? front.vertices : back.vertices, poly, count);
+            if (count >= 3) Fan(side == 0 ? front : back, poly, count);
         }
         for (int i = 0; i < 3; ++i)
             if (s[i] == 0.f) section.push_back(p[i]);
     }
-    if (front.vertices.empty() || back.vertices.empty()) return false;
+    if (front.empty() || back.empty()) return false;
     // The front half's cut faces the back side, and the other way round.
-    Cap(front.vertices, section, n, -n);
-    Cap(back.vertices, section, n, n);
+    Cap(front, section, n, -n);
+    Cap(back, section, n, n);
     return true;
+}
+}  // namespace
+
+Vector3 MeshPart::Min() const { return MinOf(vertices.data(), vertices.size()); }
+
+Vector3 MeshPart::Max() const { return MaxOf(vertices.data(), vertices.size()); }
+
+bool SplitPart(const MeshPart& part, const Vector3& n, float d, MeshPart& front, MeshPart& back) {
+    front.material = back.material = part.material;
+    return SplitSoup(part.vertices.data(), part.vertices.size(), n, d, front.vertices, back.vertices);
 }
 
 int MeshDestroy::DebrisLayer() { return 1; }  // "TransparentFX": drawn, but racers fly through
 
+void MeshDestroy::PrepareScratch(int corners) {
+    CutScratch& s = Scratch();
+    const size_t n = (size_t)std::max(corners, 0);
+    // Five passes of cuts and caps leave many times the obstacle's own corners, most of all for
+    // small meshes (a box of 36 ends near 10000): a floor, and a factor for large ones.
+    for (auto* v : {&s.corners, &s.nextCorners}) v->reserve(std::max(n * 8, (size_t)12288));
+    for (auto* v : {&s.front, &s.back, &s.section, &s.sorted, &s.ring}) v->reserve(std::max(n * 2, (size_t)2048));
+    for (auto* v : {&s.parts, &s.nextParts}) v->reserve(2 * (size_t)MaxFragments);
+    s.renderers.reserve(16);
+    s.materials.reserve(16);
+}
+
 int MeshDestroy::DestroyMesh() {
     _fragments.clear();
-    std::vector<MeshRenderer*> renderers;
+    CutScratch& scratch = Scratch();
+    std::vector<MeshRenderer*>& renderers = scratch.renderers;
+    std::vector<std::shared_ptr<Material>>& materials = scratch.materials;
+    renderers.clear();
+    materials.clear();
     gameObject()->GetComponentsInChildren(renderers, true);
-    std::vector<std::shared_ptr<Material>> materials;
-    std::vector<MeshPart> parts;
+    scratch.corners.clear();
+    scratch.parts.clear();
     for (MeshRenderer* r : renderers) {
         if (!r->sharedMesh || !r->gameObject()->activeInHierarchy()) continue;
         const Mesh& mesh = *r->sharedMesh;
         Transform* t = r->transform();
-        MeshPart part;
+        PartRange part;
         auto it = std::find(materials.begin(), materials.end(), r->sharedMaterial);
         part.material = (int)(it - materials.begin());
         if (it == materials.end()) materials.push_back(r->sharedMaterial);
         const auto& tri = mesh.triangles();
-        part.vertices.reserve(tri.size());
-        for (uint32_t i : tri) part.vertices.push_back(t->TransformPoint(mesh.vertices()[i]));
-        if (!part.vertices.empty()) parts.push_back(std::move(part));
+        part.first = scratch.corners.size();
+        part.count = tri.size();
+        for (uint32_t i : tri) scratch.corners.push_back(t->TransformPoint(mesh.vertices()[i]));
+        if (part.count > 0) scratch.parts.push_back(part);
     }
     const Vector3 origin = transform()->position();
-    for (int pass = 0; pass < CutCascades && (int)parts.size() < MaxFragments; ++pass) {
-        std::vector<MeshPart> next;
-        next.reserve(parts.size() * 2);
+    for (int pass = 0; pass < CutCascades && (int)scratch.parts.size() < MaxFragments; ++pass) {
+        const std::vector<Vector3>& corners = scratch.corners;
+        const std::vector<PartRange>& parts = scratch.parts;
+        std::vector<Vector3>& out = scratch.nextCorners;
+        std::vector<PartRange>& next = scratch.nextParts;
+        out.clear();
+        next.clear();
+        auto keep = [&](const Vector3* v, size_t count, int material) {
+            next.push_back({out.size(), count, material});
+            out.insert(out.end(), v, v + count);
+        };
         for (size_t i = 0; i < parts.size(); ++i) {
+            const Vector3* v = corners.data() + parts[i].first;
+            const size_t count = parts[i].count;
             // Parts not yet cut this pass still count toward the limit.
             if ((int)(next.size() + (parts.size() - i)) >= MaxFragments) {
-                next.push_back(std::move(parts[i]));
+                keep(v, count, parts[i].material);
                 continue;
             }
-            const Vector3 lo = parts[i].Min() - Vector3(0.25f), hi = parts[i].Max() + Vector3(0.25f);
+            const Vector3 lo = MinOf(v, count) - Vector3(0.25f), hi = MaxOf(v, count) + Vector3(0.25f);
             const Vector3 point(Random::Range(lo.x, hi.x), Random::Range(lo.y, hi.y),
                                 Random::Range(lo.z, hi.z));
             const Vector3 dir = Random::OnUnitSphere();
-            MeshPart a, b;
-            if (SplitPart(parts[i], dir, Vec3::Dot(dir, point), a, b)) {
-                next.push_back(std::move(a));
-                next.push_back(std::move(b));
+            if (SplitSoup(v, count, dir, Vec3::Dot(dir, point), scratch.front, scratch.back)) {
+                keep(scratch.front.data(), scratch.front.size(), parts[i].material);
+                keep(scratch.back.data(), scratch.back.size(), parts[i].material);
             } else {
-                next.push_back(std::move(parts[i]));
+                keep(v, count, parts[i].material);
             }
         }
-        parts = std::move(next);
+        std::swap(scratch.corners, scratch.nextCorners);
+        std::swap(scratch.parts, scratch.nextParts);
     }
-    for (MeshPart& part : parts) {
-        const Vector3 lo = part.Min(), hi = part.Max();
+    for (const PartRange& part : scratch.parts) {
+        const Vector3* pv = scratch.corners.data() + part.first;
+        const Vector3 lo = MinOf(pv, part.count), hi = MaxOf(pv, part.count);
         const Vector3 centre = (lo + hi) * 0.5f;
         std::vector<Vector3> verts, normals;
         std::vector<uint32_t> indices;
-        verts.reserve(part.vertices.size());
-        normals.reserve(part.vertices.size());
-        for (size_t t = 0; t + 2 < part.vertices.size(); t += 3) {
-            const Vector3 f = Vec3::Normalize(Vec3::Cross(part.vertices[t + 1] - part.vertices[t],
-                                                          part.vertices[t + 2] - part.vertices[t]));
+        verts.reserve(part.count);
+        normals.reserve(part.count);
+        indices.reserve(part.count);
+        for (size_t t = 0; t + 2 < part.count; t += 3) {
+            const Vector3 f = Vec3::Normalize(Vec3::Cross(pv[t + 1] - pv[t], pv[t + 2] - pv[t]));
             for (int k = 0; k < 3; ++k) {
                 indices.push_back((uint32_t)verts.size());
-                verts.push_back(part.vertices[t + (size_t)k] - centre);
+                verts.push_back(pv[t + (size_t)k] - centre);
                 normals.push_back(f);
             }
         }
@@ -199,6 +259,8 @@ int MeshDestroy::DestroyMesh() {
         Destroy(go, DebrisLifetime);
         _fragments.push_back(go);
     }
+    renderers.clear();
+    materials.clear();  // the obstacle's materials are not held past its explosion
     Destroy(gameObject());
     return (int)_fragments.size();
 }

@@ -43,6 +43,10 @@ public:
     int DestroyMesh();
     const std::vector<engine::GameObject*>& Fragments() const { return _fragments; }
 
+    // Sizes the cut's shared working buffers for obstacles of up to this many triangle corners in
+    // all, so that cutting them allocates nothing (the exploder calls it when the race is built).
+    static void PrepareScratch(int corners);
+
     // Layer the fragments fly on (kept out of the racers' way).
     static int DebrisLayer();
 

@@ -3,9 +3,12 @@
 #include "engine/core/GameObject.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/LayerMask.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
 #include "game/level/BlockContent.h"
 #include "game/level/BlockPiece.h"
 #include "game/pickups/CoinsGenerator.h"
+#include "game/pickups/MeshDestroy.h"
 #include "game/pickups/ObstacleAnimation.h"
 #include "game/pickups/ObstacleAttribute.h"
 #include "game/pickups/PickupLooks.h"
@@ -57,6 +60,13 @@ void MakeObstacle(GameObject* g, const BlockContent& m, const PickupTuning& t) {
     a->stopSpeed = m.stopSpeed;
     a->backwardDistance = m.backwardDistance;
     a->maxHits = m.maxHits;
+    // Room for cutting this obstacle, made now rather than when it breaks.
+    std::vector<MeshRenderer*> renderers;
+    g->GetComponentsInChildren(renderers, true);
+    int corners = 0;
+    for (MeshRenderer* r : renderers)
+        if (r->sharedMesh) corners += (int)r->sharedMesh->triangles().size();
+    MeshDestroy::PrepareScratch(corners);
     if (m.animation == ObstacleAnimationKind::None || m.animationAmplitude == 0.f) return;
     auto* anim = g->AddComponent<ObstacleAnimation>();
     if (m.animation == ObstacleAnimationKind::Rotate) {

@@ -29,6 +29,14 @@ void RiderCollision::Awake() {
     _riderPlayer = GetComponent<RiderPlayer>();
     _isPLayer = _riderPlayer != nullptr;
     _riderSystem = GetComponent<RiderSystem>();
+    // A bot's hit flash is made with it, hidden until the first bump: bumping allocates nothing.
+    if (!_isPLayer && _riderSystem && hitEffect && !_hit.get()) {
+        BuildScope scope;
+        if (GameObject* hit = Instantiate(hitEffect, _riderSystem->transform())) {
+            hit->SetActive(false);
+            _hit = hit;
+        }
+    }
 }
 
 void RiderCollision::OnDisable() { _disposable.Clear(); }

@@ -67,7 +67,7 @@ private:
     RiderPlayer* _riderPlayer = nullptr;
     engine::rx::CompositeDisposable _disposable;
     engine::Weak<engine::GameObject>
-        _hit;  // this bot's hit flash, made on the first bump and shown again after
+        _hit;  // this bot's hit flash, made hidden with the bot and shown at every bump
 };
 
 }  // namespace skylane

@@ -87,6 +87,7 @@ GameObject* RacerRig::Build(const RacerTuning& t, bool isPlayer, Transform* pare
     orient->orientationRoot = model->transform();
     RacerLook::Attach(model->transform(), t.color, t.capsuleRadius, t.capsuleHeight);
     GameObject* crownBinding = GameObject::Create("CrownBinding", model->transform());
+    crownBinding->transform()->ReserveChildren(1);  // the crown moves to every new leader
     crownBinding->transform()->SetLocalPosition({0.f, t.capsuleHeight * 0.5f + 0.15f, 0.f});
 
     if (!isPlayer) {

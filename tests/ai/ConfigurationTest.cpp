@@ -4,6 +4,7 @@
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <unistd.h>
 
 #include "engine/core/Log.h"
 #include "game/ai/BotConfiguration.h"
@@ -60,7 +61,7 @@ TEST(BotContent, KindsAreAuthoredToFeelDifferent) {
 class BotLoader : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / fmt::format("skylane_bots_{}", ::testing::UnitTest::GetInstance()->random_seed());
+        dir = fs::temp_directory_path() / fmt::format("skylane_bots_{}", ::getpid());  // ctest runs the cases in parallel processes
         fs::remove_all(dir);
         fs::create_directories(dir);
         for (const auto& e : fs::directory_iterator(ContentDir))

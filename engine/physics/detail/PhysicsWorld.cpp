@@ -330,9 +330,46 @@ void PhysicsWorld::DetachCollider(ColliderProxy* cp) {
     cp->meshInterface.reset();
 }
 
+ColliderProxy* PhysicsWorld::NewColliderProxy() {
+    if (_freeColliders.empty()) return new ColliderProxy();
+    ColliderProxy* cp = _freeColliders.back().release();
+    _freeColliders.pop_back();
+    return cp;
+}
+
+void PhysicsWorld::FreeColliderProxy(ColliderProxy* cp) {
+    // Back to a fresh proxy, keeping the mesh buffers' room.
+    std::vector<float> vertices = std::move(cp->meshVertices);
+    std::vector<int> indices = std::move(cp->meshIndices);
+    vertices.clear();
+    indices.clear();
+    *cp = ColliderProxy{};
+    cp->meshVertices = std::move(vertices);
+    cp->meshIndices = std::move(indices);
+    _freeColliders.emplace_back(cp);
+}
+
+BodyProxy* PhysicsWorld::NewBodyProxy() {
+    if (_freeBodies.empty()) return new BodyProxy();
+    BodyProxy* bp = _freeBodies.back().release();
+    _freeBodies.pop_back();
+    return bp;
+}
+
+void PhysicsWorld::FreeBodyProxy(BodyProxy* bp) {
+    std::vector<ColliderProxy*> colliders = std::move(bp->colliders);
+    std::vector<ColliderProxy*> children = std::move(bp->childColliders);
+    colliders.clear();
+    children.clear();
+    *bp = BodyProxy{};
+    bp->colliders = std::move(colliders);
+    bp->childColliders = std::move(children);
+    _freeBodies.emplace_back(bp);
+}
+
 void PhysicsWorld::AddCollider(Collider* c) {
     if (c->_proxy) return;
-    auto* cp = new ColliderProxy();
+    auto* cp = NewColliderProxy();
     cp->collider = c;
     cp->serial = _nextSerial++;
     c->_proxy = cp;
@@ -344,7 +381,7 @@ void PhysicsWorld::RemoveCollider(Collider* c) {
     if (!cp) return;
     DetachCollider(cp);
     c->_proxy = nullptr;
-    delete cp;
+    FreeColliderProxy(cp);
 }
 
 void PhysicsWorld::RebuildCollider(Collider* c) {
@@ -467,7 +504,7 @@ void PhysicsWorld::ApplyGravity(BodyProxy* bp) {
 
 void PhysicsWorld::AddBody(Rigidbody* rb) {
     if (rb->_proxy) return;
-    auto* bp = new BodyProxy();
+    auto* bp = NewBodyProxy();
     bp->rb = rb;
     if (!bp->placeholder) bp->placeholder = std::make_unique<btSphereShape>(0.05f);
     btRigidBody::btRigidBodyConstructionInfo info(1.f, nullptr, bp->placeholder.get(), btVector3(1, 1, 1));
@@ -482,6 +519,7 @@ void PhysicsWorld::AddBody(Rigidbody* rb) {
 
     // Colliders in the subtree whose nearest body is now this one move over.
     std::vector<Collider*> cols;
+    cols.swap(_colliderScratch);  // a nested call would start a list of its own
     rb->gameObject()->GetComponentsInChildren(cols);
     for (Collider* c : cols) {
         ColliderProxy* cp = c->_proxy;
@@ -495,6 +533,8 @@ void PhysicsWorld::AddBody(Rigidbody* rb) {
         bp->colliders.push_back(cp);
         if (c->isTrigger()) AddStandalone(cp);
     }
+    cols.clear();
+    _colliderScratch.swap(cols);
     RebuildBody(bp);
     bp->body->setLinearVelocity(ToBt(rb->_velocity));
     bp->body->setAngularVelocity(ToBt(rb->_angularVelocity));
@@ -506,7 +546,9 @@ void PhysicsWorld::RemoveBody(Rigidbody* rb) {
     rb->_velocity = FromBt(bp->body->getLinearVelocity());
     rb->_angularVelocity = FromBt(bp->body->getAngularVelocity());
     RemoveObject(bp->owner);
-    std::vector<ColliderProxy*> cols = bp->colliders;
+    std::vector<ColliderProxy*> cols;
+    cols.swap(_proxyScratch);
+    cols.assign(bp->colliders.begin(), bp->colliders.end());
     for (ColliderProxy* cp : cols) {
         RemoveStandalone(cp);
         cp->body = nullptr;
@@ -516,9 +558,11 @@ void PhysicsWorld::RemoveBody(Rigidbody* rb) {
     bp->childColliders.clear();
     rb->_proxy = nullptr;
     _bodies.erase(std::remove(_bodies.begin(), _bodies.end(), bp), _bodies.end());
-    delete bp;
+    FreeBodyProxy(bp);
     // The colliders now belong to a body further up, or stand alone.
     for (ColliderProxy* cp : cols) AttachCollider(cp);
+    cols.clear();
+    _proxyScratch.swap(cols);
 }
 
 void PhysicsWorld::SetGravity(const Vector3& g) {

@@ -181,6 +181,17 @@ private:
     std::vector<Event> _events;
     Collision _collision;
     std::vector<ColliderProxy*> _reattach;  // re-parented under another body (or out of one)
+
+    // Proxies are recycled, and so is the scratch list of colliders a body takes or hands back:
+    // culling switches whole blocks on and off all race long.
+    ColliderProxy* NewColliderProxy();
+    void FreeColliderProxy(ColliderProxy* cp);
+    BodyProxy* NewBodyProxy();
+    void FreeBodyProxy(BodyProxy* bp);
+    std::vector<std::unique_ptr<ColliderProxy>> _freeColliders;
+    std::vector<std::unique_ptr<BodyProxy>> _freeBodies;
+    std::vector<Collider*> _colliderScratch;
+    std::vector<ColliderProxy*> _proxyScratch;
 };
 
 inline btVector3 ToBt(const Vector3& v) { return btVector3(v.x, v.y, v.z); }
