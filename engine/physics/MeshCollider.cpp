@@ -41,6 +41,12 @@ void MeshCollider::SetMesh(std::vector<Vector3> vertices, std::vector<uint32_t> 
     ShapeChanged();
 }
 
+void MeshCollider::AssignMesh(std::span<const Vector3> vertices, std::span<const uint32_t> indices) {
+    _vertices.assign(vertices.begin(), vertices.end());
+    _indices.assign(indices.begin(), indices.end());
+    ShapeChanged();
+}
+
 void MeshCollider::SetConvex(bool c) {
     if (_convex == c) return;
     _convex = c;

@@ -75,6 +75,26 @@ void Mesh::Clear() {
     ++_version;
 }
 
+bool Mesh::Refill(std::span<const Vector3> vertices, std::span<const Vector3> normals,
+                  std::span<const uint32_t> triangles) {
+    if (triangles.size() % 3 != 0) {
+        Log::Error("Mesh '{}': {} indices is not a whole number of triangles", name, triangles.size());
+        return false;
+    }
+    for (uint32_t i : triangles)
+        if (i >= vertices.size()) {
+            Log::Error("Mesh '{}': index {} out of range ({} vertices)", name, i, vertices.size());
+            return false;
+        }
+    _vertices.assign(vertices.begin(), vertices.end());
+    _normals.assign(normals.begin(), normals.end());
+    _uv.clear();
+    _colors.clear();
+    _triangles.assign(triangles.begin(), triangles.end());
+    ++_version;
+    return true;
+}
+
 void Mesh::RecalculateNormals() {
     std::vector<Vector3> n(_vertices.size(), Vector3(0.f));
     for (size_t i = 0; i + 2 < _triangles.size(); i += 3) {

@@ -3,6 +3,7 @@
 // to the GPU lazily and again whenever they change. Triangles are clockwise seen from the front.
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,10 @@ public:
     // Indices into the vertex arrays, three per triangle. Out-of-range indices are rejected (logged).
     bool SetTriangles(std::vector<uint32_t> t);
     void Clear();
+    // Refills positions, normals and triangles in place: the arrays keep their room, so a pooled
+    // mesh rebuilt at most its old size allocates nothing. UVs and colours are dropped.
+    bool Refill(std::span<const Vector3> vertices, std::span<const Vector3> normals,
+                std::span<const uint32_t> triangles);
 
     // Smooth normals: each vertex gets the area-weighted average of its triangles' normals.
     void RecalculateNormals();

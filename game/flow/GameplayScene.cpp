@@ -17,6 +17,7 @@
 #include "game/fx/ParticlePool.h"
 #include "game/pickups/PickupTuning.h"
 #include "game/pickups/RiderEffects.h"
+#include "game/pickups/FragmentPool.h"
 #include "game/pickups/SimpleMeshExploder.h"
 #include "game/flow/UIContainer.h"
 #include "game/flow/World.h"
@@ -76,12 +77,14 @@ void BuildGameplayScene(const GameplaySceneOptions& options) {
     RaceAudio::AddListener(camGo);
     RaceAudio::AddSoundManager();
 
-    // The pooled effects, the vibration feedback, the obstacle breaker and the post-processing.
+    // The pooled effects, the vibration feedback, the obstacle breaker with its pooled fragments
+    // and the post-processing.
     GameObject* effects = GameObject::Create("Effects");
     {
         BuildScope scope;
         effects->AddComponent<ParticlePool>()->fxPoolTemplates = FxTemplates::RacePool();
         effects->AddComponent<FeedbackManager>();
+        effects->AddComponent<FragmentPool>();
         auto* exploder = effects->AddComponent<SimpleMeshExploder>();
         exploder->cutCascades = PickupTuning::Shared().cutCascades;
         exploder->explodeForce = PickupTuning::Shared().explodeForce;

@@ -17,6 +17,16 @@ void MeshDebris::AddBody(GameObject* go, std::vector<Vector3> vertices, std::vec
     go->AddComponent<Rigidbody>()->SetMass(mass);
 }
 
+void MeshDebris::Refill(GameObject* go, std::span<const Vector3> vertices, std::span<const uint32_t> indices,
+                        float mass) {
+    if (auto* hull = go->GetComponent<MeshCollider>()) hull->AssignMesh(vertices, indices);
+    if (auto* body = go->GetComponent<Rigidbody>()) {
+        body->SetMass(mass);
+        body->SetVelocity(Vec3::zero);
+        body->SetAngularVelocity(Vec3::zero);
+    }
+}
+
 bool MeshDebris::HasBody(const GameObject* go) { return go && go->GetComponent<Rigidbody>(); }
 
 void MeshDebris::Push(GameObject* go, const Vector3& force, const Vector3& at) {

@@ -10,6 +10,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/pickups/FragmentPool.h"
 #include "game/pickups/MeshDebris.h"
 
 namespace skylane {
@@ -30,6 +31,8 @@ struct CutScratch {
     std::vector<Vector3> front, back;  // the two halves of the part being split
     std::vector<Vector3> corners, nextCorners;
     std::vector<PartRange> parts, nextParts;
+    std::vector<Vector3> pieceVertices, pieceNormals;  // one fragment in its own space
+    std::vector<uint32_t> pieceIndices;
     std::vector<MeshRenderer*> renderers;
     std::vector<std::shared_ptr<Material>> materials;
 };
@@ -162,18 +165,26 @@ void MeshDestroy::PrepareScratch(int corners) {
     for (auto* v : {&s.corners, &s.nextCorners}) v->reserve(std::max(n * 8, (size_t)12288));
     for (auto* v : {&s.front, &s.back, &s.section, &s.sorted, &s.ring}) v->reserve(std::max(n * 2, (size_t)2048));
     for (auto* v : {&s.parts, &s.nextParts}) v->reserve(2 * (size_t)MaxFragments);
+    for (auto* v : {&s.pieceVertices, &s.pieceNormals}) v->reserve(std::max(n * 2, (size_t)2048));
+    s.pieceIndices.reserve(std::max(n * 2, (size_t)2048));
     s.renderers.reserve(16);
     s.materials.reserve(16);
 }
 
 int MeshDestroy::DestroyMesh() {
-    _fragments.clear();
+    return Break(gameObject(), {CutCascades, ExplodeForce, FragmentMass}, &_fragments);
+}
+
+int MeshDestroy::Break(GameObject* target, const BreakSettings& settings, std::vector<GameObject*>* fragments) {
+    if (fragments) fragments->clear();
+    if (!target) return 0;
+    FragmentPool* pool = FragmentPool::Shared();
     CutScratch& scratch = Scratch();
     std::vector<MeshRenderer*>& renderers = scratch.renderers;
     std::vector<std::shared_ptr<Material>>& materials = scratch.materials;
     renderers.clear();
     materials.clear();
-    gameObject()->GetComponentsInChildren(renderers, true);
+    target->GetComponentsInChildren(renderers, true);
     scratch.corners.clear();
     scratch.parts.clear();
     for (MeshRenderer* r : renderers) {
@@ -190,8 +201,8 @@ int MeshDestroy::DestroyMesh() {
         for (uint32_t i : tri) scratch.corners.push_back(t->TransformPoint(mesh.vertices()[i]));
         if (part.count > 0) scratch.parts.push_back(part);
     }
-    const Vector3 origin = transform()->position();
-    for (int pass = 0; pass < CutCascades && (int)scratch.parts.size() < MaxFragments; ++pass) {
+    const Vector3 origin = target->transform()->position();
+    for (int pass = 0; pass < settings.cutCascades && (int)scratch.parts.size() < MaxFragments; ++pass) {
         const std::vector<Vector3>& corners = scratch.corners;
         const std::vector<PartRange>& parts = scratch.parts;
         std::vector<Vector3>& out = scratch.nextCorners;
@@ -224,15 +235,17 @@ int MeshDestroy::DestroyMesh() {
         std::swap(scratch.corners, scratch.nextCorners);
         std::swap(scratch.parts, scratch.nextParts);
     }
+    int made = 0;
     for (const PartRange& part : scratch.parts) {
         const Vector3* pv = scratch.corners.data() + part.first;
         const Vector3 lo = MinOf(pv, part.count), hi = MaxOf(pv, part.count);
         const Vector3 centre = (lo + hi) * 0.5f;
-        std::vector<Vector3> verts, normals;
-        std::vector<uint32_t> indices;
-        verts.reserve(part.count);
-        normals.reserve(part.count);
-        indices.reserve(part.count);
+        std::vector<Vector3>& verts = scratch.pieceVertices;
+        std::vector<Vector3>& normals = scratch.pieceNormals;
+        std::vector<uint32_t>& indices = scratch.pieceIndices;
+        verts.clear();
+        normals.clear();
+        indices.clear();
         for (size_t t = 0; t + 2 < part.count; t += 3) {
             const Vector3 f = Vec3::Normalize(Vec3::Cross(pv[t + 1] - pv[t], pv[t + 2] - pv[t]));
             for (int k = 0; k < 3; ++k) {
@@ -241,28 +254,16 @@ int MeshDestroy::DestroyMesh() {
                 normals.push_back(f);
             }
         }
-        auto mesh = std::make_shared<Mesh>("Fragment");
-        mesh->SetVertices(verts);
-        mesh->SetNormals(std::move(normals));
-        mesh->SetTriangles(indices);
-        mesh->RecalculateBounds();
-        GameObject* go;
-        {
-            BuildScope scope;
-            go = GameObject::Create(gameObject()->name + "Fragment");
-            go->SetLayer(DebrisLayer());
-            go->transform()->SetPosition(centre);
-            go->AddComponent<MeshRenderer>(mesh, materials[(size_t)part.material]);
-            MeshDebris::AddBody(go, std::move(verts), std::move(indices), FragmentMass);
-        }
-        MeshDebris::Push(go, (centre - origin) * ExplodeForce, origin);
-        Destroy(go, DebrisLifetime);
-        _fragments.push_back(go);
+        GameObject* go = pool->Launch(target->name, centre, verts, normals, indices,
+                                      materials[(size_t)part.material], settings.fragmentMass, DebrisLifetime);
+        MeshDebris::Push(go, (centre - origin) * settings.explodeForce, origin);
+        if (fragments) fragments->push_back(go);
+        ++made;
     }
     renderers.clear();
     materials.clear();  // the obstacle's materials are not held past its explosion
-    Destroy(gameObject());
-    return (int)_fragments.size();
+    Destroy(target);
+    return made;
 }
 
 }  // namespace skylane

@@ -4,8 +4,9 @@
 // 0.5); the open cut of each half is closed with a cap. Parts start as the obstacle's renderer
 // meshes (convex primitives, so every part stays convex and its cut is one convex polygon), and
 // splitting stops at MaxFragments. Every fragment becomes an object of its own with a rigid body
-// and a hull collider, is pushed by ExplodeForce times its offset from the obstacle, and is gone
-// DebrisLifetime seconds later; the obstacle itself is destroyed at once.
+// and a hull collider (taken from the FragmentPool), is pushed by ExplodeForce times its offset
+// from the obstacle, and goes back to the pool DebrisLifetime seconds later; the obstacle itself
+// is destroyed at once.
 #include <memory>
 #include <vector>
 
@@ -30,6 +31,12 @@ struct MeshPart {
 // cap over the cut; false when the plane misses the part (one side would be empty).
 bool SplitPart(const MeshPart& part, const engine::Vector3& n, float d, MeshPart& front, MeshPart& back);
 
+struct BreakSettings {
+    int cutCascades = 5;
+    float explodeForce = 0.f;
+    float fragmentMass = 1.f;
+};
+
 class MeshDestroy : public engine::Component {
 public:
     static constexpr int MaxFragments = 32;
@@ -42,6 +49,9 @@ public:
     // Cuts the meshes under this object into fragments and destroys the object; returns how many.
     int DestroyMesh();
     const std::vector<engine::GameObject*>& Fragments() const { return _fragments; }
+    // The same for any object, without a component on it; the fragments are listed when asked.
+    static int Break(engine::GameObject* target, const BreakSettings& settings,
+                     std::vector<engine::GameObject*>* fragments = nullptr);
 
     // Sizes the cut's shared working buffers for obstacles of up to this many triangle corners in
     // all, so that cutting them allocates nothing (the exploder calls it when the race is built).

@@ -20,10 +20,7 @@ void SimpleMeshExploder::OnDestroy() {
 
 int SimpleMeshExploder::Explode(Transform* target) {
     if (!target) return 0;
-    auto* destroy = target->gameObject()->AddComponent<MeshDestroy>();
-    destroy->CutCascades = cutCascades;
-    destroy->ExplodeForce = explodeForce;
-    const int n = destroy->DestroyMesh();
+    const int n = MeshDestroy::Break(target->gameObject(), {cutCascades, explodeForce});
     _fragmentsMade += n;
     return n;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The world's obstacle breaker: adds a MeshDestroy to the target and runs it.
+// The world's obstacle breaker: cuts the target into fragments from the scene's FragmentPool.
 #include "engine/core/Component.h"
 
 namespace skylane {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <tuple>
 
@@ -7,11 +8,16 @@
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/loop/FrameLoop.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/Physics.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/detail/Registry.h"
+#include "game/pickups/FragmentPool.h"
 #include "game/pickups/MeshDebris.h"
 #include "game/pickups/MeshDestroy.h"
 #include "game/pickups/SimpleMeshExploder.h"
+#include "tests/support/CountingAllocator.h"
 
 namespace pickuptest {
 
@@ -61,39 +67,93 @@ static bool IsClosed(const Mesh& m) {
     return !edges.empty();
 }
 
-TEST_F(MeshDestroyTest, BreakingCutsTheMeshIntoClosedFragmentsThatFallAndVanish) {
+// A panel on a post: two meshes, so the fragments come from two parts.
+static GameObject* MakeBlocker(const Vector3& at) {
     GameObject* root = GameObject::Create("Blocker");
-    root->transform()->SetPosition({0.f, 0.f, 10.f});
+    root->transform()->SetPosition(at);
     GameObject* panel = GameObject::Create("Panel", root->transform());
     panel->AddComponent<MeshRenderer>(Primitives::Box({4.f, 4.f, 1.f}), nullptr);
     GameObject* post = GameObject::Create("Post", root->transform());
     post->transform()->SetLocalPosition({-2.5f, 0.f, 0.f});
     post->AddComponent<MeshRenderer>(Primitives::Cylinder(0.6f, 5.f, 16), nullptr);
+    return root;
+}
+
+// Whether the frame renderer draws it.
+static bool Drawn(MeshRenderer* r) {
+    const auto& list = engine::detail::Registry().renderers;
+    return std::find(list.begin(), list.end(), r) != list.end();
+}
+
+// The live fragments of a blocker (pooled pieces between flights are inactive).
+static std::vector<GameObject*> FlyingPieces() {
+    std::vector<GameObject*> pieces;
+    for (const auto& obj : Runtime::Objects())
+        if (GameObject* g = obj.get(); g && g->name == "BlockerFragment" && g->activeSelf()) pieces.push_back(g);
+    return pieces;
+}
+
+TEST_F(MeshDestroyTest, BreakingCutsTheMeshIntoClosedFragmentsThatFallAndGoBackToThePool) {
+    GameObject* root = MakeBlocker({0.f, 0.f, 10.f});
     SimpleMeshExploder* exploder = GameObject::Create("Effects")->AddComponent<SimpleMeshExploder>();
     Weak<GameObject> alive(root);
+    const int objectsBefore = Physics::ObjectCount();
     const int n = exploder->Explode(root->transform());
     EXPECT_GT(n, 8);
     EXPECT_LE(n, 32);
     std::vector<Weak<GameObject>> pieces;
     int closed = 0;
-    for (const auto& obj : Runtime::Objects()) {
-        GameObject* g = obj.get();
-        if (!g || g->name != "BlockerFragment") continue;
+    for (GameObject* g : FlyingPieces()) {
         pieces.emplace_back(g);
         auto* r = g->GetComponent<MeshRenderer>();
         ASSERT_NE(r, nullptr);
         EXPECT_TRUE(MeshDebris::HasBody(g));
+        EXPECT_EQ(g->layer(), MeshDestroy::DebrisLayer());
+        EXPECT_TRUE(Drawn(r));
+        ASSERT_NE(g->GetComponent<MeshCollider>(), nullptr);
+        EXPECT_NE(g->GetComponent<MeshCollider>()->attachedRigidbody(), nullptr);
         if (IsClosed(*r->sharedMesh)) ++closed;
     }
-    EXPECT_EQ((int)pieces.size(), n);
+    ASSERT_EQ((int)pieces.size(), n);
     EXPECT_EQ(closed, n);
+    EXPECT_EQ(Physics::ObjectCount(), objectsBefore + n);
+    ASSERT_NE(FragmentPool::Instance(), nullptr);
+    EXPECT_EQ(FragmentPool::Instance()->FlyingCount(), n);
     Step(1.f / 60.f);
     EXPECT_EQ(alive.get(), nullptr);  // the obstacle itself is gone at once
     const float y0 = pieces[0].get()->transform()->position().y;
     Step(1.f);
     EXPECT_LT(pieces[0].get()->transform()->position().y, y0);  // they fall
-    Step(1.1f);
-    for (auto& p : pieces) EXPECT_EQ(p.get(), nullptr);
+    Step(0.9f);
+    EXPECT_EQ((int)FlyingPieces().size(), n);  // still flying short of their 2 s
+    Step(0.2f);
+    // Back in the pool: kept, but inactive, neither drawn nor in the physics world.
+    for (auto& p : pieces) {
+        GameObject* g = p.get();
+        ASSERT_NE(g, nullptr);
+        EXPECT_FALSE(g->activeInHierarchy());
+        EXPECT_FALSE(Drawn(g->GetComponent<MeshRenderer>()));
+        EXPECT_EQ(g->GetComponent<MeshCollider>()->attachedRigidbody(), nullptr);
+    }
+    EXPECT_EQ(Physics::ObjectCount(), objectsBefore);
+    EXPECT_EQ(FragmentPool::Instance()->FlyingCount(), 0);
+}
+
+TEST_F(MeshDestroyTest, ABreakAfterTheFirstAllocatesNothing) {
+    SimpleMeshExploder* exploder = GameObject::Create("Effects")->AddComponent<SimpleMeshExploder>();
+    exploder->explodeForce = 40.f;
+    GameObject* first = MakeBlocker({0.f, 0.f, 10.f});
+    ASSERT_GT(exploder->Explode(first->transform()), 8);
+    Step(2.5f);
+    const int pooled = FragmentPool::Instance()->Count();
+    GameObject* second = MakeBlocker({0.f, 0.f, 30.f});
+    Step(1.f / 60.f);
+    int n = 0;
+    const long allocs = alloc_count::During([&] { n = exploder->Explode(second->transform()); });
+    EXPECT_GT(n, 8);
+    EXPECT_EQ((int)FlyingPieces().size(), n);
+    EXPECT_EQ(allocs, 0);
+    EXPECT_EQ(FragmentPool::Instance()->Count(), pooled);  // no pieces made beyond the pool
 }
 
 TEST_F(MeshDestroyTest, SplittingAPartKeepsEveryHalfClosed) {

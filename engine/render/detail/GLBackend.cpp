@@ -380,7 +380,9 @@ void EnsureMesh(Mesh& m) {
     const auto& n = m.normals();
     const auto& uv = m.uv();
     const auto& col = m.colors();
-    std::vector<ParticleVertex> data(v.size());
+    // Kept from one upload to the next: meshes refilled in play re-upload without allocating.
+    static std::vector<ParticleVertex> data;
+    data.resize(v.size());
     for (size_t i = 0; i < v.size(); ++i) {
         Vector3 nn = i < n.size() ? n[i] : Vec3::up;
         Vector2 t = i < uv.size() ? uv[i] : Vector2(0.f);
