@@ -17,17 +17,14 @@
 #include "game/fx/FxTemplates.h"
 #include "game/fx/ParticlePool.h"
 #include "game/progression/LevelController.h"
+#include "support/HapticLog.h"
 
 namespace fxtest {
 
 using namespace engine;
 using namespace skylane;
 
-struct HapticLog : Haptics {
-    explicit HapticLog(std::vector<HapticPattern>* out) : _out(out) {}
-    void Play(HapticPattern p) override { _out->push_back(p); }
-    std::vector<HapticPattern>* _out;
-};
+using testsupport::HapticLog;
 
 class Effects : public ::testing::Test {
 protected:

@@ -22,17 +22,14 @@
 #include "game/pickups/PickupLooks.h"
 #include "game/pickups/RaceEvents.h"
 #include "game/pickups/RiderPlayer.h"
+#include "support/HapticLog.h"
 
 namespace pickuptest {
 
 using namespace engine;
 using namespace skylane;
 
-struct HapticLog : Haptics {
-    explicit HapticLog(std::vector<HapticPattern>* out) : _out(out) {}
-    void Play(HapticPattern p) override { _out->push_back(p); }
-    std::vector<HapticPattern>* _out;
-};
+using testsupport::HapticLog;
 
 class PickupFixture : public ::testing::Test {
 protected:
