@@ -56,7 +56,8 @@ float fogFactor(vec3 worldPos) {
 vec3 applyFog(vec3 c, vec3 worldPos) { return mix(uFogColor, c, fogFactor(worldPos)); }
 )";
 
-const char* kLitFS = R"(
+// What the mesh vertex shader hands both surface shaders, and the material basics they share.
+const char* kSurfaceFS = R"(
 in vec3 vWorldPos;
 in vec3 vNormal;
 in vec2 vUV;
@@ -65,6 +66,9 @@ uniform vec4 uBaseColor;
 uniform vec3 uEmission;
 uniform vec4 uST;
 uniform sampler2D uBaseMap;
+)";
+
+const char* kLitFS = R"(
 uniform sampler2D uEmissionMap;
 uniform sampler2D uBumpMap;
 uniform int uHasBase;
@@ -101,14 +105,6 @@ void main() {
 )";
 
 const char* kUnlitFS = R"(
-in vec3 vWorldPos;
-in vec3 vNormal;
-in vec2 vUV;
-in vec4 vColor;
-uniform vec4 uBaseColor;
-uniform vec3 uEmission;
-uniform vec4 uST;
-uniform sampler2D uBaseMap;
 uniform int uHasBase;
 uniform int uAdditive;
 out vec4 oColor;
@@ -492,7 +488,8 @@ bool GLInit() {
     g->version = ver;
     g_generation = g_nextGeneration++;
     std::string fog = kFogFS;
-    bool ok = Link(g->lit, kMeshVS, kFragHeader + fog + kLitFS) && Link(g->unlit, kMeshVS, kFragHeader + fog + kUnlitFS) &&
+    bool ok = Link(g->lit, kMeshVS, kFragHeader + fog + kSurfaceFS + kLitFS) &&
+              Link(g->unlit, kMeshVS, kFragHeader + fog + kSurfaceFS + kUnlitFS) &&
               Link(g->sky, kSkyVS, kSkyFS) && Link(g->screen, kScreenVS, kScreenFS) && Link(g->blit, kBlitVS, kBlitFS);
     if (!ok) {
         GLShutdown();
