@@ -2,12 +2,14 @@
 #include <cstdlib>
 #include <random>
 
+#include <filesystem>
 #include <fstream>
 
 #include "app/AllocCounter.h"
 #include "app/AudioCapture.h"
 #include "app/Options.h"
 #include "app/RaceBatch.h"
+#include "app/Simulator.h"
 #include "app/Scenes.h"
 #include "engine/audio/Audio.h"
 #include "engine/input/Input.h"
@@ -30,6 +32,11 @@ namespace app {
 
 int Run(const Options& o) {
     using namespace engine;
+    if (o.simulate > 0) {
+        std::error_code ec;
+        std::string self = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+        return RunSimulation(o, ec ? std::string("skylane") : self);
+    }
     Random::InitState(o.seedSet ? o.seed : std::random_device{}());
     SettingsStore::Open(o.profile);
     // A headless screenshot still needs GL: render off screen with no window system.
