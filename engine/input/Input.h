@@ -29,7 +29,10 @@ struct Finger {
     float Age = 0.f;               // unscaled seconds on the screen
 };
 
-enum class Key { Left, Right, Up, Down, Space, Escape, Return, Back, M, P, R, Count };
+enum class Key { Left, Right, Up, Down, Space, Escape, Return, Back, M, P, R, W, A, S, D, F11, Count };
+
+// A game controller's analog axes, each in -1..1 (y up), dead zone removed.
+enum class Axis { LeftX, LeftY, Count };
 
 class Input {
 public:
@@ -81,6 +84,12 @@ public:
     static bool GetKeyDown(Key k);  // pressed this frame
     static bool GetKeyUp(Key k);    // released this frame
     static void SimulateKey(Key k, bool down);
+
+    // Game controllers (SDL's controller interface): the left stick (or d-pad) is an axis pair,
+    // A and the right trigger hold Space, B and Back press Escape, Start presses Escape too.
+    static float GetAxis(Axis a);
+    static void SimulateAxis(Axis a, float value);
+    static bool HasController();
 };
 
 }  // namespace engine
