@@ -27,6 +27,8 @@ int main(int argc, char** argv) {
     cli.add_option("--simulate", o.simulate,
                    "Balance simulator: N seeded races per level (or --level L) for each autoplay skill; prints a table");
     cli.add_option("--jobs", o.jobs, "Races the simulator runs at once (default: up to 6)");
+    cli.add_option("--record", o.record, "Save the seed and the player's per-frame input as a replay FILE");
+    cli.add_option("--replay", o.replay, "Play a replay FILE back headless and check its places and finish frames");
     cli.footer(
         "Keys (desktop; touch and the mouse work as on a phone):\n"
         "  Space        hold the throttle (the same as a finger on the screen)\n"

@@ -42,6 +42,7 @@ struct State {
     float axes[(int)Axis::Count] = {};
     float triggerHeld = 0.f;
     std::vector<void*> controllers;  // SDL_GameController*
+    std::function<void(const FingerEvent&)> recorder;
     int nextSdlFinger = 0;
 };
 
@@ -149,6 +150,12 @@ void Input::Update() {
 
     // A finger that touches and lifts between two frames still gets a Down frame and then an Up
     // frame: events that cannot apply this frame wait, with the rest of that finger's events.
+    if (s.recorder)
+        for (const Ev& e : s.queue)
+            s.recorder({e.type == EvType::Down ? FingerEvent::Kind::Down
+                        : e.type == EvType::Move ? FingerEvent::Kind::Move
+                                                 : FingerEvent::Kind::Up,
+                        e.id, e.pos});
     auto& events = s.work;
     events.assign(s.deferred.begin(), s.deferred.end());
     events.insert(events.end(), s.queue.begin(), s.queue.end());
@@ -241,6 +248,7 @@ void Input::SimulateAxis(Axis a, float v) {
     if (a != Axis::Count) S().axes[(int)a] = Mathf::Clamp(v, -1.f, 1.f);
 }
 bool Input::HasController() { return !S().controllers.empty(); }
+void Input::SetRecorder(std::function<void(const FingerEvent&)> fn) { S().recorder = std::move(fn); }
 
 namespace {
 float StickValue(int raw) {

@@ -34,6 +34,14 @@ enum class Key { Left, Right, Up, Down, Space, Escape, Return, Back, M, P, R, W,
 // A game controller's analog axes, each in -1..1 (y up), dead zone removed.
 enum class Axis { LeftX, LeftY, Count };
 
+// One queued finger event as a platform or a simulation delivered it (for recording input).
+struct FingerEvent {
+    enum class Kind { Down, Move, Up };
+    Kind kind = Kind::Down;
+    int id = 0;
+    Vector2 position{0.f};  // finger convention; unused for Up
+};
+
 class Input {
 public:
     static constexpr int MouseFingerId = -1;
@@ -90,6 +98,9 @@ public:
     static float GetAxis(Axis a);
     static void SimulateAxis(Axis a, float value);
     static bool HasController();
+
+    // Sees every finger event as this frame's update takes it from the queue (null: none).
+    static void SetRecorder(std::function<void(const FingerEvent&)> fn);
 };
 
 }  // namespace engine

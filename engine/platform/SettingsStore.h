@@ -5,6 +5,8 @@
 // aside with a warning and a fresh store starts.
 #include <memory>
 #include <string>
+#include <variant>
+#include <vector>
 
 namespace engine {
 
@@ -16,6 +18,8 @@ public:
     // (XDG data dir, ~/.local/share/skylane/profile.db).
     static void Open(const std::string& path);
     static std::string DefaultPath();
+    // Flushes and closes the file; the process-wide store lives in memory from then on.
+    static void Close();
 
     int GetInt(const std::string& key, int defaultValue = 0);
     float GetFloat(const std::string& key, float defaultValue = 0.f);
@@ -24,6 +28,9 @@ public:
     void SetFloat(const std::string& key, float value);
     void SetString(const std::string& key, const std::string& value);
     bool HasKey(const std::string& key);
+    // Every key with its typed value, in key order (a snapshot, e.g. for a replay).
+    using Value = std::variant<int, float, std::string>;
+    std::vector<std::pair<std::string, Value>> Entries();
     void DeleteKey(const std::string& key);
     void DeleteAll();
     void Flush();

@@ -126,6 +126,7 @@ void BuildGameplayScene(const GameplaySceneOptions& options) {
                 policy->agent = racer->Agent();
                 policy->skill = options.skill;
                 policy->seed = options.autoplaySeed;
+                policy->collectOnly = options.autoplayCollectOnly;
                 if (GameObject* ui = GameObject::Find("UI Container"))
                     if (auto* container = ui->GetComponent<UIContainer>())
                         policy->finishScreen = container->LevelFinishScreen();

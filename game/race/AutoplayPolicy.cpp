@@ -38,11 +38,19 @@ void AutoplayPolicy::Start() {
 }
 
 void AutoplayPolicy::OnDisable() {
+    if (collectOnly) return;
     if (_down) Input::SimulateFingerUp(_fingerId);
     _down = false;
 }
 
 void AutoplayPolicy::Update() {
+    if (collectOnly) {
+        if (finishScreen && finishScreen->IsShown()) {
+            _finishShownFor += Time::UnscaledDeltaTime();
+            if (_finishShownFor >= collectDelay) finishScreen->Collect(false);
+        }
+        return;
+    }
     if (!_down) {
         Input::SimulateFingerDown(_fingerId, _finger);
         _down = true;
