@@ -177,7 +177,12 @@ int Run(const Options& options) {
         screenshotHook = FrameLoop::AddHook(
             Phase::Present,
             [&, frames] {
-                if (Time::FrameCount() >= frames && !saved) saved = Screenshot::SavePNG(o.screenshot);
+                if (Time::FrameCount() >= frames && !saved) {
+                    saved = Screenshot::SavePNG(o.screenshot);
+                    const RenderStats& st = Graphics::LastFrameStats();
+                    Log::Info("Last frame: {} draw calls ({} particle, {} screen), {} triangles", st.drawCalls,
+                              st.particleDraws, st.screenDraws, st.triangles);
+                }
             },
             -100);
     }

@@ -162,8 +162,8 @@ void DrawBatches(BatchList& bl, const FrameUniforms& fu) {
     }
 }
 
+// Appends the system's particles as camera-facing quads in world space.
 void BuildQuads(const ParticleSystem& ps, const FrameUniforms& fu, std::vector<ParticleVertex>& out) {
-    out.clear();
     const Vector3 r = fu.cameraRight, u = fu.cameraUp;
     const Matrix4x4* local =
         ps.simulationSpace == SimulationSpace::Local ? &ps.transform()->localToWorldMatrix() : nullptr;
@@ -179,18 +179,35 @@ void BuildQuads(const ParticleSystem& ps, const FrameUniforms& fu, std::vector<P
     }
 }
 
+// Systems sharing a material draw together: their quads are already in world space, so one call
+// per material serves every rider's flame, streaks and every burst at once.
 void DrawParticles(const Camera& cam, bool overlayPass, const FrameUniforms& fu) {
     auto& st = Stats();
     auto& quads = Scratch().quads;
+    static std::vector<ParticleSystem*> drawn;
+    drawn.clear();
     for (ParticleSystem* ps : Registry().particles) {
         if (!ps->isActiveAndEnabled() || ps->particleCount() == 0) continue;
         int layer = ps->gameObject()->layer();
         if (!(cam.cullingMask & Layers::MaskOf(layer))) continue;
         if ((layer == Layers::Overlay) != overlayPass) continue;
-        BuildQuads(*ps, fu, quads);
+        drawn.push_back(ps);
+    }
+    // Stable and allocation-free: the registry order stays within one material.
+    InsertionSort(drawn.begin(), drawn.end(),
+                  [](const ParticleSystem* a, const ParticleSystem* b) { return a->material.get() < b->material.get(); });
+    for (size_t i = 0; i < drawn.size();) {
+        const Material* mat = drawn[i]->material.get();
+        quads.clear();
+        size_t j = i;
+        for (; j < drawn.size() && drawn[j]->material.get() == mat; ++j) {
+            BuildQuads(*drawn[j], fu, quads);
+            st.triangles += drawn[j]->particleCount() * 2;
+        }
         st.drawCalls++;
-        st.triangles += ps->particleCount() * 2;
-        GLDrawParticles(quads, ps->material.get(), fu);
+        st.particleDraws++;
+        GLDrawParticles(quads, mat, fu);
+        i = j;
     }
 }
 
@@ -276,6 +293,7 @@ void Graphics::RenderFrame() {
     auto& q = Screen();
     if (!q.commands.empty()) {
         Stats().drawCalls += (int)q.commands.size();
+        Stats().screenDraws += (int)q.commands.size();
         Stats().triangles += (int)(q.vertices.size() / 3);
         GLDrawScreen(q.vertices, q.commands, w, h);
     }

@@ -19,6 +19,8 @@ LevelContent LevelContent::Load(const std::string& rootIn) {
     const int n = c.blocks->LoadDirectory(root + "/blocks");
     const bool levelsOk = c.levels.Load(root + "/levels/levels.json");
     const bool stylesOk = LevelFactory::LoadStyles(root + "/styles/styles.json", c.styles, c.defaultStyle);
+    // Without scenery the race still runs: the track floats in the fog.
+    Scenery::Load(root + "/styles/scenery.json", c.scenery);
     c.ok = n > 0 && levelsOk && stylesOk;
     engine::Log::Info("level content: {} block templates, {} levels, {} styles", c.blocks->Count(),
                       c.levels.levels.size(), c.styles.size());
@@ -39,6 +41,7 @@ void LevelContent::AddFactories(engine::GameObject* factories) const {
     auto* tf = factories->AddComponent<TrackFactory>();
     if (blocks) tf->blocks = TrackFactory::TemplatesFrom(blocks);
     auto* sf = factories->AddComponent<StaffFactory>();
+    factories->AddComponent<Scenery>()->styles = scenery;
     auto* visuals = factories->AddComponent<TrackVisuals>();
     visuals->levelFactory = lf;
     // Blocks built from now on are dressed with this scene's materials.
