@@ -255,7 +255,7 @@ GameObject* Scenery::Create(LevelStyle styleId, const std::vector<Vector3>& wayp
             const SceneryShape shape = style.shapes[(size_t)draw(0.f, (float)style.shapes.size() - 0.001f)];
             const float size = Grounded(shape) ? draw(30.f, 50.f) : draw(10.f, 22.f);
             const float sign = draw(0.f, 1.f) < 0.5f ? -1.f : 1.f;
-            place(shape, at, side * sign, size, MinClearance + size * Footprint(shape) + draw(2.f, 60.f));
+            place(shape, at, side * sign, size, MinClearance + size * Footprint(shape) + draw(0.f, 40.f));
             nextShape += draw(0.6f, 1.4f) * style.spacing;
         }
         while (travelled + seg >= nextLandmark) {
