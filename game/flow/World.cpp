@@ -101,7 +101,7 @@ void World::PlaceFinishLine() {
     }
     GameObject* gate = GameObject::Create("FinishLine", transform());
     gate->transform()->SetPositionAndRotation(position, rotation);
-    gate->AddComponent<FinishLine>()->worldController = _worldController.get();
+    gate->AddComponent<FinishLine>()->race = _worldController.get();
 }
 
 FinishLine* World::GetFinishLine() const {

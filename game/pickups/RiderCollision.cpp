@@ -8,7 +8,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/rx/Observable.h"
 #include "game/audio/SoundManager.h"
-#include "game/flow/WorldController.h"
+#include "game/race/RaceContext.h"
 #include "game/fx/FeedbackManager.h"
 #include "game/fx/ParticlePool.h"
 #include "game/pickups/ObstacleAttribute.h"
@@ -107,9 +107,9 @@ float RiderCollision::CountdownSeconds() {
 
 void RiderCollision::OnPlayerContact(const Vector3& p, const Vector3& n) {
     if (!_riderSystem) return;
-    skylane::WorldController* wc = _riderSystem->WorldController();
+    IRaceContext* wc = _riderSystem->Race();
     if (!wc) return;
-    RacerController* registry = wc->RacerController();
+    RacerController* registry = wc->Racers();
     const int id = _riderSystem->GetId();
     RacerPresenter* racer = Presenter();
     if (!registry->HasRacer(id) || !racer || racer->IsBombed()) return;
@@ -123,7 +123,7 @@ void RiderCollision::OnPlayerContact(const Vector3& p, const Vector3& n) {
     }
     auto* rigidbody = GetComponent<Rigidbody>();
     const Vector3 push = Vec3::Normalize(n) * KnockImpulse;
-    PlayerController* player = wc->PlayerController();
+    PlayerController* player = wc->Player();
     if (player && player->TryBomb()) {
         ++BombsUsed;
         racer->Bombed();
@@ -164,8 +164,8 @@ void RiderCollision::Explode(int racerId, Weak<RacerPresenter> racerRef, Weak<Ga
     RacerPresenter* racer = racerRef.get();
     if (!racer || !_riderSystem) return;
     ++BotsExploded;
-    if (skylane::WorldController* wc = _riderSystem->WorldController()) {
-        RacerController* registry = wc->RacerController();
+    if (IRaceContext* wc = _riderSystem->Race()) {
+        RacerController* registry = wc->Racers();
         registry->RemoveRacer(racerId);
         // The leader's crown rides on its head: it stays in the race when its wearer blows up.
         if (Transform* crown = registry->Crown(); crown && crown->IsChildOf(racer->transform()))

@@ -14,16 +14,16 @@ class AudioSource;
 
 namespace skylane {
 
-class WorldController;
+class IRaceContext;
 class WaypointController;
 class CalculatorController;
 class RacerPresenter;
 
 class RacerController {
 public:
-    void Initialize(WorldController* worldController);
+    void Initialize(IRaceContext* race);
     // The parts the registry needs, for a race assembled without a full world.
-    void Initialize(WaypointController* waypoints, CalculatorController* calculator, WorldController* world = nullptr);
+    void Initialize(WaypointController* waypoints, CalculatorController* calculator, IRaceContext* race = nullptr);
 
     void AddRacer(RacerPresenter* racer);
     void RemoveRacer(int id);
@@ -58,7 +58,7 @@ private:
     void UpdateFollowersPhysics();
     void UpdateCrown(RacerPresenter* racer);
 
-    WorldController* _worldController = nullptr;
+    IRaceContext* _race = nullptr;
     WaypointController* _waypointController = nullptr;
     CalculatorController* _calculatorController = nullptr;
     std::vector<std::pair<int, RacerPresenter*>> _racers;  // insertion order

@@ -26,9 +26,9 @@ void RiderSystem::OnDisable() {
     _obstacleSubscription.reset();
 }
 
-void RiderSystem::Initialize(int id, skylane::WorldController* worldController) {
+void RiderSystem::Initialize(int id, IRaceContext* race) {
     _id = id;
-    _worldController = worldController;
+    _race = race;
     _moveAgentTransform = moveAgent->transform();
     _riderTransform = transform();
 }
