@@ -15,7 +15,7 @@
 #include "game/pickups/ObstacleAttribute.h"
 #include "game/pickups/RiderCollision.h"
 #include "game/progression/PlayerController.h"
-#include "game/race/FinishLine.h"
+#include "game/pickups/FinishLine.h"
 #include "game/race/RacerController.h"
 
 namespace app {

@@ -13,7 +13,7 @@
 #include "game/level/WorldBuilder.h"
 #include "game/progression/PlayerStorage.h"
 #include "game/race/Block.h"
-#include "game/race/FinishLine.h"
+#include "game/pickups/FinishLine.h"
 #include "game/race/LockCameraAxis.h"
 #include "game/race/OrientToTarget.h"
 #include "game/race/RacerPresenter.h"

@@ -17,8 +17,6 @@ public:
     WaypointsAgent* moveAgent = nullptr;
 
     void Awake() override;
-    void OnEnable() override;
-    void OnDisable() override;
     bool WantsUpdates() const override { return false; }
 
     void Initialize(int id, IRaceContext* race);
@@ -48,8 +46,6 @@ private:
     IRaceContext* _race = nullptr;
     skylane::OrientToTarget* _orientator = nullptr;
     skylane::FollowTarget* _followTarget = nullptr;
-    class RiderCollision* _riderCollision = nullptr;
-    engine::rx::Disposable _obstacleSubscription;
 };
 
 }  // namespace skylane
