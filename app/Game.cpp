@@ -70,6 +70,7 @@ int Run(const Options& o) {
         Runtime::DestroyAll(false);  // scene objects go before the engine services they use
         Audio::Shutdown();
         Graphics::Shutdown();
+        SettingsStore::Close();
         return 0;
     }
 
@@ -103,6 +104,7 @@ int Run(const Options& o) {
     Runtime::DestroyAll(false);
     Audio::Shutdown();
     Graphics::Shutdown();
+    SettingsStore::Close();
     if (!o.screenshot.empty() && !saved) {
         Log::Error("Screenshot {} was not written", o.screenshot);
         return 1;
