@@ -47,7 +47,8 @@ int Run(const Options& o) {
     Window::AddEventListener([](const void* e) { Input::HandleSdlEvent(e); });
     UseScreenRenderer();
     EventSystem::Init();
-    if (o.recordAudio.empty() || !StartAudioCapture(o.recordAudio)) Audio::Init(!o.headless);
+    // Muted runs open no audio device at all (the null backend keeps the sound clock).
+    if (o.recordAudio.empty() || !StartAudioCapture(o.recordAudio)) Audio::Init(!o.headless && !o.mute);
     if (o.mute) Audio::SetMasterVolume(0.f);
     RegisterScenes(o);
     SceneManager::LoadScene(StartScene(o));
