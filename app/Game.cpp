@@ -47,7 +47,8 @@ int Run(const Options& o) {
     Window::AddEventListener([](const void* e) { Input::HandleSdlEvent(e); });
     UseScreenRenderer();
     EventSystem::Init();
-    if (o.recordAudio.empty() || !StartAudioCapture(o.recordAudio)) Audio::Init(!o.headless);
+    // Muted runs open no audio device at all (the null backend keeps the sound clock).
+    if (o.recordAudio.empty() || !StartAudioCapture(o.recordAudio)) Audio::Init(!o.headless && !o.mute);
     if (o.mute) Audio::SetMasterVolume(0.f);
     RegisterScenes(o);
     SceneManager::LoadScene(StartScene(o));
@@ -70,6 +71,7 @@ int Run(const Options& o) {
         Runtime::DestroyAll(false);  // scene objects go before the engine services they use
         Audio::Shutdown();
         Graphics::Shutdown();
+        SettingsStore::Close();
         return 0;
     }
 
@@ -103,6 +105,7 @@ int Run(const Options& o) {
     Runtime::DestroyAll(false);
     Audio::Shutdown();
     Graphics::Shutdown();
+    SettingsStore::Close();
     if (!o.screenshot.empty() && !saved) {
         Log::Error("Screenshot {} was not written", o.screenshot);
         return 1;

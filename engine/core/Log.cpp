@@ -18,9 +18,10 @@ struct LogState {
         logger->set_pattern("[%H:%M:%S.%e] [%^%l%$] %v");
     }
 };
+// Never destroyed: stores and services still log from static destructors at exit.
 LogState& State() {
-    static LogState s;
-    return s;
+    static LogState* s = new LogState;
+    return *s;
 }
 }  // namespace
 

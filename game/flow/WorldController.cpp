@@ -59,7 +59,7 @@ void WorldController::Initialize(skylane::World* world) {
     _levelController->Initialize(world->Waypoints(), world->Racers(), _playerController.get(), std::move(flow));
     const LevelSetup* level = world->LevelSetup();
     _levelController->SetIsBonus(level->IsBonus());
-    _levelController->SetLevel(level->GetLevel() + 1);
+    _levelController->SetLevel(engine::Mathf::SaturatingAdd(level->GetLevel(), 1));
     _levelController->SetSubLevel(level->GetSubLevel());
 
     _waypointController->Initialize(this, world->Waypoints());
