@@ -25,7 +25,7 @@
 #include "game/level/LevelContent.h"
 #include "game/level/PlayerFactory.h"
 #include "game/level/WorldBuilder.h"
-#include "game/race/AutoplayPolicy.h"
+#include "game/flow/AutoplayPolicy.h"
 #include "game/race/LockCameraAxis.h"
 #include "game/race/RacerPresenter.h"
 #include "game/race/RacerRig.h"

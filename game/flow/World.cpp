@@ -14,7 +14,7 @@
 #include "game/level/WorldBuilder.h"
 #include "game/progression/PlayerStorage.h"
 #include "game/race/Block.h"
-#include "game/race/FinishLine.h"
+#include "game/pickups/FinishLine.h"
 #include "game/race/LockCameraAxis.h"
 #include "game/race/OrientToTarget.h"
 #include "game/race/RacerPresenter.h"
@@ -109,7 +109,7 @@ void World::PlaceFinishLine() {
     }
     GameObject* gate = GameObject::Create("FinishLine", transform());
     gate->transform()->SetPositionAndRotation(position, rotation);
-    gate->AddComponent<FinishLine>()->worldController = _worldController.get();
+    gate->AddComponent<FinishLine>()->race = _worldController.get();
 }
 
 FinishLine* World::GetFinishLine() const {

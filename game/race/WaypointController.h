@@ -7,15 +7,15 @@
 
 namespace skylane {
 
-class WorldController;
+class IRaceContext;
 
 class WaypointController {
 public:
     // Stores the world controller and takes the level's waypoint array (every block's waypoints
     // joined in block order, as the world builder collected them).
-    void Initialize(WorldController* worldController, std::vector<engine::Transform*> waypoints);
+    void Initialize(IRaceContext* race, std::vector<engine::Transform*> waypoints);
 
-    WorldController* GetWorldController() const { return _worldController; }
+    IRaceContext* Race() const { return _race; }
     int Length() const { return static_cast<int>(_waypoints.size()); }
     void SetWaypoints(std::vector<engine::Transform*> waypoints) { _waypoints = std::move(waypoints); }
     const std::vector<engine::Transform*>& Waypoints() const { return _waypoints; }
@@ -37,7 +37,7 @@ private:
     bool InBounds(int index) const { return index >= 0 && index < Length(); }
 
     std::vector<engine::Transform*> _waypoints;
-    WorldController* _worldController = nullptr;
+    IRaceContext* _race = nullptr;
 };
 
 }  // namespace skylane

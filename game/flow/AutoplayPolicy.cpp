@@ -1,4 +1,4 @@
-#include "game/race/AutoplayPolicy.h"
+#include "game/flow/AutoplayPolicy.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
