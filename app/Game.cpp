@@ -1,4 +1,5 @@
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <random>
 
@@ -25,11 +26,13 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Font.h"
+#include "game/localization/Localization.h"
 
 namespace app {
 
 int Run(const Options& o) {
     using namespace engine;
+    Log::SetConsoleLevel(o.verbose ? LogLevel::Debug : LogLevel::Warning);
     Random::InitState(o.seedSet ? o.seed : std::random_device{}());
     SettingsStore::Open(o.profile);
     // A headless screenshot still needs GL: render off screen with no window system.
@@ -43,6 +46,15 @@ int Run(const Options& o) {
         Graphics::Shutdown();
         return 1;
     }
+    // Without its language table the game has no texts to show: stop here with the fault's place.
+    if (!skylane::Localization::Init()) {
+        const auto& e = skylane::Localization::LastError();
+        std::fprintf(stderr, "Cannot start: the language table %s is malformed (%s)\n",
+                     skylane::Localization::ResourcePath().c_str(), e.ToString().c_str());
+        Graphics::Shutdown();
+        return 1;
+    }
+    skylane::Localization::ChangeLanguage(o.lang);
     Input::Init();
     Window::AddEventListener([](const void* e) { Input::HandleSdlEvent(e); });
     UseScreenRenderer();

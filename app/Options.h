@@ -20,6 +20,8 @@ struct Options {
     bool mute = false;
     std::string recordAudio;   // WAV file the game's sound is recorded into (real-time pacing)
     int width = 540, height = 960;
+    std::string lang = "zh-cn";  // language of the run's texts
+    bool verbose = false;       // information and debug lines on the console
 };
 
 // Runs the program; returns the process exit code.

@@ -22,6 +22,9 @@ int main(int argc, char** argv) {
     cli.add_flag("--mute", o.mute, "No sound");
     cli.add_option("--record-audio", o.recordAudio, "Record the sound into a WAV file (runs in real time)");
     cli.add_option("--size", size, "Window size WxH (default 540x960)");
+    cli.add_option("--lang", o.lang, "Language of the texts: zh-cn (default) or en")
+        ->check(CLI::IsMember({"zh-cn", "en"}, CLI::ignore_case));
+    cli.add_flag("--verbose", o.verbose, "Show information and debug lines, not only warnings and errors");
     CLI11_PARSE(cli, argc, argv);
     o.seedSet = seedOpt->count() > 0;
     if (!size.empty()) {
