@@ -220,11 +220,18 @@ TEST_F(Widgets, ImageFlashPulsesBetweenItsColours) {
     auto* flash = go->AddComponent<ImageFlash>();
     flash->flashColor = Color(1.f, 0.f, 0.f, 1.f);
     flash->duration = 0.5f;
-    Frames(6);  // one way done
-    EXPECT_NEAR(img->color.r, 1.f, 0.05f);
-    Frames(5);  // and back (the pulse starts a frame after Start)
-    Frames(1);
-    EXPECT_NEAR(img->color.r, 0.f, 0.05f);
+    // Sampled every tenth of a second: red at 1 once per pulse, back at 0 half a second later.
+    std::vector<int> peaks, troughs;
+    for (int i = 1; i <= 25; ++i) {
+        Frames(1);
+        if (img->color.r > 0.99f) peaks.push_back(i);
+        if (img->color.r < 0.01f) troughs.push_back(i);
+    }
+    ASSERT_GE(peaks.size(), 2u);
+    ASSERT_GE(troughs.size(), 1u);
+    EXPECT_EQ(peaks[1] - peaks[0], 10);
+    EXPECT_EQ(troughs[0] - peaks[0], 5);
+    EXPECT_EQ(flash->StartColor().r, 0.f);
 }
 
 TEST_F(Widgets, CanvasElement3DFits) {
