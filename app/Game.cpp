@@ -3,12 +3,14 @@
 #include <cstdlib>
 #include <random>
 
+#include <filesystem>
 #include <fstream>
 
 #include "app/AllocCounter.h"
 #include "app/AudioCapture.h"
 #include "app/Options.h"
 #include "app/RaceBatch.h"
+#include "app/Simulator.h"
 #include "app/Scenes.h"
 #include "engine/audio/Audio.h"
 #include "engine/input/Input.h"
@@ -33,6 +35,11 @@ namespace app {
 int Run(const Options& o) {
     using namespace engine;
     Log::SetConsoleLevel(o.verbose ? LogLevel::Debug : LogLevel::Warning);
+    if (o.simulate > 0) {
+        std::error_code ec;
+        std::string self = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+        return RunSimulation(o, ec ? std::string("skylane") : self);
+    }
     Random::InitState(o.seedSet ? o.seed : std::random_device{}());
     SettingsStore::Open(o.profile);
     // A headless screenshot still needs GL: render off screen with no window system.

@@ -118,11 +118,13 @@ void BuildGameplayScene(const GameplaySceneOptions& options) {
         auto* players = factories->AddComponent<PlayerFactory>();
         Template playerTemplate = RaceAudio::WithEngineSound(RacerRig::MakeTemplate(content.player, true));
         if (options.autoplay) {
-            players->player = [playerTemplate](Transform* parent) {
+            players->player = [playerTemplate, options](Transform* parent) {
                 GameObject* go = playerTemplate(parent);
                 auto* racer = go->GetComponent<RacerPresenter>();
                 auto* policy = racer->Agent()->gameObject()->AddComponent<AutoplayPolicy>();
                 policy->agent = racer->Agent();
+                policy->skill = options.skill;
+                policy->seed = options.autoplaySeed;
                 if (GameObject* ui = GameObject::Find("UI Container"))
                     if (auto* container = ui->GetComponent<UIContainer>())
                         policy->finishScreen = container->LevelFinishScreen();
