@@ -119,6 +119,15 @@ void ReadContents(content::Entry& e, std::vector<ContentDef>& out, size_t maxCou
         if (auto cd = ReadContent(m)) out.push_back(std::move(*cd));
 }
 
+// "corridor": {"halfWidth": w, "halfHeight": h}, units either side of the centre line.
+void ReadCorridor(content::Entry& e, Corridor& out) {
+    auto c = e.Object("corridor");
+    if (!c) return;
+    out.halfWidth = c->Float("halfWidth", 1.f, 40.f);
+    out.halfHeight = c->Float("halfHeight", 1.f, 40.f);
+    c->End();
+}
+
 void SetLocalPose(Transform* t, const PoseDef& p) {
     t->SetLocalPosition(p.position);
     t->SetLocalRotation(engine::Quat::Euler(p.euler));
@@ -197,6 +206,7 @@ bool BlockLibrary::LoadFile(const std::string& path) {
             p.End();
         }
         if (def.waypoints.empty() && e.Ok()) e.Fail("waypoints", "a plain block needs at least one waypoint");
+        ReadCorridor(e, def.corridor);
         if (!e.Ok()) return false;  // the racers would fly to the wrong place
     }
     ReadPieces(e, def.pieces);
@@ -292,6 +302,7 @@ GameObject* BlockLibrary::BuildDepth(BlockType type, Transform* parent, int dept
     if (!def || depth > MaxNesting) return nullptr;
     GameObject* root = GameObject::Create(std::string(BlockTypeName(type)), parent);
     Block* block = root->AddComponent<Block>();
+    block->corridor = def->corridor;
     block->type = type;
     Transform* rt = root->transform();
 

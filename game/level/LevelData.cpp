@@ -72,7 +72,7 @@ bool ReadLevel(content::Entry& e, LevelSetup& out) {
         b.End();
         if (!t || b.File().ErrorCount() != errors) continue;
         if (total + count > LevelData::MaxTrackBlocks) {
-            b.Fail("count", "the track would exceed " + std::to_string(LevelData::MaxTrackBlocks) + " blocks");
+            b.Fail("count", fmt::format("the track would exceed {} blocks", LevelData::MaxTrackBlocks));
             continue;
         }
         total += count;

@@ -22,7 +22,9 @@ TEST(DamagedRacerTuning, EveryErrorNamesFileEntryAndFieldAndKeepsTheDefault) {
         RacerTuning t = RacerTuning::Load(path, &error);
         EXPECT_EQ(error.rfind(path + ": ", 0), 0u) << error;
         EXPECT_NE(error.find(d.message), std::string::npos) << d.message << "\n" << error;
-        if (std::string(d.pointer) == "/maxSpeed") EXPECT_EQ(t.maxSpeed, defaults.maxSpeed);
+        if (std::string(d.pointer) == "/maxSpeed") {
+            EXPECT_EQ(t.maxSpeed, defaults.maxSpeed);
+        }
         EXPECT_GT(t.capsuleRadius, 0.f);
     }
 }
