@@ -36,6 +36,8 @@ public:
     size_t samples() const { return _frames; }  // frames per channel
     float length() const { return _frequency > 0 ? (float)_frames / (float)_frequency : 0.f; }
     bool streamed() const { return _streamed; }
+    // The file the clip was loaded from (empty for clips made in memory).
+    const std::string& path() const { return _path; }
     // The samples of a clip held in memory, decoded on first use; empty for a streamed clip and
     // for one that failed to decode.
     const std::vector<int16_t>& data() const;
