@@ -41,7 +41,7 @@ void CameraFX::UpdateCamera() {
         }
         if (!_waypointsAgent || !_system) return;
     }
-    if (!_noise && _system->WorldController() && findCamera) _noise = findCamera();
+    if (!_noise && _system->Race() && findCamera) _noise = findCamera();
     VirtualCamera* camera = _noise.get();
     if (!camera) return;
     camera->Noise.m_AmplitudeGain = ShakeGain(_waypointsAgent->CurrentSpeed(), _waypointsAgent->GetMaxSpeed(),
