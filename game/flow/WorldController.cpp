@@ -24,6 +24,8 @@
 #include "game/screens/GameplayScreen.h"
 #include "game/screens/LevelFinishScreen.h"
 #include "game/screens/MenuScreen.h"
+#include "game/services/AppTool.h"
+#include "game/services/FirebaseTool.h"
 
 namespace skylane {
 using namespace engine;
@@ -42,6 +44,7 @@ WorldController::WorldController()
 WorldController::~WorldController() {
     // The state machine goes first: its states reach every other controller when they exit.
     _gameplayController.reset();
+    AppTool::ForgetPlayerController(_playerController.get());
 }
 
 void WorldController::Initialize(skylane::World* world) {
@@ -54,6 +57,9 @@ void WorldController::Initialize(skylane::World* world) {
     flow.Reload = [this] { Reload(); };
     // The treasure screen comes with the screens; until then the chest game ends at once.
     flow.ShowTreasure = [](std::function<void()> complete) { complete(); };
+    flow.LogBonusCurrencyEarned = [this](const std::string& currency, int amount) {
+        FirebaseTool::Instance()->LogBonusCurrencyEarned(this, currency, amount);
+    };
     flow.subscribeRaceEvents = [](skylane::LevelController& level) { return RaceEvents::JoinLevel(level); };
     RaceEvents::ResetCounters();
     _levelController->Initialize(world->Waypoints(), world->Racers(), _playerController.get(), std::move(flow));
@@ -89,6 +95,8 @@ void WorldController::Initialize(skylane::World* world) {
     }
     link.subscribeRaceEvents = [](skylane::PlayerController& pc) { return RaceEvents::JoinPlayer(pc); };
     _playerController->Initialize(world->PlayerStorage(), world->ShopCollection(), std::move(link));
+    // Reward-countdown grants go to this race's player (and any held between scenes land now).
+    AppTool::SetPlayerController(_playerController.get());
     _botController->Initialize(_racerController.get());
     for (RacerPresenter* racer : _racerController->GetAllRacers())
         if (auto* ai = racer->Agent()->GetComponent<AIInput>()) ai->Initialize(racer->System());
@@ -100,8 +108,12 @@ void WorldController::Initialize(skylane::World* world) {
     _uiController->Initialize(ui, ui->GameplayScreen(), ui->LevelFinishScreen(), ui->SplashScreen(), ui->MenuScreen());
     _chestController->Initialize(world->ShopCollection(), _playerController.get());
     _gameplayController->Start(std::make_unique<StartLoop>(this));
-    // The review request: the review service here shows nothing and reports success at once.
-    if (!_playerController->HasReview()) _playerController->SetReview(true);
+    if (!_playerController->HasReview()) {
+        FirebaseTool::Instance()->LaunchReview([] {}, [this] {
+            _playerController->SetReview(true);
+            FirebaseTool::Instance()->LogReview(_levelController.get(), _playerController.get());
+        });
+    }
 }
 
 }  // namespace skylane

@@ -1,9 +1,14 @@
 #pragma once
-// Tool functions over the settings-store switches.
+// Tool functions over the settings-store switches, and the consumable grant of the reward countdown.
 namespace skylane {
+
+class PlayerController;
 
 class AppTool {
 public:
+    // Seconds left of the fuel-and-repair reward countdown; the boot scene starts it at 120.
+    static inline int ADTime = 0;
+
     // The sound switch: the integer "sound" is 100 when on (also when the key is absent).
     static bool IsOpenSound();
 
@@ -18,6 +23,25 @@ public:
     static int GetCurrentLv();                  // "lvlCount", default 1
     // "SetSignSelected": false (and set) the first time, true afterwards.
     static bool SetSignSelected();
+
+    // The live player controller the grants go to. A race scene sets it when its controllers are
+    // built and forgets it before they are destroyed; forgetting another controller changes nothing.
+    static void SetPlayerController(PlayerController* controller);
+    static void ForgetPlayerController(PlayerController* controller);
+    static PlayerController* GetPlayerController() { return _playerController; }
+
+    // Adds consumables to the player's stock and saves it. Between two race scenes (no live
+    // controller) the grant is held and lands on the next controller set.
+    static void AddFuel(int num);
+    static void AddRepair(int num);
+    static int PendingFuel() { return _pendingFuel; }
+    static int PendingRepair() { return _pendingRepair; }
+    static void ResetForTests();
+
+private:
+    static void ApplyPending();
+    static inline PlayerController* _playerController = nullptr;
+    static inline int _pendingFuel = 0, _pendingRepair = 0;
 };
 
 }  // namespace skylane
