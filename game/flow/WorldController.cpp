@@ -23,6 +23,10 @@
 #include "game/screens/GameplayScreen.h"
 #include "game/screens/LevelFinishScreen.h"
 #include "game/screens/MenuScreen.h"
+#include "game/screens/TreasureScreen.h"
+#include "game/pickups/RiderCollision.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
 
 namespace skylane {
 using namespace engine;
@@ -51,8 +55,17 @@ void WorldController::Initialize(skylane::World* world) {
 
     LevelFlow flow;
     flow.Reload = [this] { Reload(); };
-    // The treasure screen comes with the screens; until then the chest game ends at once.
-    flow.ShowTreasure = [](std::function<void()> complete) { complete(); };
+    flow.DeactivateFinishScreen = [this] { _uiController->LevelFinishScreen()->Deactivate(); };
+    flow.ShowTreasure = [this](std::function<void()> complete) {
+        GameObject* go = _uiController->TreasureScreen();
+        auto* treasure = go ? go->GetComponent<skylane::TreasureScreen>() : nullptr;
+        if (!treasure) {
+            complete();  // no treasure screen in this scene: the keys are spent and the race goes on
+            return;
+        }
+        treasure->SetWorld(_screenLink);
+        treasure->SetCompleteAction(std::move(complete));
+    };
     flow.subscribeRaceEvents = [](skylane::LevelController& level) { return RaceEvents::JoinLevel(level); };
     RaceEvents::ResetCounters();
     _levelController->Initialize(world->Waypoints(), world->Racers(), _playerController.get(), std::move(flow));
@@ -92,14 +105,39 @@ void WorldController::Initialize(skylane::World* world) {
     _racerController->InitializeAI();
 
     UIContainer* ui = world->UIContainer();
-    ui->LevelFinishScreen()->Initialize(this);
-    ui->MenuScreen()->Initialize(this);
-    ui->GameplayScreen()->Initialize(this);
+    BuildScreenLink(player, ui);
+    ui->LevelFinishScreen()->Initialize(_screenLink);
+    ui->MenuScreen()->Initialize(_screenLink);
+    ui->GameplayScreen()->Initialize(_screenLink);
     _uiController->Initialize(ui, ui->GameplayScreen(), ui->LevelFinishScreen(), ui->SplashScreen(), ui->MenuScreen());
     _chestController->Initialize(world->ShopCollection(), _playerController.get());
     _gameplayController->Start(std::make_unique<StartLoop>(this));
     // The review request: the review service here shows nothing and reports success at once.
     if (!_playerController->HasReview()) _playerController->SetReview(true);
+}
+
+void WorldController::BuildScreenLink(RacerPresenter* player, UIContainer* ui) {
+    ScreenLink& link = _screenLink;
+    link.player = _playerController.get();
+    link.level = _levelController.get();
+    link.chests = _chestController.get();
+    link.ads = ScreenAds::Current();
+    link.readyToStart = [this] { ReadyToStart(); };
+    link.goToShop = [] {
+        if (SceneManager::Has("Shop"))
+            SceneManager::LoadScene("Shop");
+        else
+            Log::Warning("Scenes/Shop: the shop scene is not in this build");
+    };
+    link.subscribeTricks = [](std::function<void()> onTrick) {
+        return RiderCollision::OnTrickCollided.Subscribe([onTrick](const rx::Unit&) { onTrick(); });
+    };
+    if (player && player->Agent()) {
+        Weak<WaypointsAgent> agent(player->Agent());
+        link.speedCap = [agent] { return agent ? agent->MaxSpeedMulty() + WaypointsAgent::PlayerIdleSpeed : 0.5f; };
+    }
+    GameplayScreen* hud = ui->GameplayScreen();
+    link.currencyTarget = [hud](ResourceType type) { return hud->GetCurrencyTransform(type); };
 }
 
 }  // namespace skylane

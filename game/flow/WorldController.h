@@ -3,6 +3,8 @@
 // of it survives the race (a reload builds a new one).
 #include <memory>
 
+#include "game/screens/ScreenLink.h"
+
 namespace engine {
 class GameObject;
 class Transform;
@@ -21,6 +23,8 @@ class UIController;
 class PlayerController;
 class LevelController;
 class ChestController;
+class RacerPresenter;
+class UIContainer;
 
 class WorldController {
 public:
@@ -46,12 +50,17 @@ public:
     // The race camera's far clip plane (culling and the bots' sight distance derive from it).
     float FarClipDistance() const { return _farClipDistance; }
 
+    // What the screens are handed: the controllers and the requests they make of the race.
+    const ScreenLink& GetScreenLink() const { return _screenLink; }
+
     void Reload() { _isPausingForReload = true; }
     void ReadyToStart() { _isReadyToStart = true; }
     bool IsPausingForReload() const { return _isPausingForReload; }
     bool IsReadyToStart() const { return _isReadyToStart; }
 
 private:
+    void BuildScreenLink(RacerPresenter* player, skylane::UIContainer* ui);
+    ScreenLink _screenLink;
     std::unique_ptr<skylane::WaypointController> _waypointController;
     std::unique_ptr<skylane::TrackController> _trackController;
     std::unique_ptr<skylane::CalculatorController> _calculatorController;
