@@ -3,7 +3,9 @@
 #include "engine/core/GameObject.h"
 #include "game/pickups/RiderCollision.h"
 #include "game/race/FollowTarget.h"
+#include "game/race/JetControl.h"
 #include "game/race/OrientToTarget.h"
+#include "game/race/RiderAnimation.h"
 #include "game/race/WaypointsAgent.h"
 
 namespace skylane {
@@ -13,6 +15,18 @@ void RiderSystem::Awake() {
     _orientator = GetComponent<skylane::OrientToTarget>();
     _followTarget = GetComponent<skylane::FollowTarget>();
     _riderCollision = GetComponent<RiderCollision>();
+    _racerSkinner = GetComponent<IRiderAnimation>();
+}
+
+void RiderSystem::Start() {
+    // The character may be added to the body after this component.
+    if (!_racerSkinner) _racerSkinner = GetComponent<IRiderAnimation>();
+}
+
+void RiderSystem::Update() {
+    if (!_racerSkinner || !moveAgent || !moveAgent->JetControl()) return;
+    const Vector3 d = Vec3::Normalize(moveAgent->JetControl()->GetDirection());
+    _racerSkinner->SetDirection(d.x, d.y);
 }
 
 void RiderSystem::OnEnable() {
