@@ -14,22 +14,22 @@ class Animator;
 
 namespace skylane {
 
-class AnimationStateController : public engine::Component {
+class AnimationStateController : public engine::Component, public RigAnimation {
 public:
     void Awake() override;
     void OnEnable() override;
     bool WantsUpdates() const override { return false; }
 
-    const AnimationState& GetAnimationState() const { return _animationState; }
-    void ChangeState(const AnimationState& state);
-    void SetGrounded(bool grounded);
-    void SetWin(Win win);
-    void SetLoose(Loose loose);
-    void SetRootMotionState(bool rootMotion);
+    AnimationState GetAnimationState() const override { return _animationState; }
+    void ChangeState(const AnimationState& state) override;
+    void SetGrounded(bool grounded) override;
+    void SetWin(Win win) override;
+    void SetLoose(Loose loose) override;
+    void SetRootMotionState(bool rootMotion) override;
     // The normalized steering command, every frame.
-    void SetDirection(float x, float y);
-    void PlayRandomTrick();
-    void ResetTransform();
+    void SetDirection(float x, float y) override;
+    void PlayRandomTrick() override;
+    void ResetTransform() override;
 
     engine::Animator* Animator() const { return _animator; }
 

@@ -50,6 +50,12 @@ void RiderCollision::ThrowDirt(const Collision& c) {
         pool->Play(c.GetContact(0).point, ParticleFx::DirtParticles);
 }
 
+void RiderCollision::ReportObstacle(float stopSpeed, float distance) {
+    // The rider body is pushed back first, then the listeners hear of the hit.
+    if (_riderSystem) _riderSystem->OnPlayerCollidedWithObstacle(stopSpeed, distance);
+    OnObstacleCollided.OnNext({stopSpeed, distance});
+}
+
 void RiderCollision::OnCollisionEnter(const Collision& c) {
     ThrowDirt(c);
     if (!c.gameObject) return;
@@ -59,7 +65,7 @@ void RiderCollision::OnCollisionEnter(const Collision& c) {
             obstacle->Damaged(forceField, SimpleMeshExploder::Instance());
             if (forceField) return;
         }
-        OnObstacleCollided.OnNext({obstacle->GetStopSpeed(), obstacle->GetDistance()});
+        ReportObstacle(obstacle->GetStopSpeed(), obstacle->GetDistance());
         return;
     }
     if (!_isPLayer && c.collider && c.collider->GetComponent<RiderPlayer>() && c.contactCount() > 0) {
@@ -75,7 +81,7 @@ void RiderCollision::OnCollisionStay(const Collision& c) {
     if (!c.gameObject) return;
     // The obstacle is still there (a frame, or one that only the force field breaks).
     if (auto* obstacle = c.gameObject->GetComponentInParent<ObstacleAttribute>())
-        OnObstacleCollided.OnNext({obstacle->GetStopSpeed(), obstacle->GetDistance()});
+        ReportObstacle(obstacle->GetStopSpeed(), obstacle->GetDistance());
 }
 
 void RiderCollision::OnTriggerEnter(Collider* other) {

@@ -1,7 +1,6 @@
 #include "game/race/RiderSystem.h"
 
 #include "engine/core/GameObject.h"
-#include "game/pickups/RiderCollision.h"
 #include "game/race/FollowTarget.h"
 #include "game/race/JetControl.h"
 #include "game/race/OrientToTarget.h"
@@ -14,7 +13,6 @@ using namespace engine;
 void RiderSystem::Awake() {
     _orientator = GetComponent<skylane::OrientToTarget>();
     _followTarget = GetComponent<skylane::FollowTarget>();
-    _riderCollision = GetComponent<RiderCollision>();
     _racerSkinner = GetComponent<IRiderAnimation>();
 }
 
@@ -27,17 +25,6 @@ void RiderSystem::Update() {
     if (!_racerSkinner || !moveAgent || !moveAgent->JetControl()) return;
     const Vector3 d = Vec3::Normalize(moveAgent->JetControl()->GetDirection());
     _racerSkinner->SetDirection(d.x, d.y);
-}
-
-void RiderSystem::OnEnable() {
-    if (_riderCollision)
-        _obstacleSubscription = _riderCollision->OnObstacleCollided.Subscribe(
-            [this](const ObstacleHit& hit) { OnPlayerCollidedWithObstacle(hit.stopSpeed, hit.distance); });
-}
-
-void RiderSystem::OnDisable() {
-    if (_obstacleSubscription) _obstacleSubscription->Dispose();
-    _obstacleSubscription.reset();
 }
 
 void RiderSystem::Initialize(int id, IRaceContext* race) {

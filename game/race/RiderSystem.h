@@ -19,8 +19,6 @@ public:
     WaypointsAgent* moveAgent = nullptr;
 
     void Awake() override;
-    void OnEnable() override;
-    void OnDisable() override;
     void Start() override;
     void Update() override;
 
@@ -54,8 +52,6 @@ private:
     skylane::OrientToTarget* _orientator = nullptr;
     skylane::FollowTarget* _followTarget = nullptr;
     IRiderAnimation* _racerSkinner = nullptr;
-    class RiderCollision* _riderCollision = nullptr;
-    engine::rx::Disposable _obstacleSubscription;
 };
 
 }  // namespace skylane

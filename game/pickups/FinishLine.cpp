@@ -1,4 +1,4 @@
-#include "game/race/FinishLine.h"
+#include "game/pickups/FinishLine.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
