@@ -1,9 +1,9 @@
 #include "game/character/CharacterAnimation.h"
 
 #include <array>
-#include <cstdlib>
 
 #include "engine/anim/Animator.h"
+#include "engine/core/ContentReader.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "game/character/AnimationStateController.h"
@@ -17,16 +17,12 @@ constexpr std::array<std::string_view, 16> Bones = {
     "LowerArm.R", "Hand.R", "UpperLeg.L", "LowerLeg.L", "Foot.L",     "UpperLeg.R", "LowerLeg.R", "Foot.R",
 };
 
-std::string ContentRoot() {
-    if (const char* env = std::getenv("SKYLANE_CONTENT_DIR"); env && *env) return env;
-    return std::string(SKYLANE_SOURCE_DIR) + "/content";
-}
 }  // namespace
 
 std::span<const std::string_view> CharacterAnimation::BoneNames() { return Bones; }
 
-std::string CharacterAnimation::ControllerFile() { return ContentRoot() + "/animations/controller.json"; }
-std::string CharacterAnimation::ClipDirectory() { return ContentRoot() + "/animations/clips"; }
+std::string CharacterAnimation::ControllerFile() { return content::Path("animations/controller.json"); }
+std::string CharacterAnimation::ClipDirectory() { return content::Path("animations/clips"); }
 
 std::shared_ptr<const AnimatorController> CharacterAnimation::Shared() {
     static std::shared_ptr<const AnimatorController> shared = [] {
