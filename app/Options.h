@@ -20,6 +20,7 @@ struct Options {
     bool mute = false;
     std::string recordAudio;   // WAV file the game's sound is recorded into (real-time pacing)
     int width = 540, height = 960;
+    std::string gallery;       // "skins", "jetpacks", "dances": a labelled picture grid instead of the game
 };
 
 // Runs the program; returns the process exit code.

@@ -22,8 +22,15 @@ int main(int argc, char** argv) {
     cli.add_flag("--mute", o.mute, "No sound");
     cli.add_option("--record-audio", o.recordAudio, "Record the sound into a WAV file (runs in real time)");
     cli.add_option("--size", size, "Window size WxH (default 540x960)");
+    cli.add_option("--gallery", o.gallery, "Show every skin, jetpack or dance in a labelled grid")
+        ->check(CLI::IsMember({"skins", "jetpacks", "dances"}));
     CLI11_PARSE(cli, argc, argv);
     o.seedSet = seedOpt->count() > 0;
+    if (!o.gallery.empty()) {
+        // A grid wants a wider picture, and a few frames for the flames and dances to get going.
+        if (size.empty()) size = "1200x1500";
+        if (o.frames < 0) o.frames = 45;
+    }
     if (!size.empty()) {
         std::smatch m;
         if (!std::regex_match(size, m, std::regex(R"((\d+)x(\d+))"))) {

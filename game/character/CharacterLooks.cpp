@@ -124,7 +124,7 @@ ParticleSystem* MakeDotSystem(Transform* parent, const char* name, float size, f
     ps->radius = size * 0.2f;
     ps->maxParticles = (int)(rate * lifetime) + 4;
     ps->colorOverLifetime.keys = {{0.f, from}, {1.f, to}};
-    ps->sizeOverLifetime.keys = {{0.f, 1.f}, {1.f, 0.25f}};
+    ps->sizeOverLifetime.keys = {{0.f, 1.f}, {1.f, 0.35f}};
     ps->material = DotMaterial();
     return ps;
 }
@@ -200,10 +200,12 @@ JetpackEquipment* CharacterLooks::BuildJetpackEquipment(const LookContent& looks
     GameObject* go = GameObject::Create("Jetpack", parent);
     auto* eq = go->AddComponent<JetpackEquipment>();
     const FlameLook flame = looks.jetpacks.empty() ? FlameLook{} : looks.jetpacks.front().flame;
+    // Dense enough that the dots merge into one tongue of fire.
+    const float life = 0.16f, rate = 170.f;
     ParticleSystem* left =
-        MakeDotSystem(go->transform(), "Flame.L", flame.size, 0.22f, 70.f, flame.length / 0.22f, flame.core, flame.tip);
+        MakeDotSystem(go->transform(), "Flame.L", flame.size, life, rate, flame.length / life, flame.core, flame.tip);
     ParticleSystem* right =
-        MakeDotSystem(go->transform(), "Flame.R", flame.size, 0.22f, 70.f, flame.length / 0.22f, flame.core, flame.tip);
+        MakeDotSystem(go->transform(), "Flame.R", flame.size, life, rate, flame.length / life, flame.core, flame.tip);
     const LookContent* content = &looks;
     eq->provide = [content, eq, left, right](JetpackType type) -> JetpackItem* {
         const JetpackLook* look = content->Jetpack(type);
