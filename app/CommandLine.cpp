@@ -67,6 +67,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, Options& o) {
                    "Balance simulator: N seeded races per level (or --level L) for each autoplay skill; prints a table")
         ->check(CLI::Range(1, 100000));
     cli.add_option("--jobs", o.jobs, "Races the simulator runs at once (default: up to 6)")->check(CLI::Range(1, 64));
+    cli.add_option("--gallery", o.gallery, "Show every skin, jetpack or dance in a labelled grid")
+        ->check(CLI::IsMember({"skins", "jetpacks", "dances"}));
 
     std::vector<const char*> argv;
     for (const std::string& a : args) argv.push_back(a.c_str());
@@ -80,6 +82,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, Options& o) {
         return result;
     }
     o.seedSet = seedOpt->count() > 0;
+    if (!o.gallery.empty()) {
+        // A grid wants a wider picture, and a few frames for the flames and dances to get going.
+        if (size.empty()) size = "1200x1500";
+        if (o.frames < 0) o.frames = 45;
+    }
     if (!size.empty() && !ParseSize(size, o.width, o.height)) {
         result.exitCode = 2;
         result.message = "--size: \"" + size + "\" is not WxH with both sides from 16 to 16384, e.g. 540x960\n";

@@ -77,7 +77,7 @@ int Run(const Options& o) {
     if (o.mute) Audio::SetMasterVolume(0.f);
     // Without its level content nothing can be raced: say which file is at fault and stop.
     std::string contentProblem;
-    if (o.demoScene.empty() || o.demoScene == "track") {
+    if ((o.demoScene.empty() && o.gallery.empty()) || o.demoScene == "track") {
         const skylane::LevelContent& level = skylane::LevelContent::Shared();
         if (!level.ok) contentProblem = level.problem.empty() ? "the level content did not load" : level.problem;
     }
@@ -162,7 +162,8 @@ int Run(const Options& o) {
         Log::Error("Screenshot {} was not written", o.screenshot);
         return 1;
     }
-    return contentProblem.empty() ? 0 : ContentErrorExit;
+    if (!contentProblem.empty()) return ContentErrorExit;
+    return GalleryFailed() ? 1 : 0;
 }
 
 }  // namespace app

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <set>
 
 #include "LogCapture.h"
@@ -14,11 +16,22 @@ using namespace skylane;
 
 namespace {
 
+// The samples of a content clip; a streamed one (music) is decoded whole here for the measurement.
+const engine::AudioClip& Whole(const engine::AudioClip& c) {
+    static std::map<const engine::AudioClip*, std::shared_ptr<engine::AudioClip>> decoded;
+    if (!c.streamed()) return c;
+    auto& d = decoded[&c];
+    if (!d) d = engine::AudioClip::Load(c.path(), engine::AudioClip::Streaming::Never);
+    EXPECT_TRUE(d) << c.path();
+    return d ? *d : c;
+}
+
 struct Level {
     double peak = 0, rms = 0;
 };
 
-Level Measure(const engine::AudioClip& c) {
+Level Measure(const engine::AudioClip& clip) {
+    const engine::AudioClip& c = Whole(clip);
     Level l;
     double sum = 0;
     for (int16_t s : c.data()) {
@@ -31,7 +44,8 @@ Level Measure(const engine::AudioClip& c) {
 }
 
 // The step across the loop point must look like any other step of the clip (no click).
-void ExpectSeamless(const engine::AudioClip& c) {
+void ExpectSeamless(const engine::AudioClip& clip) {
+    const engine::AudioClip& c = Whole(clip);
     const auto& d = c.data();
     int ch = c.channels();
     size_t frames = c.samples();
@@ -115,7 +129,8 @@ TEST(SoundContent, RaceMusicIsNotOneRepeatedBar) {
     // Bars two sections apart differ: the loop has real variation, not one pattern tiled.
     auto clip = SoundContent::Shared().Clip("raceMusic");
     ASSERT_NE(clip, nullptr);
-    const auto& d = clip->data();
+    EXPECT_TRUE(clip->streamed()) << "music is played from the file";
+    const auto& d = Whole(*clip).data();
     size_t bar = static_cast<size_t>(44100 * 60.0 / 128.0 * 4);  // 128 bpm
     auto diff = [&](size_t a, size_t b) {
         double s = 0, e = 0;
