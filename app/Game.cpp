@@ -12,6 +12,7 @@
 
 #include "app/AllocCounter.h"
 #include "app/AudioCapture.h"
+#include "app/ContentError.h"
 #include "app/Options.h"
 #include "app/RaceBatch.h"
 #include "app/Replay.h"
@@ -33,9 +34,14 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Font.h"
+#include "game/level/LevelContent.h"
 #include "game/localization/Localization.h"
 
 namespace app {
+
+namespace {
+constexpr int ContentErrorExit = 3;  // the content cannot be used
+}  // namespace
 
 int Run(const Options& options) {
     using namespace engine;
@@ -112,8 +118,28 @@ int Run(const Options& options) {
     // Muted runs open no audio device at all (the null backend keeps the sound clock).
     if (o.recordAudio.empty() || !StartAudioCapture(o.recordAudio)) Audio::Init(!o.headless && !o.mute);
     if (o.mute) Audio::SetMasterVolume(0.f);
-    RegisterScenes(o);
-    SceneManager::LoadScene(StartScene(o));
+    // Without its level content nothing can be raced: say which file is at fault and stop.
+    std::string contentProblem;
+    if ((o.demoScene.empty() && o.gallery.empty()) || o.demoScene == "track") {
+        const skylane::LevelContent& level = skylane::LevelContent::Shared();
+        if (!level.ok) contentProblem = level.problem.empty() ? "the level content did not load" : level.problem;
+    }
+    if (!contentProblem.empty()) {
+        std::fprintf(stderr, "Cannot start: %s\n", contentProblem.c_str());
+        std::fflush(stderr);
+        if ((o.headless && o.screenshot.empty()) || o.races > 0) {
+            Runtime::DestroyAll(false);
+            Audio::Shutdown();
+            Graphics::Shutdown();
+            SettingsStore::Close();
+            return ContentErrorExit;
+        }
+        RegisterContentErrorScene(contentProblem);
+        SceneManager::LoadScene("ContentError");
+    } else {
+        RegisterScenes(o);
+        SceneManager::LoadScene(StartScene(o));
+    }
     SceneManager::ApplyPendingLoad();
 
     std::unique_ptr<ReplayRecorder> recorder;
@@ -161,7 +187,14 @@ int Run(const Options& options) {
         std::ofstream report;
         if (!o.report.empty()) {
             report.open(o.report, std::ios::trunc);
-            if (!report) Log::Error("Cannot write the race report {}", o.report);
+            if (!report) {
+                std::fprintf(stderr, "Cannot write the race report %s\n", o.report.c_str());
+                Runtime::DestroyAll(false);
+                Audio::Shutdown();
+                Graphics::Shutdown();
+                SettingsStore::Close();
+                return 1;
+            }
         }
         Log::Info("Batch: {} races (allocations counted: {})", o.races, AllocCounter::Count() > 0);
         RaceBatch batch;
@@ -217,6 +250,7 @@ int Run(const Options& options) {
         Log::Error("Screenshot {} was not written", o.screenshot);
         return 1;
     }
+    if (!contentProblem.empty()) return ContentErrorExit;
     if (GalleryFailed()) return 1;
     return replayCode;
 }
