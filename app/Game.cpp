@@ -25,11 +25,13 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Font.h"
+#include "game/services/SDKManager.h"
 
 namespace app {
 
 int Run(const Options& o) {
     using namespace engine;
+    Log::SetConsoleLevel(o.verbose ? LogLevel::Info : LogLevel::Warning);
     Random::InitState(o.seedSet ? o.seed : std::random_device{}());
     SettingsStore::Open(o.profile);
     // A headless screenshot still needs GL: render off screen with no window system.
@@ -49,6 +51,8 @@ int Run(const Options& o) {
     EventSystem::Init();
     if (o.recordAudio.empty() || !StartAudioCapture(o.recordAudio)) Audio::Init(!o.headless);
     if (o.mute) Audio::SetMasterVolume(0.f);
+    // The advertising facade and the SDK's receiver live for the whole run, across scene loads.
+    skylane::SDKManager::Instance();
     RegisterScenes(o);
     SceneManager::LoadScene(StartScene(o));
     SceneManager::ApplyPendingLoad();

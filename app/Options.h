@@ -18,6 +18,7 @@ struct Options {
     int level = -1;            // -1: follow the profile
     std::string report;        // JSON lines, one per race
     bool mute = false;
+    bool verbose = false;      // information lines on the console (default: warnings and errors)
     std::string recordAudio;   // WAV file the game's sound is recorded into (real-time pacing)
     int width = 540, height = 960;
 };

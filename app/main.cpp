@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
     cli.add_option("--level", o.level, "Pin every race to stored level number N");
     cli.add_option("--report", o.report, "Write one JSON line per race to FILE");
     cli.add_flag("--mute", o.mute, "No sound");
+    cli.add_flag("--verbose", o.verbose, "Print information lines too (default: warnings and errors only)");
     cli.add_option("--record-audio", o.recordAudio, "Record the sound into a WAV file (runs in real time)");
     cli.add_option("--size", size, "Window size WxH (default 540x960)");
     CLI11_PARSE(cli, argc, argv);
