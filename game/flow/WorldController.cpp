@@ -1,6 +1,7 @@
 #include "game/flow/WorldController.h"
 
 #include "engine/core/GameObject.h"
+#include "game/ai/AIInput.h"
 #include "game/ai/BotController.h"
 #include "game/flow/GameplayController.h"
 #include "game/flow/StartLoop.h"
@@ -64,7 +65,7 @@ void WorldController::Initialize(skylane::World* world) {
     _levelController->Initialize(world->Waypoints(), world->Racers(), _playerController.get(), std::move(flow));
     const LevelSetup* level = world->LevelSetup();
     _levelController->SetIsBonus(level->IsBonus());
-    _levelController->SetLevel(level->GetLevel() + 1);
+    _levelController->SetLevel(engine::Mathf::SaturatingAdd(level->GetLevel(), 1));
     _levelController->SetSubLevel(level->GetSubLevel());
 
     _waypointController->Initialize(this, world->Waypoints());
@@ -97,7 +98,8 @@ void WorldController::Initialize(skylane::World* world) {
     // Reward-countdown grants go to this race's player (and any held between scenes land now).
     AppTool::SetPlayerController(_playerController.get());
     _botController->Initialize(_racerController.get());
-    _racerController->InitializeAI();
+    for (RacerPresenter* racer : _racerController->GetAllRacers())
+        if (auto* ai = racer->Agent()->GetComponent<AIInput>()) ai->Initialize(racer->System());
 
     UIContainer* ui = world->UIContainer();
     ui->LevelFinishScreen()->Initialize(this);

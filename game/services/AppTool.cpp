@@ -5,7 +5,33 @@
 
 namespace skylane {
 
-bool AppTool::IsOpenSound() { return engine::SettingsStore::Instance().GetInt("sound", 100) == 100; }
+namespace {
+engine::SettingsStore& Store() { return engine::SettingsStore::Instance(); }
+void Save(const char* key, int value) {
+    Store().SetInt(key, value);
+    Store().Flush();
+}
+}  // namespace
+
+bool AppTool::IsOpenSound() { return Store().GetInt("sound", 100) == 100; }
+void AppTool::SetSound(bool isopen) { Save("sound", isopen ? 100 : 0); }
+bool AppTool::IsOpenVertial() { return Store().GetInt("vertial", 100) == 100; }
+void AppTool::SetVertial(bool isopen) { Save("vertial", isopen ? 100 : 0); }
+
+bool AppTool::SetTryBuffSelected() {
+    const int n = Store().GetInt("SetTryBuffSelected", 0);
+    if (n > 2) return true;
+    Save("SetTryBuffSelected", n + 1);
+    return false;
+}
+
+int AppTool::GetCurrentLv() { return Store().GetInt("lvlCount", 1); }
+
+bool AppTool::SetSignSelected() {
+    if (Store().GetInt("SetSignSelected", 0) != 0) return true;
+    Save("SetSignSelected", 1);
+    return false;
+}
 
 void AppTool::SetPlayerController(PlayerController* controller) {
     _playerController = controller;
