@@ -14,6 +14,7 @@
 #include "game/services/PylonSDKCallback.h"
 #include "game/services/PylonSDKInterface.h"
 #include "game/services/TimerTool.h"
+#include "game/services/ToastMgr.h"
 
 namespace skylane {
 using engine::Log;
@@ -173,7 +174,7 @@ void SDKManager::Toast(const std::string& text) {
     if (ShowToast)
         ShowToast(text);
     else
-        Log::Warning("{}", text);
+        ToastMgr::Instance()->Show(text);
 }
 
 void SDKManager::ShowReward() {
@@ -228,6 +229,25 @@ void SDKManager::OnClientEventHandler(ClientEventType type, const ClientEventPar
         TimerTool::IsFirstShowInters = false;
     else if (SplashChannel(_channel))
         TimerTool::IsFirstShowSplash = false;
+}
+
+namespace {
+// The screens' narrow advertising interface, answered by the facade.
+class FacadeAdvertising final : public IAdvertising {
+public:
+    void ShowBanner(const std::string& arg) override { SDKManager::Instance()->ShowBanner(arg); }
+    void ShowBigNative() override { SDKManager::Instance()->ShowBigNative(); }
+    void ShowInters() override { SDKManager::Instance()->ShowInters(); }
+    void ShowReward(std::function<void(const std::string&)> onResult) override {
+        PylonSDKInterface::Instance().OnRewardVideo = std::move(onResult);
+        SDKManager::Instance()->ShowReward();
+    }
+};
+}  // namespace
+
+IAdvertising& SDKManager::Advertising() {
+    static FacadeAdvertising advertising;
+    return advertising;
 }
 
 }  // namespace skylane
