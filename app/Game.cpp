@@ -29,6 +29,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Font.h"
 #include "game/localization/Localization.h"
+#include "game/flow/SdkScreenAds.h"
 #include "game/services/SDKManager.h"
 
 namespace app {
@@ -72,6 +73,7 @@ int Run(const Options& o) {
     if (o.mute) Audio::SetMasterVolume(0.f);
     // The advertising facade and the SDK's receiver live for the whole run, across scene loads.
     skylane::SDKManager::Instance();
+    skylane::ScreenAds::SetCurrent(&skylane::SdkScreenAds::Shared());
     RegisterScenes(o);
     SceneManager::LoadScene(StartScene(o));
     SceneManager::ApplyPendingLoad();

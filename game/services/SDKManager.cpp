@@ -231,23 +231,4 @@ void SDKManager::OnClientEventHandler(ClientEventType type, const ClientEventPar
         TimerTool::IsFirstShowSplash = false;
 }
 
-namespace {
-// The screens' narrow advertising interface, answered by the facade.
-class FacadeAdvertising final : public IAdvertising {
-public:
-    void ShowBanner(const std::string& arg) override { SDKManager::Instance()->ShowBanner(arg); }
-    void ShowBigNative() override { SDKManager::Instance()->ShowBigNative(); }
-    void ShowInters() override { SDKManager::Instance()->ShowInters(); }
-    void ShowReward(std::function<void(const std::string&)> onResult) override {
-        PylonSDKInterface::Instance().OnRewardVideo = std::move(onResult);
-        SDKManager::Instance()->ShowReward();
-    }
-};
-}  // namespace
-
-IAdvertising& SDKManager::Advertising() {
-    static FacadeAdvertising advertising;
-    return advertising;
-}
-
 }  // namespace skylane

@@ -20,7 +20,6 @@
 #include "engine/core/Component.h"
 #include "engine/rx/Disposable.h"
 #include "engine/tasks/Tasks.h"
-#include "game/services/IAdvertising.h"
 #include "game/services/IClientEventListener.h"
 #include "game/services/Version.h"
 
@@ -46,8 +45,6 @@ public:
 
     // Where the no-video message goes when set (tests); otherwise the toast (ToastMgr).
     static inline std::function<void(const std::string&)> ShowToast;
-    // The facade as the screens' narrow advertising interface (ShowReward sets OnRewardVideo first).
-    static IAdvertising& Advertising();
 
     void Login();
     void ShowBanner(const std::string& msg);

@@ -301,16 +301,3 @@ TEST_F(SdkManager, NoVideoToastReachesTheToastPanel) {
     engine::FrameLoop::Step(1);
     EXPECT_EQ(toast->toastText->text, "暂时没有广告！");
 }
-
-TEST_F(SdkManager, ScreensAskThroughTheNarrowInterface) {
-    std::vector<std::string> results;
-    IAdvertising& ads = SDKManager::Advertising();
-    ads.ShowReward([&](const std::string& code) { results.push_back(code); });
-    EXPECT_EQ(bridge.messages, (std::vector<Msg>{{Code(SendAndroid::ShowRewardedVideo), ""}}));
-    PylonSDKCallback::Instance()->recieveMessageFromAndroid(R"({"type":7,"msg":"1"})");
-    EXPECT_EQ(results, (std::vector<std::string>{"1"}));
-    ads.ShowBanner("0");
-    EXPECT_EQ(bridge.messages.back(), (Msg{Code(SendAndroid::BannerAD), "0"}));
-    ads.ShowBigNative();
-    EXPECT_EQ(bridge.messages.back(), (Msg{Code(SendAndroid::showBigNative), ""}));
-}
