@@ -36,6 +36,8 @@
 #include "engine/ui/Font.h"
 #include "game/level/LevelContent.h"
 #include "game/localization/Localization.h"
+#include "game/flow/SdkScreenAds.h"
+#include "game/services/SDKManager.h"
 
 namespace app {
 
@@ -137,6 +139,9 @@ int Run(const Options& options) {
         RegisterContentErrorScene(contentProblem);
         SceneManager::LoadScene("ContentError");
     } else {
+        // The advertising facade and the SDK's receiver live for the whole run, across scene loads.
+        skylane::SDKManager::Instance();
+        skylane::ScreenAds::SetCurrent(&skylane::SdkScreenAds::Shared());
         RegisterScenes(o);
         SceneManager::LoadScene(StartScene(o));
     }
