@@ -12,6 +12,7 @@
 
 #include "app/AllocCounter.h"
 #include "app/AudioCapture.h"
+#include "app/ContentError.h"
 #include "app/Options.h"
 #include "app/RaceBatch.h"
 #include "app/Replay.h"
@@ -33,12 +34,21 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Font.h"
+#include "game/level/LevelContent.h"
+#include "game/localization/Localization.h"
+#include "game/flow/SdkScreenAds.h"
+#include "game/services/SDKManager.h"
 
 namespace app {
+
+namespace {
+constexpr int ContentErrorExit = 3;  // the content cannot be used
+}  // namespace
 
 int Run(const Options& options) {
     using namespace engine;
     Options o = options;
+    Log::SetConsoleLevel(o.verbose ? LogLevel::Debug : LogLevel::Warning);
     if (o.simulate > 0) {
         std::error_code ec;
         std::string self = std::filesystem::read_symlink("/proc/self/exe", ec).string();
@@ -93,15 +103,48 @@ int Run(const Options& options) {
         Graphics::Shutdown();
         return 1;
     }
+    // Without its language table the game has no texts to show: stop here with the fault's place.
+    if (!skylane::Localization::Init()) {
+        const auto& e = skylane::Localization::LastError();
+        std::fprintf(stderr, "Cannot start: the language table %s is malformed (%s)\n",
+                     skylane::Localization::ResourcePath().c_str(), e.ToString().c_str());
+        Graphics::Shutdown();
+        return 1;
+    }
+    skylane::Localization::ChangeLanguage(o.lang);
     Input::Init();
     if (replay) Input::SetScreenDpi(replay->dpi);
     Window::AddEventListener([](const void* e) { Input::HandleSdlEvent(e); });
     UseScreenRenderer();
     EventSystem::Init();
-    if (o.recordAudio.empty() || !StartAudioCapture(o.recordAudio)) Audio::Init(!o.headless);
+    // Muted runs open no audio device at all (the null backend keeps the sound clock).
+    if (o.recordAudio.empty() || !StartAudioCapture(o.recordAudio)) Audio::Init(!o.headless && !o.mute);
     if (o.mute) Audio::SetMasterVolume(0.f);
-    RegisterScenes(o);
-    SceneManager::LoadScene(StartScene(o));
+    // Without its level content nothing can be raced: say which file is at fault and stop.
+    std::string contentProblem;
+    if ((o.demoScene.empty() && o.gallery.empty()) || o.demoScene == "track") {
+        const skylane::LevelContent& level = skylane::LevelContent::Shared();
+        if (!level.ok) contentProblem = level.problem.empty() ? "the level content did not load" : level.problem;
+    }
+    if (!contentProblem.empty()) {
+        std::fprintf(stderr, "Cannot start: %s\n", contentProblem.c_str());
+        std::fflush(stderr);
+        if ((o.headless && o.screenshot.empty()) || o.races > 0) {
+            Runtime::DestroyAll(false);
+            Audio::Shutdown();
+            Graphics::Shutdown();
+            SettingsStore::Close();
+            return ContentErrorExit;
+        }
+        RegisterContentErrorScene(contentProblem);
+        SceneManager::LoadScene("ContentError");
+    } else {
+        // The advertising facade and the SDK's receiver live for the whole run, across scene loads.
+        skylane::SDKManager::Instance();
+        skylane::ScreenAds::SetCurrent(&skylane::SdkScreenAds::Shared());
+        RegisterScenes(o);
+        SceneManager::LoadScene(StartScene(o));
+    }
     SceneManager::ApplyPendingLoad();
 
     std::unique_ptr<ReplayRecorder> recorder;
@@ -154,7 +197,14 @@ int Run(const Options& options) {
         std::ofstream report;
         if (!o.report.empty()) {
             report.open(o.report, std::ios::trunc);
-            if (!report) Log::Error("Cannot write the race report {}", o.report);
+            if (!report) {
+                std::fprintf(stderr, "Cannot write the race report %s\n", o.report.c_str());
+                Runtime::DestroyAll(false);
+                Audio::Shutdown();
+                Graphics::Shutdown();
+                SettingsStore::Close();
+                return 1;
+            }
         }
         Log::Info("Batch: {} races (allocations counted: {})", o.races, AllocCounter::Count() > 0);
         RaceBatch batch;
@@ -168,6 +218,7 @@ int Run(const Options& options) {
         Audio::Shutdown();
         Graphics::Shutdown();
         removeScratch();
+        SettingsStore::Close();
         return code;
     }
 
@@ -208,11 +259,14 @@ int Run(const Options& options) {
     Runtime::DestroyAll(false);
     Audio::Shutdown();
     Graphics::Shutdown();
+    SettingsStore::Close();
     removeScratch();
     if (!o.screenshot.empty() && !saved) {
         Log::Error("Screenshot {} was not written", o.screenshot);
         return 1;
     }
+    if (!contentProblem.empty()) return ContentErrorExit;
+    if (GalleryFailed()) return 1;
     return replayCode;
 }
 

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <fmt/format.h>
+#include <fstream>
 
 #include "app/AllocCounter.h"
 #include "engine/core/GameObject.h"
@@ -10,13 +12,16 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/loop/FrameLoop.h"
+#include "engine/platform/SettingsStore.h"
+#include "engine/render/Graphics.h"
 #include "game/flow/World.h"
 #include "game/flow/WorldController.h"
 #include "game/pickups/Collectible.h"
 #include "game/pickups/ObstacleAttribute.h"
 #include "game/pickups/RiderCollision.h"
+#include "game/progression/LevelController.h"
 #include "game/progression/PlayerController.h"
-#include "game/race/FinishLine.h"
+#include "game/pickups/FinishLine.h"
 #include "game/race/RacerController.h"
 #include "game/race/RacerPresenter.h"
 #include "game/race/RiderSystem.h"
@@ -29,14 +34,39 @@ std::string RaceResult::ToJson() const {
     return fmt::format(
         "{{\"level\": {}, \"place\": {}, \"racers\": {}, \"coins\": {}, \"diamonds\": {}, \"keys\": {}, "
         "\"finish_time\": {:.3f}, \"frames\": {}, \"race_frames\": {}, \"ms_per_frame\": {:.4f}, "
-        "\"allocs_per_frame\": {:.3f}, \"pickups\": {}, \"obstacle_hits\": {}, \"obstacles_broken\": {}, "
+        "\"allocs_per_frame\": {:.3f}, \"ms_p50\": {:.4f}, \"ms_p99\": {:.4f}, \"ms_max\": {:.4f}, "
+        "\"draw_calls_max\": {}, \"allocs_total\": {}, \"pickups\": {}, \"obstacle_hits\": {}, \"obstacles_broken\": {}, "
         "\"bombs_used\": {}, \"bots_exploded\": {}, \"bot_in_sight\": {:.3f}, \"coin_balance\": {}, "
-        "\"diamond_balance\": {}, \"cheapest_boost\": {}}}",
-        level, place, racers, coins, diamonds, keys, finishTime, frames, raceFrames, msPerFrame, allocsPerFrame, pickups,
-        obstacleHits, obstaclesBroken, bombsUsed, botsExploded, botInSight, coinBalance, diamondBalance, cheapestBoost);
+        "\"diamond_balance\": {}, \"cheapest_boost\": {}, \"bonus\": {}, \"saved\": {{\"coins\": {}, \"diamonds\": {}, "
+        "\"keys\": {}, \"fuel\": {}, \"repair\": {}, \"level\": {}}}, \"rss_kb\": {}}}",
+        level, place, racers, coins, diamonds, keys, finishTime, frames, raceFrames, msPerFrame, allocsPerFrame, msP50, msP99,
+        msMax, drawCallsMax, allocsTotal, pickups, obstacleHits, obstaclesBroken, bombsUsed, botsExploded, botInSight,
+        coinBalance, diamondBalance, cheapestBoost, bonus, saved.coins, saved.diamonds, saved.keys, saved.fuel,
+        saved.repair, saved.level, rssKb);
 }
 
 namespace {
+// VmRSS of /proc/self/status in kB; 0 where there is none.
+long ResidentKb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+    return 0;
+}
+
+RaceResult::Saved ReadSaved() {
+    auto& s = SettingsStore::Instance();
+    RaceResult::Saved v;
+    v.coins = s.GetInt(PlayerStorage::Coins, 0);
+    v.diamonds = s.GetInt(PlayerStorage::Diamonds, 0);
+    v.keys = s.GetInt(PlayerStorage::Keys, 0);
+    v.fuel = s.GetInt(PlayerStorage::FuelAmount, PlayerStorage::DefaultFuelAmount);
+    v.repair = s.GetInt(PlayerStorage::RepairAmount, PlayerStorage::DefaultRepairAmount);
+    v.level = s.GetInt(PlayerStorage::Level, 0);
+    return v;
+}
+
 World* CurrentWorld() {
     GameObject* go = GameObject::Find("World");
     return go ? go->GetComponent<World>() : nullptr;
@@ -67,11 +97,16 @@ void RaceBatch::Run(int races, const std::function<void(const RaceResult&)>& onR
                     wc = world ? world->GetWorldController() : nullptr;
                     if (wc && wc->PlayerController()) {
                         PlayerController* p = wc->PlayerController();
+                        // Unattended races measure racing: the stocks a race needs to start are
+                        // topped up instead of waiting for the refill countdown.
+                        if (p->FuelAmount().Value() <= 0) p->AddFuel(1 - p->FuelAmount().Value());
+                        if (p->RepairAmount().Value() <= 0) p->AddRepair(1 - p->RepairAmount().Value());
                         coins0 = p->Coins().Value();
                         diamonds0 = p->Diamonds().Value();
                         keys0 = p->Keys().Value();
                         r.level = p->Level().Value();
                         r.racers = wc->RacerController()->Count();
+                        r.bonus = wc->LevelController() && wc->LevelController()->IsBonusLevel();
                         r.cheapestBoost =
                             std::min({p->SpeedPrice().Value(), p->AccelerationPrice().Value(), p->CoinBonusPrice().Value()});
                     }
@@ -123,12 +158,19 @@ void RaceBatch::Run(int races, const std::function<void(const RaceResult&)>& onR
             },
             1000);
         double cpuMs = 0.0;
+        _frameMs.clear();
+        _frameMs.reserve(std::min(_frameLimit, 60 * 60 * 4) + 1);
+        const uint64_t allocsBefore = AllocCounter::Count();
         for (; !done; ++frame) {
             uint64_t a0 = AllocCounter::Count();
             auto t0 = std::chrono::steady_clock::now();
             FrameLoop::RunFrame(Dt);
             auto t1 = std::chrono::steady_clock::now();
-            cpuMs += std::chrono::duration<double, std::milli>(t1 - t0).count();
+            const double ms = std::chrono::duration<double, std::milli>(t1 - t0).count();
+            cpuMs += ms;
+            // Frame 0 builds the scene: it is the scene load, not a race frame.
+            if (frame > 0) _frameMs.push_back(ms);
+            r.drawCallsMax = std::max(r.drawCallsMax, Graphics::LastFrameStats().drawCalls);
             if (frame == WarmupFrames) allocs0 = a0;
             if (frame >= WarmupFrames && !done) ++measured;
             if (!done) allocsAtEnd = AllocCounter::Count();
@@ -139,7 +181,20 @@ void RaceBatch::Run(int races, const std::function<void(const RaceResult&)>& onR
         r.raceFrames = frame;
         r.frames = Time::FrameCount();
         r.msPerFrame = frame > 0 ? cpuMs / frame : 0.0;
+        r.allocsTotal = AllocCounter::Count() - allocsBefore;
+        if (!_frameMs.empty()) {
+            auto at = [&](double q) {
+                auto nth = _frameMs.begin() + (ptrdiff_t)std::min(_frameMs.size() - 1, (size_t)(q * (double)_frameMs.size()));
+                std::nth_element(_frameMs.begin(), nth, _frameMs.end());
+                return *nth;
+            };
+            r.msP50 = at(0.5);
+            r.msP99 = at(0.99);
+            r.msMax = *std::max_element(_frameMs.begin(), _frameMs.end());
+        }
         r.allocsPerFrame = measured > 0 && allocsAtEnd >= allocs0 ? (double)(allocsAtEnd - allocs0) / measured : 0.0;
+        r.saved = ReadSaved();
+        r.rssKb = ResidentKb();
         onResult(r);
     }
 }

@@ -12,7 +12,7 @@
 #include "engine/loop/FrameLoop.h"
 #include "game/flow/World.h"
 #include "game/flow/WorldController.h"
-#include "game/race/FinishLine.h"
+#include "game/pickups/FinishLine.h"
 #include "game/race/RacerController.h"
 #include "game/race/RacerPresenter.h"
 #include "game/race/RiderSystem.h"

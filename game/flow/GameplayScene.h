@@ -4,7 +4,7 @@
 // screens. The level's style colours the sky and the fog when the world builds.
 #include <cstdint>
 
-#include "game/race/AutoplayPolicy.h"
+#include "game/flow/AutoplayPolicy.h"
 
 namespace skylane {
 

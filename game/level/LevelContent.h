@@ -26,7 +26,8 @@ struct LevelContent {
     std::vector<Style> styles;
     Style defaultStyle;
     std::vector<SceneryStyle> scenery;  // the world beyond the track, per style
-    bool ok = false;  // all three parts loaded
+    bool ok = false;      // all three parts loaded
+    std::string problem;  // when not ok: the first error that stops the game ("file: entry: field: ...")
 
     // Loads from a content root (default: content::Root()).
     static LevelContent Load(const std::string& root = "");

@@ -9,11 +9,11 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
-#include "game/level/ContentJson.h"
+#include "engine/core/ContentReader.h"
 
 namespace skylane {
 using namespace engine;
-using nlohmann::json;
+namespace content = engine::content;
 
 namespace {
 
@@ -73,66 +73,40 @@ float Height(SceneryShape s) {
 }  // namespace
 
 bool Scenery::Load(const std::string& path, std::vector<SceneryStyle>& out) {
-    auto doc = content::ReadFile(path);
-    if (!doc) return false;
-    const content::Where root{path, "scenery"};
-    auto list = doc->find("styles");
-    if (!doc->is_object() || list == doc->end() || !list->is_array()) {
-        content::Report(root, "styles", "expected an array");
-        return false;
-    }
-    static const char* Known[] = {"style", "shapes", "landmark", "main", "accent", "cloud", "ground", "spacing"};
+    content::Reader r(path);
+    if (!r.Open()) return false;
+    content::Entry top = r.Top("scenery");
     out.clear();
-    for (size_t i = 0; i < list->size(); ++i) {
-        const json& j = (*list)[i];
-        content::Where w{path, "styles[" + std::to_string(i) + "]"};
-        if (!j.is_object()) {
-            content::Report(w, "", "expected an object");
-            continue;
-        }
-        for (auto it = j.begin(); it != j.end(); ++it)
-            if (std::none_of(std::begin(Known), std::end(Known), [&](const char* k) { return it.key() == k; }) &&
-                it.key().rfind('_', 0) != 0)
-                content::Report(w, it.key(), "unknown key");
+    auto shapeFrom = [](const std::string& n) { return ShapeFromName(n); };
+    constexpr std::string_view Expected = "island, spire, tower, mesa, arch, peak, cloud";
+    for (content::Entry& e : top.Objects("styles", LevelStyleCount * 2)) {
         SceneryStyle s;
-        const std::string name = content::String(j, "style", "", w, true);
-        auto style = LevelStyleFromName(name);
-        if (!style) {
-            content::Report(w, "style", "unknown style \"" + name + "\"");
-            continue;
-        }
-        s.style = *style;
-        w.entry = name;
-        if (auto it = j.find("shapes"); it != j.end() && it->is_array()) {
-            for (const json& n : *it) {
+        auto style = e.Enum<LevelStyle>("style", [](const std::string& n) { return LevelStyleFromName(n); },
+                                        "the level styles");
+        if (const nlohmann::json* shapes = e.Array("shapes", 32, true, 1)) {
+            for (const nlohmann::json& n : *shapes) {
                 auto shape = n.is_string() ? ShapeFromName(n.get<std::string>()) : std::nullopt;
                 if (shape) s.shapes.push_back(*shape);
-                else content::Report(w, "shapes", "unknown shape " + n.dump());
+                else e.Fail("shapes", n.dump() + " is not one of " + std::string(Expected));
             }
         }
-        if (s.shapes.empty()) {
-            content::Report(w, "shapes", "needs at least one of island, spire, tower, mesa, arch, peak, cloud");
-            continue;
-        }
-        const std::string landmark = content::String(j, "landmark", "arch", w);
-        if (auto shape = ShapeFromName(landmark)) s.landmark = *shape;
-        else content::Report(w, "landmark", "unknown shape \"" + landmark + "\"");
-        s.main = content::Color(j, "main", s.main, w);
-        s.accent = content::Color(j, "accent", s.accent, w);
-        s.cloud = content::Color(j, "cloud", s.cloud, w);
-        s.ground = content::Color(j, "ground", s.ground, w);
-        s.spacing = content::Float(j, "spacing", s.spacing, w);
-        if (!(s.spacing >= 40.f && s.spacing <= 400.f)) {
-            content::Report(w, "spacing", "expected 40..400; 110 used");
-            s.spacing = 110.f;
-        }
+        s.landmark = e.Enum<SceneryShape>("landmark", shapeFrom, Expected, SceneryShape::Arch).value_or(SceneryShape::Arch);
+        s.main = e.Color("main");
+        s.accent = e.Color("accent");
+        s.cloud = e.Color("cloud");
+        s.ground = e.Color("ground");
+        s.spacing = e.Float("spacing", 30.f, 400.f, 60.f);
+        e.End();
+        if (!style || s.shapes.empty() || !e.Ok()) continue;
+        s.style = *style;
         if (std::any_of(out.begin(), out.end(), [&](const SceneryStyle& o) { return o.style == s.style; })) {
-            content::Report(w, "style", "listed twice; the later entry is ignored");
+            e.Fail("style", "listed twice; the later entry is ignored");
             continue;
         }
         out.push_back(std::move(s));
     }
-    return true;
+    top.End();
+    return r.Ok();
 }
 
 void Scenery::Part(Transform* parent, const std::shared_ptr<Mesh>& mesh, const std::shared_ptr<Material>& mat,

@@ -11,11 +11,12 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "game/character/AppearanceIds.h"
-#include "game/flow/WorldController.h"
+#include "game/race/RaceContext.h"
 #include "game/pickups/PlatformAttribute.h"
 #include "game/pickups/RiderPlayer.h"
 #include "game/progression/LevelController.h"
 #include "game/progression/PlayerController.h"
+#include "game/race/RiderAnimation.h"
 #include "game/race/RiderSystem.h"
 
 namespace skylane {
@@ -72,8 +73,8 @@ void RacerFinish::Finish() {
         // Nowhere to fly to: the racer stays where it is, and the player's race still ends.
         Log::Warning("RacerFinish: no winners' platform in the scene; {} stays where it is",
                      gameObject()->name);
-        if (_isPlayer && _system && _system->WorldController())
-            if (PlayerController* pc = _system->WorldController()->PlayerController()) {
+        if (_isPlayer && _system && _system->Race())
+            if (PlayerController* pc = _system->Race()->Player()) {
                 pc->OnFinishTriggered(_system->GetPlace() == 1);
                 pc->Finish();
             }
@@ -132,8 +133,8 @@ void RacerFinish::FinishAnimation() {
 
     if (_isPlayer) {
         ChangeLayerToOverlay();
-        if (_system && _system->WorldController())
-            if (PlayerController* pc = _system->WorldController()->PlayerController())
+        if (_system && _system->Race())
+            if (PlayerController* pc = _system->Race()->Player())
                 pc->OnFinishTriggered(_isFirst);
     }
 }
@@ -144,20 +145,26 @@ void RacerFinish::OnLanded() {
         _rigidbody->SetUseGravity(true);
         _rigidbody->SetVelocity(Vector3(0.f));
     }
-    // The jetpack stops: its flame goes out.
-    if (GameObject* flame = FindNamed(_transform, "Flame")) flame->SetActive(false);
-    PlayerController* pc =
-        _system && _system->WorldController() ? _system->WorldController()->PlayerController() : nullptr;
+    IRiderAnimation* character = _system ? _system->RacerSkinner() : GetComponent<IRiderAnimation>();
+    // The jetpack stops: its flames go out.
+    if (character)
+        character->StopJetpack();
+    else if (GameObject* flame = FindNamed(_transform, "Flame"))
+        flame->SetActive(false);
+    PlayerController* pc = _system && _system->Race() ? _system->Race()->Player() : nullptr;
     if (_isPlayer && pc) pc->Finish();
     if (_isFirst) {
-        if (_isPlayer && pc && ParseWin(pc->WinnerAnimation().Value())) {
-            _animation = pc->WinnerAnimation().Value();
-        } else {
+        std::optional<Win> win = _isPlayer && pc ? ParseWin(pc->WinnerAnimation().Value()) : std::nullopt;
+        if (!win) {
             static constexpr std::array<Win, 3> BotWins = {Win::Win01, Win::Win02, Win::Win03};
-            _animation = std::string(ToString(BotWins[(size_t)Random::Range(0, 3)]));
+            win = BotWins[(size_t)Random::Range(0, 3)];
         }
+        _animation = std::string(ToString(*win));
+        if (character) character->ChangeToWinAnimation(*win, true);
     } else {
-        _animation = std::string(ToString(Random::Range(0, 2) == 0 ? Loose::Loose01 : Loose::Loose02));
+        const Loose loose = Random::Range(0, 2) == 0 ? Loose::Loose01 : Loose::Loose02;
+        _animation = std::string(ToString(loose));
+        if (character) character->ChangeToLooseAnimation(loose, true);
     }
 }
 

@@ -7,8 +7,8 @@
 
 namespace skylane {
 
-void WaypointController::Initialize(WorldController* worldController, std::vector<engine::Transform*> waypoints) {
-    _worldController = worldController;
+void WaypointController::Initialize(IRaceContext* race, std::vector<engine::Transform*> waypoints) {
+    _race = race;
     _waypoints = std::move(waypoints);
     ReadCorridors();
 }

@@ -7,7 +7,7 @@
 
 namespace skylane {
 
-class WorldController;
+class IRaceContext;
 
 // The flyable cross-section around the centre line of a stretch of track: how far the move target
 // may stray sideways and up or down from the mover (units, measured in the mover's frame).
@@ -20,9 +20,9 @@ class WaypointController {
 public:
     // Stores the world controller and takes the level's waypoint array (every block's waypoints
     // joined in block order, as the world builder collected them).
-    void Initialize(WorldController* worldController, std::vector<engine::Transform*> waypoints);
+    void Initialize(IRaceContext* race, std::vector<engine::Transform*> waypoints);
 
-    WorldController* GetWorldController() const { return _worldController; }
+    IRaceContext* Race() const { return _race; }
     int Length() const { return static_cast<int>(_waypoints.size()); }
     void SetWaypoints(std::vector<engine::Transform*> waypoints);
     const std::vector<engine::Transform*>& Waypoints() const { return _waypoints; }
@@ -53,7 +53,7 @@ private:
 
     std::vector<engine::Transform*> _waypoints;
     std::vector<Corridor> _corridors;  // one per waypoint
-    WorldController* _worldController = nullptr;
+    IRaceContext* _race = nullptr;
 };
 
 }  // namespace skylane

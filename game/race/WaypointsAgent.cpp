@@ -2,7 +2,6 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
-#include "game/pickups/RiderPlayer.h"
 #include "game/progression/PlayerController.h"
 #include "game/race/JetControl.h"
 #include "game/race/WaypointController.h"

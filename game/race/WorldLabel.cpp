@@ -153,20 +153,21 @@ void WorldLabel::Awake() {
     _texture = Texture::Create(TextureWidth, TextureHeight, TextureFormat::RGBA8, _pixels.data());
     _material = std::make_shared<Material>(ShaderKind::Unlit, "Label");
     _material->SetTexture(ShaderProps::BaseMap(), _texture);
-    _material->SetColor(ShaderProps::BaseColor(), Color(1.f, 1.f, 1.f, 1.f));
+    _material->SetColor(ShaderProps::BaseColor(), Color(1.f, 1.f, 1.f, _alpha));
     _material->renderQueue = 3000;
     GameObject* quad = GameObject::Create("LabelQuad", transform());
     // The plane lies in XZ facing up: stand it up so it faces +Z.
     quad->transform()->SetLocalEulerAngles({90.f, 0.f, 0.f});
     float h = worldWidth * TextureHeight / TextureWidth;
     _renderer = quad->AddComponent<MeshRenderer>(LabelQuad(worldWidth, h), _material);
+    if (!_first.empty() || !_second.empty()) Redraw();  // text set while the object was being built
 }
 
 void WorldLabel::SetText(const std::string& first, const std::string& second) {
     if (first == _first && second == _second) return;
     _first = first;
     _second = second;
-    Redraw();
+    if (_texture) Redraw();
 }
 
 void WorldLabel::SetAlpha(float alpha) {
@@ -183,7 +184,7 @@ void WorldLabel::Redraw() {
     std::fill(_pixels.begin(), _pixels.end(), 0);
     auto font = Font::Default();
     if (font) {
-        const int sizes[2] = {PixelSize, PixelSize * 3 / 4};
+        const int sizes[2] = {pixelSize, pixelSize * 3 / 4};
         const std::string* lines[2] = {&_first, &_second};
         char32_t text[2][MaxChars];
         size_t count[2];

@@ -40,6 +40,7 @@ public:
     static constexpr float OverlapAlpha = 0.2f;  // alpha factor of a label behind a nearer one
     static constexpr float EdgeMargin = 0.02f;   // viewport units kept free at the screen's edges
     float worldWidth = 4.f;  // units across the quad
+    int pixelSize = PixelSize;  // of the first line; the second is 3/4 of it
 
     void Awake() override;
     void OnDestroy() override;

@@ -5,7 +5,7 @@
 #include "game/level/LevelContent.h"
 #include "game/level/Scenery.h"
 #include "game/level/WorldBuilder.h"
-#include "game/race/FinishLine.h"
+#include "game/pickups/FinishLine.h"
 
 namespace flowtest {
 

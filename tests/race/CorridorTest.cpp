@@ -63,7 +63,7 @@ TEST_F(Corridors, MoveTargetStaysInsideOpenTrackAndTunnel) {
         EXPECT_TRUE(reachedTunnel);
         // It pressed against the edges, so the bounds above were what held it.
         EXPECT_NEAR(maxOpenX, 10.f, 1e-3f) << c.command.x;
-        if (c.signY != 0.f) EXPECT_NEAR(maxOpenY, 5.5f, 1e-3f);
+        if (c.signY != 0.f) { EXPECT_NEAR(maxOpenY, 5.5f, 1e-3f); }
         EXPECT_NEAR(maxTunnel, 5.f, 1e-3f);
         // Steering back leaves the edge at once: the outward side speed was dropped at the wall.
         Vector3 before = a->transform()->InverseTransformPoint(a->MoveTarget()->position());
