@@ -33,7 +33,12 @@
 #include "game/race/WaypointsAgent.h"
 #include "game/screens/GameplayScreen.h"
 #include "game/screens/LevelFinishScreen.h"
+#include "game/screens/ConsumablePopup.h"
+#include "game/screens/ConsumableResource.h"
 #include "game/screens/MenuScreen.h"
+#include "game/screens/ServiceLayouts.h"
+#include "game/services/SdkAdvertising.h"
+#include "game/services/ToastMgr.h"
 #include "game/screens/ScreenLayouts.h"
 
 namespace skylane {
@@ -139,6 +144,12 @@ void BuildGameplayScene(const GameplaySceneOptions& options) {
     ui->gameplayScreen = ScreenLayouts::BuildGameplayScreen(uiGo->transform());
     ui->menuScreen = ScreenLayouts::BuildMenuScreen(uiGo->transform());
     ui->levelFinishScreen = ScreenLayouts::BuildLevelFinishScreen(uiGo->transform());
+    // The run's panels come from the boot scene; a race started directly makes them here.
+    if (!ToastMgr::HasInstance()) ServiceLayouts::BuildPersistentPanels(nullptr);
+    ConsumablePopup* popup = ServiceLayouts::BuildConsumablePopup(uiGo->transform());
+    popup->advertising = &SdkAdvertising::Shared();
+    for (ConsumableResource* stock : {ui->menuScreen->fuelConsumable, ui->menuScreen->repairConsumable})
+        if (stock) stock->_popup = popup;
 
     GameObject* worldGo = GameObject::Create("World");
     auto* builder = worldGo->AddComponent<WorldBuilder>();

@@ -9,6 +9,7 @@
 #include "game/screens/ConsumableResource.h"
 #include "game/screens/Formatter.h"
 #include "game/services/AppTool.h"
+#include "game/services/EventManager.h"
 #include "game/services/IAdvertising.h"
 #include "game/services/ToastMgr.h"
 #include "game/services/ToogleHelper.h"
@@ -73,7 +74,22 @@ void ConsumablePopup::ShowAmountTxt() {
     if (toggle) toggle->SetSelected(selected);
 }
 
-void ConsumablePopup::OnSelectVideo(bool selected) { ShowCount(consumableAmount, selected ? 5 : 1); }
+void ConsumablePopup::Awake() {
+    EventManager::Instance().RegisterClientEventListener(ClientEventType::SelectVideo, this);
+    EventManager::Instance().RegisterClientEventListener(ClientEventType::SelectNoVideo, this);
+}
+
+void ConsumablePopup::OnDestroy() {
+    EventManager::Instance().UnRegisterClientEventListener(ClientEventType::SelectVideo, this);
+    EventManager::Instance().UnRegisterClientEventListener(ClientEventType::SelectNoVideo, this);
+}
+
+void ConsumablePopup::OnClientEventHandler(ClientEventType type, const ClientEventParams&) {
+    if (type == ClientEventType::SelectVideo)
+        ShowCount(consumableAmount, 5);
+    else if (type == ClientEventType::SelectNoVideo)
+        ShowCount(consumableAmount, 1);
+}
 
 void ConsumablePopup::OnBuyClick() {
     if (!_playerController) return;

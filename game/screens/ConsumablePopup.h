@@ -7,6 +7,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/ui/Graphic.h"
+#include "game/services/IClientEventListener.h"
 #include "game/shop/ShopTypes.h"
 
 namespace engine {
@@ -21,7 +22,7 @@ class ConsumableResource;
 class IAdvertising;
 class ToogleHelper;
 
-class ConsumablePopup : public engine::Component {
+class ConsumablePopup : public engine::Component, public IClientEventListener {
 public:
     engine::Image* consumableIcon = nullptr;
     engine::Image* currencyIcon = nullptr;
@@ -34,6 +35,8 @@ public:
     IAdvertising* advertising = nullptr;
 
     bool WantsUpdates() const override { return false; }
+    void Awake() override;
+    void OnDestroy() override;
     void OnEnable() override;
     void OnDisable() override;
 
@@ -43,8 +46,8 @@ public:
     void OnBuyClick();
     void OnVideoClick();
     void OnCloseClick();
-    // The toggle's choice: "+5" when it is on, "+1" when off (the amount granted does not change).
-    void OnSelectVideo(bool selected);
+    // The toggle's choice: "+5" for SelectVideo, "+1" for SelectNoVideo (the amount granted does not change).
+    void OnClientEventHandler(ClientEventType type, const ClientEventParams& param) override;
 
     // The start rule of the menu: a race needs a unit of fuel and one of repair. Without one the
     // popup opens for it (fuel first) and the answer is false.

@@ -66,6 +66,8 @@ void MenuScreen::OnDestroy() {
 }
 
 void MenuScreen::OnFinger(const Finger& finger) {
+    // A finger on a button or a popup is not a hold to play.
+    if (finger.IsOverGui && !finger.Up) return;
     if (finger.Up) {
         _holding = false;
         _heldSeconds = 0.f;

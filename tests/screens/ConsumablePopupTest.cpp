@@ -146,9 +146,12 @@ TEST_F(Popup, TheFirstThreeOpeningsShowPlusOneAndLaterOnesPlusFiveAcrossRuns) {
     }
     // The toggle switches what is shown, not what a purchase grants.
     fuel->OnClick();
-    popup->toggle->onSelectionChanged.AddListener([this](bool on) { popup->OnSelectVideo(on); });
+    EXPECT_EQ(Shown(), "+5");
     popup->toggle->OnClickBtnToggle();
     EXPECT_EQ(Shown(), "+1");
+    EXPECT_FALSE(popup->toggle->ObjSign->activeSelf());
+    popup->toggle->OnClickBtnToggle();
+    EXPECT_EQ(Shown(), "+5");
     popup->OnBuyClick();
     EXPECT_EQ(player->FuelAmount().Value(), 1);
 }
