@@ -8,6 +8,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
 #include "game/flow/WorldController.h"
+#include "game/localization/Localization.h"
 #include "game/progression/LevelController.h"
 #include "game/progression/PlayerController.h"
 #include "game/screens/ConsumableResource.h"
@@ -30,7 +31,7 @@ void MenuScreen::Initialize(WorldController* worldController) {
 }
 
 void MenuScreen::SetGroups(bool show) {
-    for (GameObject* g : {holdToPlayGroup, resourcesGroup})
+    for (GameObject* g : {holdToPlayGroup, resourcesGroup, settingsGroup})
         if (g) g->SetActive(show);
     bool bonus = show && _worldController && _worldController->LevelController()->IsBonusLevel();
     if (bonusLevelGroup) bonusLevelGroup->SetActive(bonus);
@@ -45,7 +46,7 @@ void MenuScreen::ShowMenu() {
         LevelController* lc = _worldController->LevelController();
         for (size_t i = 0; i < subLevels.size(); ++i)
             if (subLevels[i]) subLevels[i]->color = (int)i <= lc->GetSubLevel() ? activeSubLevelColor : subLevelColor;
-        if (levelText && !lc->IsBonusLevel()) levelText->text = fmt::format("关卡 {}", lc->GetLevel());
+        if (levelText && !lc->IsBonusLevel()) levelText->text = Localization::GetString("Menu.Level") + std::to_string(lc->GetLevel());
     }
     SetGroups(true);
     if (!_fingers) _fingers = Input::OnFingerUpdate().Subscribe([this](const Finger& f) { OnFinger(f); });

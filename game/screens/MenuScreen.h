@@ -30,6 +30,7 @@ public:
     engine::GameObject* holdToPlayGroup = nullptr;
     engine::GameObject* bonusLevelGroup = nullptr;
     engine::GameObject* resourcesGroup = nullptr;
+    engine::GameObject* settingsGroup = nullptr;  // the gear that opens the settings panel
     engine::Color activeSubLevelColor{1.f, 0.773f, 0.192f, 1.f};
     engine::Color subLevelColor{1.f, 1.f, 1.f, 0.3f};
     engine::Text* levelText = nullptr;

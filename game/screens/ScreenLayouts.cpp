@@ -9,6 +9,9 @@
 #include "game/screens/LevelFinishScreen.h"
 #include "game/screens/MenuScreen.h"
 #include "game/screens/ScreenKit.h"
+#include "game/screens/ServiceLayouts.h"
+#include "game/localization/Localization.h"
+#include "game/services/EventManager.h"
 
 namespace skylane {
 using namespace engine;
@@ -73,7 +76,8 @@ MenuScreen* ScreenLayouts::BuildMenuScreen(Transform* parent) {
 
     // The level card: caption and one mark per level of the cycle, the last one the bonus star.
     auto* level = K::Panel(root, "Level", Top, {0.f, -330.f}, {720.f, 270.f}, Panel, 56.f);
-    menu->levelText = K::Label(level->transform(), "关卡 1", Top, {0.f, -95.f}, {700.f, 130.f}, 112.f, Gold);
+    menu->levelText = K::Label(level->transform(), Localization::GetString("Menu.Level") + "1", Top, {0.f, -95.f},
+                               {700.f, 130.f}, 112.f, Gold);
     menu->levelText->effectDistance = 9.f;
     constexpr int Marks = 4;
     for (int i = 0; i < Marks; ++i) {
@@ -91,7 +95,8 @@ MenuScreen* ScreenLayouts::BuildMenuScreen(Transform* parent) {
                            56.f);
     K::Icon(bonus->transform(), UiIcon::Star, Centre, {-250.f, 0.f}, 150.f, Gold);
     K::Icon(bonus->transform(), UiIcon::Star, Centre, {250.f, 0.f}, 150.f, Gold);
-    auto* bonusTitle = K::Label(bonus->transform(), "奖励关卡", Centre, {0.f, 0.f}, {420.f, 140.f}, 96.f, Gold);
+    auto* bonusTitle = ServiceLayouts::Localize(
+        K::Label(bonus->transform(), "", Centre, {0.f, 0.f}, {420.f, 140.f}, 96.f, Gold), "Menu.BonusLevel");
     bonusTitle->effectDistance = 8.f;
     menu->bonusLevelGroup = bonus->gameObject();
 
@@ -110,12 +115,23 @@ MenuScreen* ScreenLayouts::BuildMenuScreen(Transform* parent) {
     K::Panel(face->transform(), "Shine", Top, {0.f, -38.f}, {600.f, 46.f}, Color(1.f, 1.f, 1.f, 0.2f), 23.f);
     K::Circle(face->transform(), "IconBack", {0.f, 0.5f}, {100.f, 0.f}, 130.f, Color(1.f, 1.f, 1.f, 0.22f));
     K::Icon(face->transform(), UiIcon::Play, {0.f, 0.5f}, {106.f, 0.f}, 84.f, K::White);
-    K::Label(face->transform(), "按住开始", Centre, {50.f, 0.f}, {560.f, 180.f}, 84.f);
-    K::Label(hold->transform(), "按住屏幕飞行 · 滑动转向", Centre, {0.f, -170.f}, {900.f, 70.f}, 44.f,
-             Color(1.f, 1.f, 1.f, 0.9f));
+    ServiceLayouts::Localize(K::Label(face->transform(), "", Centre, {50.f, 0.f}, {560.f, 180.f}, 84.f), "Menu.HoldToPlay");
+    ServiceLayouts::Localize(K::Label(hold->transform(), "", Centre, {0.f, -170.f}, {900.f, 70.f}, 44.f,
+             Color(1.f, 1.f, 1.f, 0.9f)), "Menu.HoldHint");
     menu->holdToPlayGroup = hold->gameObject();
 
-    for (GameObject* g : {menu->level, menu->bonusLevelGroup, menu->resourcesGroup, menu->holdToPlayGroup})
+    // The gear in the top right corner opens the settings panel.
+    auto* settings = K::Group(root, "Settings", TopRight, {-100.f, -100.f}, {140.f, 140.f});
+    Image* gear = K::Circle(settings->transform(), "Gear", Centre, {0.f, 0.f}, 140.f, K::Shade);
+    gear->raycastTarget = true;
+    K::Icon(gear->transform(), UiIcon::Gear, Centre, {0.f, 0.f}, 96.f, K::White);
+    ServiceLayouts::WithClick(gear->gameObject()->AddComponent<Button>())->onClick.AddListener([] {
+        EventManager::Instance().DispatchClientEvent(ClientEventType::OpenSettingPanel);
+    });
+    menu->settingsGroup = settings->gameObject();
+
+    for (GameObject* g : {menu->level, menu->bonusLevelGroup, menu->resourcesGroup, menu->holdToPlayGroup,
+                          menu->settingsGroup})
         g->SetActive(false);
     return menu;
 }
@@ -145,7 +161,7 @@ GameplayScreen* ScreenLayouts::BuildGameplayScreen(Transform* parent) {
 
     // Speed along the bottom.
     auto* speed = K::Group(root, "Speed", Bottom, {0.f, 110.f}, {700.f, 80.f});
-    K::Label(speed->transform(), "速度", {0.f, 0.5f}, {60.f, 0.f}, {140.f, 80.f}, 48.f);
+    ServiceLayouts::Localize(K::Label(speed->transform(), "", {0.f, 0.5f}, {60.f, 0.f}, {140.f, 80.f}, 48.f), "Hud.Speed");
     screen->speedSlide = K::Bar(speed->transform(), "SpeedBar", Centre, {70.f, 0.f}, {540.f, 40.f}, K::Fuel);
     screen->speedProgressGroup = speed->gameObject();
 
@@ -169,7 +185,7 @@ LevelFinishScreen* ScreenLayouts::BuildLevelFinishScreen(Transform* parent) {
     // Regular level: the place, the diamond prize, the notice and the bonus.
     auto* placeGroup = K::Group(root, "Place", Centre, {0.f, 470.f}, {600.f, 480.f});
     auto* ribbon = K::Panel(placeGroup->transform(), "Ribbon", Top, {0.f, -40.f}, {520.f, 100.f}, K::Alert, 50.f);
-    K::Label(ribbon->transform(), "完成!", Centre, {0.f, 0.f}, {520.f, 100.f}, 64.f);
+    ServiceLayouts::Localize(K::Label(ribbon->transform(), "", Centre, {0.f, 0.f}, {520.f, 100.f}, 64.f), "Finish.Done");
     Image* badge = Badge(placeGroup->transform(), "Badge", Bottom, {0.f, 170.f}, 320.f, Gold);
     // The number ends just left of the centre line and the suffix starts just right of it.
     screen->placeNumber = K::Label(badge->transform(), "1", Centre, {-80.f, -6.f}, {200.f, 240.f}, 180.f, K::White,
@@ -185,21 +201,23 @@ LevelFinishScreen* ScreenLayouts::BuildLevelFinishScreen(Transform* parent) {
     screen->prizeGroup = prize->gameObject();
 
     auto* notice = K::Group(root, "ProgressNotice", Centre, {0.f, -70.f}, {960.f, 80.f});
-    K::Label(notice->transform(), "获得第一名才能进入下一关", Centre, {0.f, 0.f}, {960.f, 80.f}, 48.f,
-             Color::FromHex(0xFFE08A));
+    ServiceLayouts::Localize(K::Label(notice->transform(), "", Centre, {0.f, 0.f}, {960.f, 80.f}, 48.f,
+             Color::FromHex(0xFFE08A)), "Finish.FirstOnly");
     screen->progressNoticeGroup = notice->gameObject();
 
     auto* bonusGroup = K::Group(root, "Bonus", Centre, {0.f, -250.f}, {640.f, 180.f});
     screen->bonusButton = K::BigButton(bonusGroup->transform(), "BonusButton", "+50", Centre, {0.f, 0.f},
                                        {640.f, 180.f}, Color::FromHex(0xFF8A2A), true, UiIcon::Play);
     screen->bonusPrize = screen->bonusButton->gameObject()->GetComponentInChildren<Text>();
+    ServiceLayouts::WithClick(screen->bonusButton);
     K::Icon(screen->bonusButton->transform(), UiIcon::Diamond, {1.f, 0.5f}, {-110.f, 0.f}, 90.f, K::Diamond);
     screen->bonusButton->onClick.AddListener([screen] { screen->CollectingBonus(); });
     screen->bonusGroup = bonusGroup->gameObject();
 
     // Bonus level: the coin prize and the coin bonus.
     auto* coinsPrize = K::Group(root, "CoinsPrize", Centre, {0.f, 250.f}, {700.f, 520.f});
-    auto* title = K::Label(coinsPrize->transform(), "奖励关卡", Top, {0.f, -80.f}, {700.f, 150.f}, 120.f, Gold);
+    auto* title = ServiceLayouts::Localize(
+        K::Label(coinsPrize->transform(), "", Top, {0.f, -80.f}, {700.f, 150.f}, 120.f, Gold), "Finish.BonusLevel");
     title->effectDistance = 10.f;
     for (float x : {-300.f, 300.f}) K::Icon(coinsPrize->transform(), UiIcon::Star, Top, {x, -80.f}, 110.f, Gold);
     auto* coinsPanel = K::Panel(coinsPrize->transform(), "Coins", Bottom, {0.f, 110.f}, {600.f, 170.f}, Panel, 85.f);
@@ -211,13 +229,15 @@ LevelFinishScreen* ScreenLayouts::BuildLevelFinishScreen(Transform* parent) {
     auto* coinsButton = K::BigButton(coinsBonus->transform(), "CoinsBonusButton", "+2500", Centre, {0.f, 0.f},
                                      {680.f, 180.f}, Color::FromHex(0xFF8A2A), true, UiIcon::Play);
     screen->coinsBonusText = coinsButton->gameObject()->GetComponentInChildren<Text>();
+    ServiceLayouts::WithClick(coinsButton);
     K::Icon(coinsButton->transform(), UiIcon::Coin, {1.f, 0.5f}, {-110.f, 0.f}, 96.f, K::Coin);
     coinsButton->onClick.AddListener([screen] { screen->CollectingCoinsBonus(); });
     screen->coinsBonusGroup = coinsBonus->gameObject();
 
     // Continue: collects the prize and goes on to the next race.
-    screen->continueButton = K::BigButton(root, "ContinueButton", "领取", Centre, {0.f, -520.f}, {520.f, 170.f},
-                                          K::Play);
+    screen->continueButton = ServiceLayouts::WithClick(
+        K::BigButton(root, "ContinueButton", "", Centre, {0.f, -520.f}, {520.f, 170.f}, K::Play));
+    ServiceLayouts::Localize(screen->continueButton->gameObject()->GetComponentInChildren<Text>(), "Finish.Collect");
     screen->continueButton->onClick.AddListener([screen] { screen->HideFinish(); });
 
     screen->view = view->gameObject();
