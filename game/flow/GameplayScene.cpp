@@ -39,6 +39,7 @@
 #include "game/screens/ServiceLayouts.h"
 #include "game/services/SdkAdvertising.h"
 #include "game/services/ToastMgr.h"
+#include "game/services/UiCanvas_Setting.h"
 #include "game/screens/ScreenLayouts.h"
 
 namespace skylane {
@@ -142,6 +143,7 @@ void BuildGameplayScene(const GameplaySceneOptions& options) {
     auto* ui = uiGo->AddComponent<UIContainer>();
     ui->splashScreen = GameObject::Create("Splash", uiGo->transform());
     ui->gameplayScreen = ScreenLayouts::BuildGameplayScreen(uiGo->transform());
+    ui->gameplayScreen->gameObject()->AddComponent<GamePanel>();  // banner over the race on some channels
     ui->menuScreen = ScreenLayouts::BuildMenuScreen(uiGo->transform());
     ui->levelFinishScreen = ScreenLayouts::BuildLevelFinishScreen(uiGo->transform());
     // The run's panels come from the boot scene; a race started directly makes them here.
