@@ -3,12 +3,14 @@
 #include <cstdlib>
 #include <random>
 
+#include <filesystem>
 #include <fstream>
 
 #include "app/AllocCounter.h"
 #include "app/AudioCapture.h"
 #include "app/Options.h"
 #include "app/RaceBatch.h"
+#include "app/Simulator.h"
 #include "app/Scenes.h"
 #include "engine/audio/Audio.h"
 #include "engine/input/Input.h"
@@ -27,12 +29,18 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Font.h"
 #include "game/localization/Localization.h"
+#include "game/screens/SdkScreenAds.h"
 
 namespace app {
 
 int Run(const Options& o) {
     using namespace engine;
     Log::SetConsoleLevel(o.verbose ? LogLevel::Debug : LogLevel::Warning);
+    if (o.simulate > 0) {
+        std::error_code ec;
+        std::string self = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+        return RunSimulation(o, ec ? std::string("skylane") : self);
+    }
     Random::InitState(o.seedSet ? o.seed : std::random_device{}());
     SettingsStore::Open(o.profile);
     // A headless screenshot still needs GL: render off screen with no window system.
@@ -55,11 +63,13 @@ int Run(const Options& o) {
         return 1;
     }
     skylane::Localization::ChangeLanguage(o.lang);
+    skylane::ScreenAds::SetCurrent(&skylane::SdkScreenAds::Shared());
     Input::Init();
     Window::AddEventListener([](const void* e) { Input::HandleSdlEvent(e); });
     UseScreenRenderer();
     EventSystem::Init();
-    if (o.recordAudio.empty() || !StartAudioCapture(o.recordAudio)) Audio::Init(!o.headless);
+    // Muted runs open no audio device at all (the null backend keeps the sound clock).
+    if (o.recordAudio.empty() || !StartAudioCapture(o.recordAudio)) Audio::Init(!o.headless && !o.mute);
     if (o.mute) Audio::SetMasterVolume(0.f);
     RegisterScenes(o);
     SceneManager::LoadScene(StartScene(o));
@@ -82,6 +92,7 @@ int Run(const Options& o) {
         Runtime::DestroyAll(false);  // scene objects go before the engine services they use
         Audio::Shutdown();
         Graphics::Shutdown();
+        SettingsStore::Close();
         return 0;
     }
 
@@ -115,11 +126,12 @@ int Run(const Options& o) {
     Runtime::DestroyAll(false);
     Audio::Shutdown();
     Graphics::Shutdown();
+    SettingsStore::Close();
     if (!o.screenshot.empty() && !saved) {
         Log::Error("Screenshot {} was not written", o.screenshot);
         return 1;
     }
-    return 0;
+    return GalleryFailed() ? 1 : 0;
 }
 
 }  // namespace app

@@ -19,6 +19,8 @@
 #include "game/progression/PlayerController.h"
 #include "game/pickups/FinishLine.h"
 #include "game/race/RacerController.h"
+#include "game/race/RacerPresenter.h"
+#include "game/race/RiderSystem.h"
 
 namespace app {
 using namespace engine;
@@ -30,10 +32,11 @@ std::string RaceResult::ToJson() const {
         "\"finish_time\": {:.3f}, \"frames\": {}, \"race_frames\": {}, \"ms_per_frame\": {:.4f}, "
         "\"allocs_per_frame\": {:.3f}, \"ms_p50\": {:.4f}, \"ms_p99\": {:.4f}, \"ms_max\": {:.4f}, "
         "\"draw_calls_max\": {}, \"allocs_total\": {}, \"pickups\": {}, \"obstacle_hits\": {}, \"obstacles_broken\": {}, "
-        "\"bombs_used\": {}, \"bots_exploded\": {}}}",
-        level, place, racers, coins, diamonds, keys, finishTime, frames, raceFrames, msPerFrame, allocsPerFrame, msP50, msP99, msMax,
-        drawCallsMax, allocsTotal, pickups,
-        obstacleHits, obstaclesBroken, bombsUsed, botsExploded);
+        "\"bombs_used\": {}, \"bots_exploded\": {}, \"bot_in_sight\": {:.3f}, \"coin_balance\": {}, "
+        "\"diamond_balance\": {}, \"cheapest_boost\": {}}}",
+        level, place, racers, coins, diamonds, keys, finishTime, frames, raceFrames, msPerFrame, allocsPerFrame, msP50, msP99,
+        msMax, drawCallsMax, allocsTotal, pickups, obstacleHits, obstaclesBroken, bombsUsed, botsExploded, botInSight,
+        coinBalance, diamondBalance, cheapestBoost);
 }
 
 namespace {
@@ -52,6 +55,7 @@ void RaceBatch::Run(int races, const std::function<void(const RaceResult&)>& onR
         WorldController* wc = nullptr;
         int coins0 = 0, diamonds0 = 0, keys0 = 0;
         int startFrame = -1;
+        int flyingFrames = 0, sightFrames = 0;
         uint64_t allocs0 = 0, allocsAtEnd = 0;
         int measured = 0;
         bool done = false;
@@ -66,15 +70,36 @@ void RaceBatch::Run(int races, const std::function<void(const RaceResult&)>& onR
                     wc = world ? world->GetWorldController() : nullptr;
                     if (wc && wc->PlayerController()) {
                         PlayerController* p = wc->PlayerController();
+                        // Unattended races measure racing: the stocks a race needs to start are
+                        // topped up instead of waiting for the refill countdown.
+                        if (p->FuelAmount().Value() <= 0) p->AddFuel(1 - p->FuelAmount().Value());
+                        if (p->RepairAmount().Value() <= 0) p->AddRepair(1 - p->RepairAmount().Value());
                         coins0 = p->Coins().Value();
                         diamonds0 = p->Diamonds().Value();
                         keys0 = p->Keys().Value();
                         r.level = p->Level().Value();
                         r.racers = wc->RacerController()->Count();
+                        r.cheapestBoost =
+                            std::min({p->SpeedPrice().Value(), p->AccelerationPrice().Value(), p->CoinBonusPrice().Value()});
                     }
                     return;
                 }
                 if (startFrame < 0 && wc->IsReadyToStart()) startFrame = frame;
+                if (startFrame >= 0 && !r.finished) {
+                    ++flyingFrames;
+                    RacerPresenter* player = nullptr;
+                    for (RacerPresenter* rp : wc->RacerController()->GetAllRacers())
+                        if (rp->IsPlayer()) player = rp;
+                    if (player) {
+                        const Vector3 at = player->System()->Rider()->position();
+                        for (RacerPresenter* rp : wc->RacerController()->GetAllRacers())
+                            if (!rp->IsPlayer() &&
+                                Vec3::Distance(rp->System()->Rider()->position(), at) < RaceResult::SightDistance) {
+                                ++sightFrames;
+                                break;
+                            }
+                    }
+                }
                 FinishLine* gate = world->GetFinishLine();
                 if (!r.finished && gate && gate->PlayerFinished()) {
                     r.finished = true;
@@ -88,6 +113,9 @@ void RaceBatch::Run(int races, const std::function<void(const RaceResult&)>& onR
                 r.coins = p->Coins().Value() - coins0;
                 r.diamonds = p->Diamonds().Value() - diamonds0;
                 r.keys = p->Keys().Value() - keys0;
+                r.coinBalance = p->Coins().Value();
+                r.diamondBalance = p->Diamonds().Value();
+                r.botInSight = flyingFrames > 0 ? (double)sightFrames / flyingFrames : 0.0;
                 r.pickups = Collectible::PickedCount;
                 r.obstacleHits = ObstacleAttribute::HitCount;
                 r.obstaclesBroken = ObstacleAttribute::BrokenCount;

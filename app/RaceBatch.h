@@ -28,6 +28,11 @@ struct RaceResult {
     int obstaclesBroken = 0;  // obstacles the player broke
     int bombsUsed = 0;        // bombs the player stuck on bots
     int botsExploded = 0;     // bombed bots that blew up
+    double botInSight = 0.0;  // share of the race (start to the player's finish) with a bot within SightDistance
+    int coinBalance = 0;      // the profile's coins after the race
+    int diamondBalance = 0;
+    int cheapestBoost = 0;    // the lowest of the three boost upgrade prices at the start
+    static constexpr float SightDistance = 150.f;  // units: a bot this close is on screen ahead or just behind
     std::string ToJson() const;
 };
 

@@ -3,6 +3,7 @@
 #include "app/DemoRender.h"
 #include "app/DemoTrack.h"
 #include "app/DemoUi.h"
+#include "app/Gallery.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/platform/SettingsStore.h"
@@ -15,21 +16,33 @@ namespace app {
 void RegisterScenes(const Options& o) {
     engine::SceneManager::Register("Boot", [lang = o.lang] { skylane::ServiceLayouts::BuildBootScene(lang.c_str()); });
     engine::SceneManager::Register("DemoRender", [] { BuildRenderDemo(); });
-    const bool autoplay = o.autoplay;
+    skylane::GameplaySceneOptions scene;
+    scene.autoplay = o.autoplay;
+    scene.skill = skylane::AutoplaySkillFromName(o.skill).value_or(skylane::AutoplaySkill::Good);
+    scene.autoplaySeed = o.seed;
     const int pinnedLevel = o.level;
-    engine::SceneManager::Register("Gameplay", [autoplay, pinnedLevel] {
+    engine::SceneManager::Register("Gameplay", [scene, pinnedLevel] {
         // --level N pins every race: the stored level is written before each build reads it.
         if (pinnedLevel >= 0) skylane::PlayerStorage(engine::SettingsStore::Instance()).SetLevel(pinnedLevel);
-        skylane::BuildGameplayScene({autoplay});
+        skylane::BuildGameplayScene(scene);
     });
     engine::SceneManager::Register("DemoUi", [] { BuildUiDemo(); });
     engine::SceneManager::Register("DemoTrack", [level = o.level] { BuildTrackDemo(level); });
+    engine::SceneManager::Register("Gallery", [kind = o.gallery] {
+        if (!BuildGallery(kind)) GalleryFailed() = true;
+    });
+}
+
+bool& GalleryFailed() {
+    static bool failed = false;
+    return failed;
 }
 
 std::string StartScene(const Options& o) {
     if (o.demoScene == "render") return "DemoRender";
     if (o.demoScene == "track") return "DemoTrack";
     if (o.demoScene == "ui") return "DemoUi";
+    if (!o.gallery.empty()) return "Gallery";
     // Batch races go straight to the race; a player starts at the boot screen.
     if (o.races > 0) return "Gameplay";
     return "Boot";

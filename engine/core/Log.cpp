@@ -19,9 +19,10 @@ struct LogState {
         logger->set_level(spdlog::level::trace);  // our own console level filters
     }
 };
+// Never destroyed: stores and services still log from static destructors at exit.
 LogState& State() {
-    static LogState s;
-    return s;
+    static LogState* s = new LogState;
+    return *s;
 }
 }  // namespace
 

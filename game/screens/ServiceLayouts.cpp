@@ -7,7 +7,6 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
-#include "game/audio/SoundManager.h"
 #include "game/localization/Localization.h"
 #include "game/localization/LocalizedText.h"
 #include "game/screens/ConsumablePopup.h"
@@ -44,12 +43,8 @@ Text* LocLabel(Transform* parent, const char* key, Vector2 anchor, Vector2 pos, 
 }
 
 // The caption a BigButton made for its face.
-Text* Caption(Button* b) {
-    Text* found = nullptr;
-    for (Transform* ch : b->transform()->children())
-        if (auto* t = ch->gameObject()->GetComponent<Text>()) found = t;
-    return found;
-}
+Text* Caption(Button* b) { return b->gameObject()->GetComponentInChildren<Text>(); }
+Transform* Face(Button* b) { return b->targetGraphic ? b->targetGraphic->transform() : b->transform(); }
 
 Button* LocButton(Transform* parent, const char* name, const char* key, Vector2 anchor, Vector2 pos, Vector2 size,
                   Color color, bool withIcon = false, UiIcon icon = UiIcon::Play) {
@@ -180,9 +175,7 @@ Text* ServiceLayouts::Localize(Text* label, const char* key) {
 
 Button* ServiceLayouts::WithClick(Button* button) {
     if (!button) return button;
-    button->onClick.AddListener([] {
-        if (SoundManager::HasInstance()) SoundManager::Instance()->PlaySound(GameSound::UIShopItemClick);
-    });
+    ScreenKit::OnClick(button, nullptr);
     return button;
 }
 
@@ -248,8 +241,8 @@ ConsumablePopup* ServiceLayouts::BuildConsumablePopup(Transform* parent) {
     Text* caption = Caption(buy);
     caption->rectTransform()->Place(Centre, {-120.f, 0.f}, {300.f, 160.f});
     Localize(caption, "Consumable.Buy");
-    popup->currencyIcon = K::Icon(buy->transform(), UiIcon::Coin, Centre, {70.f, 0.f}, 80.f, K::Coin);
-    popup->consumablePrice = K::Label(buy->transform(), "100", Centre, {190.f, 0.f}, {180.f, 160.f}, 64.f);
+    popup->currencyIcon = K::Icon(Face(buy), UiIcon::Coin, Centre, {70.f, 0.f}, 80.f, K::Coin);
+    popup->consumablePrice = K::Label(Face(buy), "100", Centre, {190.f, 0.f}, {180.f, 160.f}, 64.f);
     buy->onClick.AddListener([popup] { popup->OnBuyClick(); });
     // The watch-a-video toggle: claim five by video, or close.
     auto* toggleRow = K::Group(card->transform(), "Toggle", Top, {0.f, -860.f}, {700.f, 100.f});
