@@ -129,7 +129,7 @@ int Run(const Options& o) {
         Log::Error("Screenshot {} was not written", o.screenshot);
         return 1;
     }
-    return 0;
+    return GalleryFailed() ? 1 : 0;
 }
 
 }  // namespace app

@@ -3,6 +3,7 @@
 #include "app/DemoRender.h"
 #include "app/DemoTrack.h"
 #include "app/DemoUi.h"
+#include "app/Gallery.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/platform/SettingsStore.h"
@@ -26,12 +27,21 @@ void RegisterScenes(const Options& o) {
     });
     engine::SceneManager::Register("DemoUi", [] { BuildUiDemo(); });
     engine::SceneManager::Register("DemoTrack", [level = o.level] { BuildTrackDemo(level); });
+    engine::SceneManager::Register("Gallery", [kind = o.gallery] {
+        if (!BuildGallery(kind)) GalleryFailed() = true;
+    });
+}
+
+bool& GalleryFailed() {
+    static bool failed = false;
+    return failed;
 }
 
 std::string StartScene(const Options& o) {
     if (o.demoScene == "render") return "DemoRender";
     if (o.demoScene == "track") return "DemoTrack";
     if (o.demoScene == "ui") return "DemoUi";
+    if (!o.gallery.empty()) return "Gallery";
     // The boot scene comes with the platform services; until then the race opens directly.
     return "Gameplay";
 }

@@ -30,8 +30,15 @@ int main(int argc, char** argv) {
     cli.add_option("--simulate", o.simulate,
                    "Balance simulator: N seeded races per level (or --level L) for each autoplay skill; prints a table");
     cli.add_option("--jobs", o.jobs, "Races the simulator runs at once (default: up to 6)");
+    cli.add_option("--gallery", o.gallery, "Show every skin, jetpack or dance in a labelled grid")
+        ->check(CLI::IsMember({"skins", "jetpacks", "dances"}));
     CLI11_PARSE(cli, argc, argv);
     o.seedSet = seedOpt->count() > 0;
+    if (!o.gallery.empty()) {
+        // A grid wants a wider picture, and a few frames for the flames and dances to get going.
+        if (size.empty()) size = "1200x1500";
+        if (o.frames < 0) o.frames = 45;
+    }
     if (!size.empty()) {
         std::smatch m;
         if (!std::regex_match(size, m, std::regex(R"((\d+)x(\d+))"))) {

@@ -1,5 +1,7 @@
 #include "game/flow/GameplayScene.h"
 
+#include <optional>
+
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "game/audio/SoundContent.h"
@@ -28,10 +30,11 @@
 #include "game/flow/AutoplayPolicy.h"
 #include "game/race/LockCameraAxis.h"
 #include "game/race/RacerPresenter.h"
-#include "game/race/RacerRig.h"
+#include "game/level/RacerAssembly.h"
 #include "game/race/RacerTuning.h"
 #include "game/race/WaypointsAgent.h"
 #include "game/screens/GameplayScreen.h"
+#include "game/shop/ShopCollection.h"
 #include "game/screens/LevelFinishScreen.h"
 #include "game/screens/MenuScreen.h"
 #include "game/screens/ScreenLayouts.h"
@@ -44,6 +47,7 @@ struct RaceContent {
     RacerTuning player, bot;
     std::vector<BotConfiguration> configurations;
     std::vector<std::string> names;
+    std::optional<ShopCollection> shop;
 };
 
 const RaceContent& LoadRaceContent() {
@@ -53,6 +57,9 @@ const RaceContent& LoadRaceContent() {
         r.bot = RacerTuning::Load(RacerTuning::ContentPath("racers/bot.json"));
         EnemyFactory::LoadConfigurations(RacerTuning::ContentPath("bots"), r.configurations);
         EnemyFactory::LoadNames(RacerTuning::ContentPath("nicknames.json"), r.names);
+        std::vector<std::string> errors;
+        r.shop = ShopCollection::LoadFile(RacerTuning::ContentPath("shop/catalogue.json"), errors);
+        for (const std::string& e : errors) Log::Error("Shop catalogue: {}", e);
         return r;
     }();
     return c;
@@ -112,11 +119,11 @@ void BuildGameplayScene(const GameplaySceneOptions& options) {
         BuildScope scope;
         level.AddFactories(factories);
         auto* enemies = factories->AddComponent<EnemyFactory>();
-        enemies->racerTemplate = RaceAudio::WithEngineSound(RacerRig::MakeTemplate(content.bot, false));
+        enemies->racerTemplate = RaceAudio::WithEngineSound(RacerAssembly::MakeTemplate(content.bot, false));
         enemies->configurations = content.configurations;
         enemies->names = content.names;
         auto* players = factories->AddComponent<PlayerFactory>();
-        Template playerTemplate = RaceAudio::WithEngineSound(RacerRig::MakeTemplate(content.player, true));
+        Template playerTemplate = RaceAudio::WithEngineSound(RacerAssembly::MakeTemplate(content.player, true));
         if (options.autoplay) {
             players->player = [playerTemplate, options](Transform* parent) {
                 GameObject* go = playerTemplate(parent);
@@ -148,6 +155,8 @@ void BuildGameplayScene(const GameplaySceneOptions& options) {
     builder->levels = &level.levels;
     auto* world = worldGo->AddComponent<World>();
     world->builder = builder;
+    // Equipment boosts and the chests' item prizes come from the catalogue; without it both are off.
+    world->shopCollection = content.shop ? &*content.shop : nullptr;
     world->uiContainer = ui;
     world->virtualCamera = vcamGo;
     world->cameraFarClip = cam->farClipPlane;

@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "game/ai/AIInput.h"
 #include "game/ai/BotController.h"
+#include "game/character/RacerSkinner.h"
 #include "game/flow/GameplayController.h"
 #include "game/flow/StartLoop.h"
 #include "game/flow/UIContainer.h"
@@ -85,6 +86,12 @@ void WorldController::Initialize(skylane::World* world) {
             link.activateForceField = [r] { if (RiderPlayer* p = r.get()) p->ActivateForceField(); };
             link.activateSuperSpeed = [r] { if (RiderPlayer* p = r.get()) p->ActivateSuperSpeed(); };
             link.activateFinish = [r](bool winner) { if (RiderPlayer* p = r.get()) p->ActivateFinish(winner); };
+        }
+        // The stored skin and jetpack are put on the player's racer.
+        if (RacerSkinner* skinner = system->gameObject()->GetComponentInChildren<RacerSkinner>(true)) {
+            Weak<RacerSkinner> s(skinner);
+            link.changeSkin = [s](SkinName name) { if (RacerSkinner* k = s.get()) k->ChangeSkin(name); };
+            link.changeJetpack = [s](JetpackType type) { if (RacerSkinner* k = s.get()) k->ChangeJetpack(type); };
         }
     }
     link.subscribeRaceEvents = [](skylane::PlayerController& pc) { return RaceEvents::JoinPlayer(pc); };

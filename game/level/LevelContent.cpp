@@ -53,7 +53,7 @@ void LevelContent::AddFactories(engine::GameObject* factories) const {
         blocks->onBlock = [pickups](engine::GameObject* g, BlockType type) {
             if (PickupContent* p = pickups.get()) p->MakeLive(g, type);
         };
-    sf->crownHolder = StaffFactory::DefaultCrownHolder(dress);
+    sf->crownHolder = StaffFactory::DefaultCrownHolder();
 }
 
 }  // namespace skylane

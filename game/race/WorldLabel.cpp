@@ -45,26 +45,27 @@ void WorldLabel::Awake() {
     _texture = Texture::Create(TextureWidth, TextureHeight, TextureFormat::RGBA8, _pixels.data());
     _material = std::make_shared<Material>(ShaderKind::Unlit, "Label");
     _material->SetTexture(ShaderProps::BaseMap(), _texture);
-    _material->SetColor(ShaderProps::BaseColor(), Color(1.f, 1.f, 1.f, 1.f));
+    _material->SetColor(ShaderProps::BaseColor(), Color(1.f, 1.f, 1.f, _alpha));
     _material->renderQueue = 3000;
     GameObject* quad = GameObject::Create("LabelQuad", transform());
     // The plane lies in XZ facing up: stand it up so it faces +Z.
     quad->transform()->SetLocalEulerAngles({90.f, 0.f, 0.f});
     float h = worldWidth * TextureHeight / TextureWidth;
     quad->AddComponent<MeshRenderer>(LabelQuad(worldWidth, h), _material);
+    if (!_first.empty() || !_second.empty()) Redraw();  // text set while the object was being built
 }
 
 void WorldLabel::SetText(const std::string& first, const std::string& second) {
     if (first == _first && second == _second) return;
     _first = first;
     _second = second;
-    Redraw();
+    if (_texture) Redraw();
 }
 
 void WorldLabel::SetAlpha(float alpha) {
     if (alpha == _alpha) return;
     _alpha = alpha;
-    _material->SetColor(ShaderProps::BaseColor(), Color(1.f, 1.f, 1.f, alpha));
+    if (_material) _material->SetColor(ShaderProps::BaseColor(), Color(1.f, 1.f, 1.f, alpha));
 }
 
 // The quad shows the texture mirrored along u when it faces the camera: write columns reversed.
@@ -76,7 +77,7 @@ void WorldLabel::Redraw() {
     std::fill(_pixels.begin(), _pixels.end(), 0);
     auto font = Font::Default();
     if (font) {
-        const int sizes[2] = {PixelSize, PixelSize * 3 / 4};
+        const int sizes[2] = {pixelSize, pixelSize * 3 / 4};
         const std::string* lines[2] = {&_first, &_second};
         int baseline = 6 + (int)font->Ascender(sizes[0]);
         for (int l = 0; l < 2; ++l) {

@@ -20,6 +20,7 @@ class WorldLabel : public engine::Component {
 public:
     static constexpr int TextureWidth = 256, TextureHeight = 128, PixelSize = 44;
     float worldWidth = 4.f;  // units across the quad
+    int pixelSize = PixelSize;  // of the first line; the second is 3/4 of it
 
     void Awake() override;
     bool WantsUpdates() const override { return false; }

@@ -10,7 +10,7 @@
 #include "game/level/WorldBuilder.h"
 #include "game/race/Block.h"
 #include "game/race/RacerPresenter.h"
-#include "game/race/RacerRig.h"
+#include "game/level/RacerAssembly.h"
 #include "game/race/RiderSystem.h"
 #include "game/race/WaypointsAgent.h"
 
@@ -26,10 +26,10 @@ protected:
             BuildScope scope;
             LevelContent::Shared().AddFactories(factories);
             auto* enemies = factories->AddComponent<EnemyFactory>();
-            enemies->racerTemplate = RacerRig::MakeTemplate(RacerTuning{}, false);
+            enemies->racerTemplate = RacerAssembly::MakeTemplate(RacerTuning{}, false);
             for (int k = 0; k < BotTypeCount; ++k) enemies->configurations.push_back({(BotType)k, {}});
             EnemyFactory::LoadNames(RacerTuning::ContentPath("nicknames.json"), enemies->names);
-            factories->AddComponent<PlayerFactory>()->player = RacerRig::MakeTemplate(RacerTuning{}, true);
+            factories->AddComponent<PlayerFactory>()->player = RacerAssembly::MakeTemplate(RacerTuning{}, true);
         }
         builder = GameObject::Create("World")->AddComponent<WorldBuilder>();
         builder->factories = factories;

@@ -2,7 +2,8 @@
 // Builds a racer: the root with its RacerPresenter; the mover (agent, mover, jet control and the
 // input), its move target (a child of the mover, so it shares the mover's heading) and the
 // orientation target a little ahead of it; the rider body chasing the move target with the visual
-// orientation root, the crown binding and, on bots, the label root for nickname and place.
+// orientation root carrying the character (both rigs, skinner, jetpack, trails), the pickup,
+// collision and finish parts and, on bots, the label root for nickname and place.
 #include "engine/core/Runtime.h"
 #include "game/race/RacerTuning.h"
 
@@ -10,7 +11,7 @@ namespace skylane {
 
 class RacerPresenter;
 
-struct RacerRig {
+struct RacerAssembly {
     static constexpr float OrientationLead = 12.f;  // units the orientation target sits ahead of the move target
     static constexpr float LabelHeight = 2.4f;      // units above the rider body
 

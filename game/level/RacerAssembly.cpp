@@ -1,4 +1,4 @@
-#include "game/race/RacerRig.h"
+#include "game/level/RacerAssembly.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -8,6 +8,12 @@
 #include "engine/audio/AudioSource.h"
 #include "game/ai/AIInput.h"
 #include "game/ai/ObstacleAvoidance.h"
+#include "game/character/CharacterEquipment.h"
+#include "game/character/CharacterLooks.h"
+#include "game/character/JetpackEquipment.h"
+#include "engine/core/Random.h"
+#include "game/character/LookContent.h"
+#include "game/character/RacerSkinner.h"
 #include "game/audio/SoundContent.h"
 #include "game/fx/FinalFx.h"
 #include "game/fx/FxTemplates.h"
@@ -21,7 +27,6 @@
 #include "game/race/JetControl.h"
 #include "game/race/OrientToTarget.h"
 #include "game/race/PlayerInput.h"
-#include "game/race/RacerLook.h"
 #include "game/race/RacerPresenter.h"
 #include "game/race/RiderSystem.h"
 #include "game/race/WaypointsAgent.h"
@@ -31,7 +36,7 @@
 namespace skylane {
 using namespace engine;
 
-GameObject* RacerRig::Build(const RacerTuning& t, bool isPlayer, Transform* parent) {
+GameObject* RacerAssembly::Build(const RacerTuning& t, bool isPlayer, Transform* parent) {
     BuildScope scope;
     GameObject* root = GameObject::Create(isPlayer ? "Player" : "Bot", parent);
     root->tag = isPlayer ? "Player" : "Bot";
@@ -85,10 +90,19 @@ GameObject* RacerRig::Build(const RacerTuning& t, bool isPlayer, Transform* pare
     orient->rotatingSpeed = t.rotatingSpeed;
     GameObject* model = GameObject::Create("Model", rider->transform());
     orient->orientationRoot = model->transform();
-    RacerLook::Attach(model->transform(), t.color, t.capsuleRadius, t.capsuleHeight);
-    GameObject* crownBinding = GameObject::Create("CrownBinding", model->transform());
-    crownBinding->transform()->ReserveChildren(1);  // the crown moves to every new leader
-    crownBinding->transform()->SetLocalPosition({0.f, t.capsuleHeight * 0.5f + 0.15f, 0.f});
+    // The character stands on the bottom of the rider body.
+    GameObject* character = GameObject::Create("Character", model->transform());
+    character->transform()->SetLocalPosition({0.f, -t.capsuleHeight * 0.5f, 0.f});
+    RacerSkinner* skinner = CharacterLooks::BuildCharacter(LookContent::Shared(), character->transform());
+    presenter->crownBinding = skinner->items ? skinner->items->CrownBinding() : nullptr;
+    skinner->onRigChanged = [presenter](CharacterEquipment* rig) { presenter->crownBinding = rig->CrownBinding(); };
+    if (!isPlayer) {
+        // A bot flies a random jetpack (its random skin is drawn by the skinner); the player's
+        // stored one is put on when the race starts.
+        Transform* binding = skinner->items ? skinner->items->JetpackBinding() : nullptr;
+        if (auto* jetpack = binding ? binding->gameObject()->GetComponentInChildren<JetpackEquipment>(true) : nullptr)
+            jetpack->ChangeJetpack(static_cast<JetpackType>(Random::Range(0, (int)JetpackTypeNames().size())));
+    }
 
     if (!isPlayer) {
         // The bot's sensor: the mover rides the centre line, the rider body is what must get through.
@@ -100,7 +114,6 @@ GameObject* RacerRig::Build(const RacerTuning& t, bool isPlayer, Transform* pare
 
     presenter->agent = agent;
     presenter->system = system;
-    presenter->crownBinding = crownBinding->transform();
     if (!isPlayer) {
         GameObject* label = GameObject::Create("Label", rider->transform());
         label->transform()->SetLocalPosition({0.f, LabelHeight, 0.f});
@@ -111,7 +124,7 @@ GameObject* RacerRig::Build(const RacerTuning& t, bool isPlayer, Transform* pare
     return root;
 }
 
-void RacerRig::AttachPickupParts(GameObject* rider, Transform* orientationRoot, bool isPlayer) {
+void RacerAssembly::AttachPickupParts(GameObject* rider, Transform* orientationRoot, bool isPlayer) {
     const PickupTuning& t = PickupTuning::Shared();
     if (isPlayer) {
         auto* player = rider->AddComponent<RiderPlayer>();
@@ -146,7 +159,7 @@ void RacerRig::AttachPickupParts(GameObject* rider, Transform* orientationRoot, 
     hangout->duration = t.hangoutDuration;
 }
 
-Template RacerRig::MakeTemplate(const RacerTuning& tuning, bool isPlayer) {
+Template RacerAssembly::MakeTemplate(const RacerTuning& tuning, bool isPlayer) {
     return [tuning, isPlayer](Transform* parent) { return Build(tuning, isPlayer, parent); };
 }
 
