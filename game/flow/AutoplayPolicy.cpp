@@ -6,7 +6,6 @@
 #include "game/race/LaneFinder.h"
 #include "game/race/PlayerInput.h"
 #include "game/race/WaypointsAgent.h"
-#include "game/screens/LevelFinishScreen.h"
 
 namespace skylane {
 using namespace engine;
@@ -48,9 +47,12 @@ void AutoplayPolicy::Update() {
         _down = true;
         return;
     }
-    if (finishScreen && finishScreen->IsShown()) {
+    if (raceOver && raceOver()) {
         _finishShownFor += Time::UnscaledDeltaTime();
-        if (_finishShownFor >= collectDelay) finishScreen->Collect(false);
+        if (_finishShownFor >= collectDelay) {
+            _finishShownFor = 0.f;
+            if (afterFinish) afterFinish();
+        }
         return;
     }
     if (!agent) return;

@@ -38,6 +38,10 @@
 #include "game/screens/LevelFinishScreen.h"
 #include "game/screens/MenuScreen.h"
 #include "game/screens/ScreenLayouts.h"
+#include "game/screens/ChestBonusGame.h"
+#include "game/screens/ChestIntroduction.h"
+#include "game/screens/ChestItem.h"
+#include "game/screens/TreasureScreen.h"
 
 namespace skylane {
 using namespace engine;
@@ -63,6 +67,36 @@ const RaceContent& LoadRaceContent() {
         return r;
     }();
     return c;
+}
+}  // namespace
+
+namespace {
+// The unattended player on the screens after the finish: continue once it is offered; on the
+// treasure screen claim, open closed chests while keys last, then decline.
+void AutoplayTap(UIContainer* ui) {
+    LevelFinishScreen* finish = ui->LevelFinishScreen();
+    if (finish->IsContinueShown() && !finish->IsCompleted()) {
+        finish->HideFinish();
+        return;
+    }
+    GameObject* go = ui->ExistingTreasureScreen();
+    auto* treasure = go ? go->GetComponent<TreasureScreen>() : nullptr;
+    if (!treasure) return;
+    if (treasure->introduction && treasure->introduction->gameObject()->activeInHierarchy() &&
+        treasure->introduction->IsIdle()) {
+        treasure->introduction->OnClaimButtonClick();
+        return;
+    }
+    ChestBonusGame* game = treasure->chestBonusGame;
+    if (!game || !game->gameObject()->activeInHierarchy() || game->IsCompleted()) return;
+    if (game->CurrentKeys() > 0) {
+        for (ChestItem* c : game->chests)
+            if (!c->IsOpened()) {
+                c->OnItemClick();
+                return;
+            }
+    }
+    if (game->IsOfferShown()) game->OnThanksClick();
 }
 }  // namespace
 
@@ -133,8 +167,11 @@ void BuildGameplayScene(const GameplaySceneOptions& options) {
                 policy->skill = options.skill;
                 policy->seed = options.autoplaySeed;
                 if (GameObject* ui = GameObject::Find("UI Container"))
-                    if (auto* container = ui->GetComponent<UIContainer>())
-                        policy->finishScreen = container->LevelFinishScreen();
+                    if (auto* container = ui->GetComponent<UIContainer>()) {
+                        LevelFinishScreen* finish = container->LevelFinishScreen();
+                        policy->raceOver = [finish] { return finish->IsShown(); };
+                        policy->afterFinish = [container] { AutoplayTap(container); };
+                    }
                 return go;
             };
         } else {
@@ -148,6 +185,10 @@ void BuildGameplayScene(const GameplaySceneOptions& options) {
     ui->gameplayScreen = ScreenLayouts::BuildGameplayScreen(uiGo->transform());
     ui->menuScreen = ScreenLayouts::BuildMenuScreen(uiGo->transform());
     ui->levelFinishScreen = ScreenLayouts::BuildLevelFinishScreen(uiGo->transform());
+    // The prizes fly into the balances of the race display.
+    ui->levelFinishScreen->diamondCounter = ui->gameplayScreen->diamondsIcon;
+    ui->levelFinishScreen->coinsCounterTarget = ui->gameplayScreen->coinsIcon;
+    ui->treasureScreen = ScreenLayouts::TreasureScreenTemplate();
 
     GameObject* worldGo = GameObject::Create("World");
     auto* builder = worldGo->AddComponent<WorldBuilder>();
