@@ -8,6 +8,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Texture.h"
+#include "game/character/CharacterAnimation.h"
 #include "game/character/CharacterEquipment.h"
 #include "game/character/JetpackEquipment.h"
 #include "game/character/JetpackItem.h"
@@ -177,6 +178,7 @@ CharacterEquipment* CharacterLooks::BuildRig(const LookContent& looks, bool stic
     eq->crownBinding = binding("CrownBinding");
     eq->footLeftTrailBinding = binding("TrailBinding.L");
     eq->footRightTrailBinding = binding("TrailBinding.R");
+    CharacterAnimation::Attach(root);
     return eq;
 }
 
