@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "engine/core/Runtime.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
@@ -254,6 +255,8 @@ GameObject* CharacterLooks::BuildCrown(const LookContent& looks, Transform* pare
 }
 
 RacerSkinner* CharacterLooks::BuildCharacter(const LookContent& looks, Transform* model) {
+    // Components wake once everything is wired: the skinner draws its first skin in Awake.
+    BuildScope scope;
     CharacterEquipment* humanoid = BuildRig(looks, false, model);
     CharacterEquipment* stick = BuildRig(looks, true, model);
     stick->gameObject()->SetActive(false);
