@@ -103,6 +103,10 @@ void RacerSkinner::SetDirection(float x, float y) {
     if (RigAnimation* a = GetAnimationStateController()) a->SetDirection(x, y);
 }
 
+void RacerSkinner::StopJetpack() {
+    if (JetpackEquipment* jetpack = GetJetpackEquipment()) jetpack->Stop();
+}
+
 void RacerSkinner::SwitchTo(CharacterEquipment* target) {
     if (!target || _currentCharacterEquipment == target) return;
     SaveState();

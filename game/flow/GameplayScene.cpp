@@ -27,7 +27,7 @@
 #include "game/level/LevelContent.h"
 #include "game/level/PlayerFactory.h"
 #include "game/level/WorldBuilder.h"
-#include "game/race/AutoplayPolicy.h"
+#include "game/flow/AutoplayPolicy.h"
 #include "game/race/LockCameraAxis.h"
 #include "game/race/RacerPresenter.h"
 #include "game/level/RacerAssembly.h"
@@ -38,6 +38,10 @@
 #include "game/screens/LevelFinishScreen.h"
 #include "game/screens/MenuScreen.h"
 #include "game/screens/ScreenLayouts.h"
+#include "game/screens/ChestBonusGame.h"
+#include "game/screens/ChestIntroduction.h"
+#include "game/screens/ChestItem.h"
+#include "game/screens/TreasureScreen.h"
 
 namespace skylane {
 using namespace engine;
@@ -63,6 +67,36 @@ const RaceContent& LoadRaceContent() {
         return r;
     }();
     return c;
+}
+}  // namespace
+
+namespace {
+// The unattended player on the screens after the finish: continue once it is offered; on the
+// treasure screen claim, open closed chests while keys last, then decline.
+void AutoplayTap(UIContainer* ui) {
+    LevelFinishScreen* finish = ui->LevelFinishScreen();
+    if (finish->IsContinueShown() && !finish->IsCompleted()) {
+        finish->HideFinish();
+        return;
+    }
+    GameObject* go = ui->ExistingTreasureScreen();
+    auto* treasure = go ? go->GetComponent<TreasureScreen>() : nullptr;
+    if (!treasure) return;
+    if (treasure->introduction && treasure->introduction->gameObject()->activeInHierarchy() &&
+        treasure->introduction->IsIdle()) {
+        treasure->introduction->OnClaimButtonClick();
+        return;
+    }
+    ChestBonusGame* game = treasure->chestBonusGame;
+    if (!game || !game->gameObject()->activeInHierarchy() || game->IsCompleted()) return;
+    if (game->CurrentKeys() > 0) {
+        for (ChestItem* c : game->chests)
+            if (!c->IsOpened()) {
+                c->OnItemClick();
+                return;
+            }
+    }
+    if (game->IsOfferShown()) game->OnThanksClick();
 }
 }  // namespace
 
@@ -103,6 +137,11 @@ void BuildGameplayScene(const GameplaySceneOptions& options) {
     auto* vcam = vcamGo->AddComponent<VirtualCamera>();
     vcam->FollowOffset = {0.f, 3.5f, -9.f};
     vcam->FieldOfView = 60.f;
+    // The speed shake (its gain follows the player's speed): a slow sway and a faster rattle.
+    auto shake = std::make_shared<NoiseSettings>();
+    shake->PositionNoise = {{{0.9f, 0.12f}, {1.2f, 0.1f}, {0.f, 0.f}}, {{6.f, 0.04f}, {7.f, 0.05f}, {0.f, 0.f}}};
+    shake->OrientationNoise = {{{0.7f, 0.6f}, {0.9f, 0.5f}, {0.5f, 0.4f}}};
+    vcam->Noise.m_NoiseProfile = shake;
     vcamGo->AddComponent<LockCameraAxis>();
 
     GameObject* sun = GameObject::Create("Directional Light");
@@ -120,14 +159,19 @@ void BuildGameplayScene(const GameplaySceneOptions& options) {
         auto* players = factories->AddComponent<PlayerFactory>();
         Template playerTemplate = RaceAudio::WithEngineSound(RacerAssembly::MakeTemplate(content.player, true));
         if (options.autoplay) {
-            players->player = [playerTemplate](Transform* parent) {
+            players->player = [playerTemplate, options](Transform* parent) {
                 GameObject* go = playerTemplate(parent);
                 auto* racer = go->GetComponent<RacerPresenter>();
                 auto* policy = racer->Agent()->gameObject()->AddComponent<AutoplayPolicy>();
                 policy->agent = racer->Agent();
+                policy->skill = options.skill;
+                policy->seed = options.autoplaySeed;
                 if (GameObject* ui = GameObject::Find("UI Container"))
-                    if (auto* container = ui->GetComponent<UIContainer>())
-                        policy->finishScreen = container->LevelFinishScreen();
+                    if (auto* container = ui->GetComponent<UIContainer>()) {
+                        LevelFinishScreen* finish = container->LevelFinishScreen();
+                        policy->raceOver = [finish] { return finish->IsShown(); };
+                        policy->afterFinish = [container] { AutoplayTap(container); };
+                    }
                 return go;
             };
         } else {
@@ -141,6 +185,10 @@ void BuildGameplayScene(const GameplaySceneOptions& options) {
     ui->gameplayScreen = ScreenLayouts::BuildGameplayScreen(uiGo->transform());
     ui->menuScreen = ScreenLayouts::BuildMenuScreen(uiGo->transform());
     ui->levelFinishScreen = ScreenLayouts::BuildLevelFinishScreen(uiGo->transform());
+    // The prizes fly into the balances of the race display.
+    ui->levelFinishScreen->diamondCounter = ui->gameplayScreen->diamondsIcon;
+    ui->levelFinishScreen->coinsCounterTarget = ui->gameplayScreen->coinsIcon;
+    ui->treasureScreen = ScreenLayouts::TreasureScreenTemplate();
 
     GameObject* worldGo = GameObject::Create("World");
     auto* builder = worldGo->AddComponent<WorldBuilder>();

@@ -18,6 +18,7 @@
 #include "game/progression/PlayerController.h"
 #include "game/race/RacerController.h"
 #include "game/race/RacerPresenter.h"
+#include "game/race/RiderAnimation.h"
 #include "game/race/RiderSystem.h"
 #include "game/race/WaypointsAgent.h"
 #include "game/race/WaypointsMover.h"
@@ -49,6 +50,12 @@ void RiderCollision::ThrowDirt(const Collision& c) {
         pool->Play(c.GetContact(0).point, ParticleFx::DirtParticles);
 }
 
+void RiderCollision::ReportObstacle(float stopSpeed, float distance) {
+    // The rider body is pushed back first, then the listeners hear of the hit.
+    if (_riderSystem) _riderSystem->OnPlayerCollidedWithObstacle(stopSpeed, distance);
+    OnObstacleCollided.OnNext({stopSpeed, distance});
+}
+
 void RiderCollision::OnCollisionEnter(const Collision& c) {
     ThrowDirt(c);
     if (!c.gameObject) return;
@@ -58,7 +65,7 @@ void RiderCollision::OnCollisionEnter(const Collision& c) {
             obstacle->Damaged(forceField, SimpleMeshExploder::Instance());
             if (forceField) return;
         }
-        OnObstacleCollided.OnNext({obstacle->GetStopSpeed(), obstacle->GetDistance()});
+        ReportObstacle(obstacle->GetStopSpeed(), obstacle->GetDistance());
         return;
     }
     if (!_isPLayer && c.collider && c.collider->GetComponent<RiderPlayer>() && c.contactCount() > 0) {
@@ -74,13 +81,15 @@ void RiderCollision::OnCollisionStay(const Collision& c) {
     if (!c.gameObject) return;
     // The obstacle is still there (a frame, or one that only the force field breaks).
     if (auto* obstacle = c.gameObject->GetComponentInParent<ObstacleAttribute>())
-        OnObstacleCollided.OnNext({obstacle->GetStopSpeed(), obstacle->GetDistance()});
+        ReportObstacle(obstacle->GetStopSpeed(), obstacle->GetDistance());
 }
 
 void RiderCollision::OnTriggerEnter(Collider* other) {
     if (!other) return;
     if (_isPLayer && other->gameObject()->GetComponentInParent<TrickAttribute>()) {
         if (OnTrickCollided.HasObservers()) OnTrickCollided.OnNext(rx::Unit{});
+        // The rider shows the trick it was paid for.
+        if (_riderSystem && _riderSystem->RacerSkinner()) _riderSystem->RacerSkinner()->TrickAnimation();
         return;
     }
     if (other->gameObject()->CompareTag("Finish") && _riderSystem) {

@@ -2,9 +2,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
-#include "game/ai/AIInput.h"
 #include "game/race/RaceContext.h"
-#include "game/pickups/RacerFinish.h"
 #include "game/race/CalculatorController.h"
 #include "game/race/FollowTarget.h"
 #include "game/race/OrientToTarget.h"
@@ -62,19 +60,14 @@ const std::vector<RacerPresenter*>& RacerController::GetAllRacers() {
     return _allRacersPresenters;
 }
 
-void RacerController::InitializeAI() {
-    for (const auto& [id, racer] : _racers)
-        if (auto* ai = racer->Agent()->GetComponent<AIInput>()) ai->Initialize(racer->System());
-}
-
 void RacerController::OnEnterStartLoop() {
     for (const auto& [id, racer] : _racers)
-        if (auto* hangout = racer->System()->GetComponent<RacerHangout>()) hangout->StartHanging();
+        if (auto* hangout = racer->System()->GetComponent<IStartHover>()) hangout->StartHanging();
 }
 
 void RacerController::OnExitStartLoop() {
     for (const auto& [id, racer] : _racers)
-        if (auto* hangout = racer->System()->GetComponent<RacerHangout>()) hangout->StopHanging();
+        if (auto* hangout = racer->System()->GetComponent<IStartHover>()) hangout->StopHanging();
 }
 
 void RacerController::UpdatePlaces() {

@@ -15,6 +15,14 @@ class AudioSource;
 namespace skylane {
 
 class IRaceContext;
+
+// A racer's hover at the start line, started and stopped with the start loop.
+class IStartHover {
+public:
+    virtual ~IStartHover() = default;
+    virtual void StartHanging() = 0;
+    virtual void StopHanging() = 0;
+};
 class WaypointController;
 class CalculatorController;
 class RacerPresenter;
@@ -36,7 +44,6 @@ public:
     // Fires with the new count whenever a racer is added or removed.
     engine::rx::Subject<int>& ObserveCountChanged() { return _countChanged; }
 
-    void InitializeAI();
     void OnEnterStartLoop();
     void OnExitStartLoop();
     void UpdatePlaces();

@@ -1,9 +1,10 @@
 #include "game/race/RiderSystem.h"
 
 #include "engine/core/GameObject.h"
-#include "game/pickups/RiderCollision.h"
 #include "game/race/FollowTarget.h"
+#include "game/race/JetControl.h"
 #include "game/race/OrientToTarget.h"
+#include "game/race/RiderAnimation.h"
 #include "game/race/WaypointsAgent.h"
 
 namespace skylane {
@@ -12,18 +13,18 @@ using namespace engine;
 void RiderSystem::Awake() {
     _orientator = GetComponent<skylane::OrientToTarget>();
     _followTarget = GetComponent<skylane::FollowTarget>();
-    _riderCollision = GetComponent<RiderCollision>();
+    _racerSkinner = GetComponent<IRiderAnimation>();
 }
 
-void RiderSystem::OnEnable() {
-    if (_riderCollision)
-        _obstacleSubscription = _riderCollision->OnObstacleCollided.Subscribe(
-            [this](const ObstacleHit& hit) { OnPlayerCollidedWithObstacle(hit.stopSpeed, hit.distance); });
+void RiderSystem::Start() {
+    // The character may be added to the body after this component.
+    if (!_racerSkinner) _racerSkinner = GetComponent<IRiderAnimation>();
 }
 
-void RiderSystem::OnDisable() {
-    if (_obstacleSubscription) _obstacleSubscription->Dispose();
-    _obstacleSubscription.reset();
+void RiderSystem::Update() {
+    if (!_racerSkinner || !moveAgent || !moveAgent->JetControl()) return;
+    const Vector3 d = Vec3::Normalize(moveAgent->JetControl()->GetDirection());
+    _racerSkinner->SetDirection(d.x, d.y);
 }
 
 void RiderSystem::Initialize(int id, IRaceContext* race) {

@@ -6,8 +6,8 @@
 #include "game/pickups/RacerFinish.h"
 #include "game/pickups/RiderCollision.h"
 #include "game/progression/PlayerController.h"
-#include "game/race/AutoplayPolicy.h"
-#include "game/race/FinishLine.h"
+#include "game/flow/AutoplayPolicy.h"
+#include "game/pickups/FinishLine.h"
 #include "game/race/RacerController.h"
 #include "game/race/RacerPresenter.h"
 #include "game/race/RiderSystem.h"
@@ -102,7 +102,7 @@ TEST_F(RaceContact, RacersFlyOntoThePlatformAndThePlayerLandsOnTheSpecialPlace) 
     Load(6);
     // Nobody collects the finish screen here, so the race stays after the finish.
     for (RacerPresenter* r : wc->RacerController()->GetAllRacers())
-        if (auto* policy = r->Agent()->GetComponent<AutoplayPolicy>()) policy->finishScreen = nullptr;
+        if (auto* policy = r->Agent()->GetComponent<AutoplayPolicy>()) policy->afterFinish = nullptr;
     bool finished = false;
     auto sub = PlayerController::OnFinished.Subscribe([&](const rx::Unit&) { finished = true; });
     for (int f = 0; f < 60 * 200 && !finished; ++f) FrameLoop::RunFrame(1.f / 60.f);

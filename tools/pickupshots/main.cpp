@@ -27,7 +27,7 @@
 #include "game/pickups/RacerFinish.h"
 #include "game/pickups/RiderPlayer.h"
 #include "game/progression/PlayerController.h"
-#include "game/race/AutoplayPolicy.h"
+#include "game/flow/AutoplayPolicy.h"
 #include "game/race/RacerController.h"
 #include "game/race/RacerPresenter.h"
 #include "game/race/RiderSystem.h"
@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
         if (!policyQuiet && player) {
             // Nobody collects the finish screen: the race stays on after the finish.
             if (auto* policy = player->Agent()->GetComponent<AutoplayPolicy>())
-                policy->finishScreen = nullptr;
+                policy->afterFinish = nullptr;
             policyQuiet = true;
         }
         RiderPlayer* rider = player ? player->System()->GetComponent<RiderPlayer>() : nullptr;
