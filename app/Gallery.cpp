@@ -5,6 +5,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/ParticleSystem.h"
@@ -148,6 +149,8 @@ bool BuildDances() {
 bool IsGalleryKind(const std::string& kind) { return kind == "skins" || kind == "jetpacks" || kind == "dances"; }
 
 bool BuildGallery(const std::string& kind) {
+    // The figures wake once built, so the looks handed to them apply when they are enabled.
+    BuildScope scope;
     if (kind == "skins") return BuildSkins();
     if (kind == "jetpacks") return BuildJetpacks();
     if (kind == "dances") return BuildDances();
