@@ -69,6 +69,19 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, Options& o) {
     cli.add_option("--jobs", o.jobs, "Races the simulator runs at once (default: up to 6)")->check(CLI::Range(1, 64));
     cli.add_option("--gallery", o.gallery, "Show every skin, jetpack or dance in a labelled grid")
         ->check(CLI::IsMember({"skins", "jetpacks", "dances"}));
+    cli.add_option("--record", o.record, "Save the seed and the player's per-frame input as a replay FILE")
+        ->check(OutputFile());
+    cli.add_option("--replay", o.replay, "Play a replay FILE back headless and check its places and finish frames")
+        ->check(CLI::ExistingFile);
+    cli.footer(
+        "Keys (desktop; touch and the mouse work as on a phone):\n"
+        "  Space        hold the throttle (the same as a finger on the screen)\n"
+        "  Arrows, WASD steer (a virtual finger dragged left/right/up/down)\n"
+        "  Esc          pause and resume; on the menu: close the game\n"
+        "  M            mute and unmute\n"
+        "  F11          fullscreen\n"
+        "  Controller   left stick or d-pad steers, A or the right trigger is the throttle, Start/B pause\n"
+        "The race also pauses when the window loses focus and resumes with a countdown when it comes back.");
 
     std::vector<const char*> argv;
     for (const std::string& a : args) argv.push_back(a.c_str());
