@@ -33,8 +33,8 @@ sf_count_t MemLength(void* u) { return static_cast<MemoryFile*>(u)->size; }
 sf_count_t MemSeek(sf_count_t offset, int whence, void* u) {
     auto* m = static_cast<MemoryFile*>(u);
     sf_count_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? m->pos : m->size;
-    sf_count_t p = base + offset;
-    if (p < 0 || p > m->size) return -1;
+    sf_count_t p = 0;
+    if (__builtin_add_overflow(base, offset, &p) || p < 0 || p > m->size) return -1;
     m->pos = p;
     return p;
 }
