@@ -7,7 +7,7 @@ ifneq ($(CCACHE),)
 CMAKE_FLAGS += -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
 endif
 
-.PHONY: deps configure build run test test-asan soak kill-test bench clean
+.PHONY: deps configure build run test test-asan soak kill-test bench fuzz clean
 
 deps:
 	@bash scripts/install-deps
@@ -54,6 +54,11 @@ kill-test: build
 
 bench: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target bench
+
+# Every tools/fuzz/*Fuzz.cpp target for FUZZ_SECONDS (default 600), FUZZ_PARALLEL at a time (4).
+fuzz:
+	@bash scripts/install-deps fuzz
+	@bash scripts/fuzz
 
 clean:
 	rm -rf $(BUILD)

@@ -97,6 +97,10 @@ void RaceBatch::Run(int races, const std::function<void(const RaceResult&)>& onR
                     wc = world ? world->GetWorldController() : nullptr;
                     if (wc && wc->PlayerController()) {
                         PlayerController* p = wc->PlayerController();
+                        // Unattended races measure racing: the stocks a race needs to start are
+                        // topped up instead of waiting for the refill countdown.
+                        if (p->FuelAmount().Value() <= 0) p->AddFuel(1 - p->FuelAmount().Value());
+                        if (p->RepairAmount().Value() <= 0) p->AddRepair(1 - p->RepairAmount().Value());
                         coins0 = p->Coins().Value();
                         diamonds0 = p->Diamonds().Value();
                         keys0 = p->Keys().Value();

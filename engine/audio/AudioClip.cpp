@@ -177,6 +177,26 @@ std::shared_ptr<AudioClip> AudioClip::FromMemory(const std::string& name, const 
     return c;
 }
 
+namespace {
+bool Tagged(const uint8_t* data, size_t size, const char* tag) { return data && size >= 4 && std::memcmp(data, tag, 4) == 0; }
+}  // namespace
+
+std::shared_ptr<AudioClip> AudioClip::FromWav(const std::string& name, const uint8_t* data, size_t size) {
+    if (!Tagged(data, size, "RIFF")) {
+        Log::Error("[Audio] clip '{}': not a WAV file", name);
+        return nullptr;
+    }
+    return FromMemory(name, data, size);
+}
+
+std::shared_ptr<AudioClip> AudioClip::FromOgg(const std::string& name, const uint8_t* data, size_t size) {
+    if (!Tagged(data, size, "OggS")) {
+        Log::Error("[Audio] clip '{}': not an OGG file", name);
+        return nullptr;
+    }
+    return FromMemory(name, data, size);
+}
+
 std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path, Streaming streaming) {
     SF_INFO info{};
     SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);

@@ -474,6 +474,11 @@ std::string SettingsStore::GetString(const std::string& k, const std::string& d)
 void SettingsStore::SetInt(const std::string& k, int v) { _impl->Put(k, v); }
 void SettingsStore::SetFloat(const std::string& k, float v) { _impl->Put(k, v); }
 void SettingsStore::SetString(const std::string& k, const std::string& v) { _impl->Put(k, v); }
+std::vector<std::pair<std::string, SettingsStore::Value>> SettingsStore::Entries() {
+    std::lock_guard<std::mutex> lock(_impl->mutex);
+    return {_impl->values.begin(), _impl->values.end()};
+}
+
 bool SettingsStore::HasKey(const std::string& k) {
     std::lock_guard<std::mutex> lock(_impl->mutex);
     return _impl->values.count(k) > 0;

@@ -2,8 +2,9 @@
 // A built-in player for unattended races. It drives through the same finger input a person uses:
 // it holds a finger on the menu to start, keeps it down as the throttle, and steers with small
 // drags — weaving around the track's centre line so the steering bonus stays up, and into a free
-// lane when a sphere cast down the track meets an obstacle — and collects the prize once the finish
-// screen is shown. Its skill decides how much of that it does:
+// lane when a sphere cast down the track meets an obstacle — and, once the race is over, taps its
+// way through the screens that follow (the scene hands it `afterFinish` for that). Its skill decides
+// how much of that it does:
 //   Novice  holds the throttle, steers only in short bursts now and then, and sees an obstacle in
 //           time only sometimes (otherwise it flies on, or even turns into it);
 //   Average weaves most of the time with pauses and dodges most obstacles, a little late;
@@ -11,6 +12,7 @@
 // Its draws come from a generator of its own, so the race's random sequence is the same whoever
 // drives.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <random>
 #include <string_view>
@@ -25,7 +27,6 @@ std::optional<AutoplaySkill> AutoplaySkillFromName(std::string_view name);
 std::string_view AutoplaySkillName(AutoplaySkill skill);
 
 class WaypointsAgent;
-class LevelFinishScreen;
 
 class AutoplayPolicy : public engine::Component {
 public:
@@ -34,14 +35,18 @@ public:
     float weavePeriod = 1.6f;     // seconds for one full left-right sweep
     float steerGain = 0.35f;      // command per unit of offset error
     float maxCommand = 1.2f;
-    float collectDelay = 1.f;     // seconds on the finish screen before collecting
+    float collectDelay = 1.f;     // seconds between taps on the screens after the finish
     float avoidHold = 0.8f;       // seconds a detour lane is kept after the way was last blocked
 
     AutoplaySkill skill = AutoplaySkill::Good;
     uint32_t seed = 1;  // of the policy's own draws
+    // Only collects the prize (a replay supplies the recorded fingers).
+    bool collectOnly = false;
 
     WaypointsAgent* agent = nullptr;
-    LevelFinishScreen* finishScreen = nullptr;
+    // Whether the race is over for the player, and one tap on what the screens offer then.
+    std::function<bool()> raceOver;
+    std::function<void()> afterFinish;
 
     void Start() override;
     void Update() override;

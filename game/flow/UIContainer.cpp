@@ -6,7 +6,9 @@ namespace skylane {
 
 engine::GameObject* UIContainer::CreateTreasureScreen() {
     if (!treasureScreen) return nullptr;
-    return engine::Instantiate(treasureScreen, transform());
+    engine::GameObject* go = engine::Instantiate(treasureScreen, transform());
+    _created = go;
+    return go;
 }
 
 }  // namespace skylane

@@ -24,6 +24,11 @@ public:
     engine::GameObject* SplashScreen() const { return splashScreen; }
     skylane::MenuScreen* MenuScreen() const { return menuScreen; }
     engine::GameObject* CreateTreasureScreen();
+    // The treasure screen made by CreateTreasureScreen, while it exists.
+    engine::GameObject* ExistingTreasureScreen() const { return _created.get(); }
+
+private:
+    engine::Weak<engine::GameObject> _created;
 };
 
 }  // namespace skylane

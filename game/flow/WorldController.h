@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "game/race/RaceContext.h"
+#include "game/screens/ScreenLink.h"
 
 namespace engine {
 class GameObject;
@@ -23,6 +24,8 @@ class UIController;
 class PlayerController;
 class LevelController;
 class ChestController;
+class RacerPresenter;
+class UIContainer;
 
 class WorldController final : public IRaceContext {
 public:
@@ -54,12 +57,17 @@ public:
     // The race camera's far clip plane (culling and the bots' sight distance derive from it).
     float FarClipDistance() const override { return _farClipDistance; }
 
+    // What the screens are handed: the controllers and the requests they make of the race.
+    const ScreenLink& GetScreenLink() const { return _screenLink; }
+
     void Reload() { _isPausingForReload = true; }
     void ReadyToStart() { _isReadyToStart = true; }
     bool IsPausingForReload() const { return _isPausingForReload; }
     bool IsReadyToStart() const { return _isReadyToStart; }
 
 private:
+    void BuildScreenLink(RacerPresenter* player, skylane::UIContainer* ui);
+    ScreenLink _screenLink;
     std::unique_ptr<skylane::WaypointController> _waypointController;
     std::unique_ptr<skylane::TrackController> _trackController;
     std::unique_ptr<skylane::CalculatorController> _calculatorController;

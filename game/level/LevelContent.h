@@ -24,7 +24,8 @@ struct LevelContent {
     LevelData levels;
     std::vector<Style> styles;
     Style defaultStyle;
-    bool ok = false;  // all three parts loaded
+    bool ok = false;      // all three parts loaded
+    std::string problem;  // when not ok: the first error that stops the game ("file: entry: field: ...")
 
     // Loads from a content root (default: content::Root()).
     static LevelContent Load(const std::string& root = "");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -10,7 +11,7 @@
 #include "engine/platform/SettingsStore.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/Graphic.h"
-#include "game/level/ContentJson.h"
+#include "engine/core/ContentReader.h"
 #include "game/localization/LocalizedText.h"
 
 namespace skylane {
@@ -49,7 +50,7 @@ void Erase(std::vector<T*>& list, T* item) {
 }
 }  // namespace
 
-std::string Localization::ResourcePath() { return content::Path("localization/Localization.csv"); }
+std::string Localization::ResourcePath() { return engine::content::Path("localization/Localization.csv"); }
 
 void Localization::SetResourceText(std::optional<std::string> text) { ResourceOverride() = std::move(text); }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Scales a 3D model so that it fits the rectangle of a UI element. The models of a screen stand on
-// a stage seen by a camera that shows one world unit per canvas unit (`stage` is the world point at
-// the canvas centre); without a stage the rectangle is measured in screen pixels. The fit is
+// a stage whose local units are canvas units with the origin at the canvas centre (a camera shows
+// the stage over the screen); without a stage the rectangle is measured in screen pixels. The fit is
 // relative to the current scale, so fitting a model that already fits changes nothing.
 #include <array>
 #include <vector>

@@ -3,38 +3,62 @@
 #include <fmt/format.h>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
-#include "game/flow/WorldController.h"
 #include "game/progression/LevelController.h"
 #include "game/progression/PlayerController.h"
 #include "game/screens/Formatter.h"
+#include "game/screens/ImageCounter.h"
+#include "game/screens/KeysCounter.h"
 #include "game/screens/ScreenKit.h"
+#include "game/screens/TextCounter.h"
 
 namespace skylane {
 using namespace engine;
 
-void GameplayScreen::Initialize(WorldController* worldController) {
-    _worldController = worldController;
-    if (worldController && worldController->PlayerController()) UpdateResources(worldController->PlayerController());
+void GameplayScreen::Awake() {
+    for (UIAnimation* g : {&levelProgress, &speedProgressGroup, &bombContainerGroup, &keysContainerGroup}) g->Prepare();
+    if (steeringHint) steeringHint->SetActive(false);
+}
+
+void GameplayScreen::Initialize(const ScreenLink& link) {
+    _link = link;
+    if (_link.player) UpdateResources(_link.player);
 }
 
 void GameplayScreen::UpdateResources(PlayerController* player) {
-    SetCoins(player->Coins().Value());
-    SetDiamonds(player->Diamonds().Value());
+    if (keysCounter) keysCounter->SetCount(player->Keys().Value(), true);
+    if (coinsCounter) coinsCounter->SetCountForce(player->Coins().Value());
+    if (diamondsCounter) diamondsCounter->SetCountForce(player->Diamonds().Value());
 }
 
 void GameplayScreen::ShowLevelProgress(bool show) {
     _progressShown = show;
-    bool bonus = _worldController && _worldController->LevelController()->IsBonusLevel();
-    if (show && level) {
-        if (bonus)
-            level->text.assign(1, '+');
-        else if (_worldController)
-            level->text = fmt::format("{}", _worldController->LevelController()->GetLevel());
+    bool bonus = _link.level && _link.level->IsBonusLevel();
+    if (show) {
+        if (level) {
+            if (bonus)
+                level->text.assign(1, '+');
+            else if (_link.level)
+                level->text = fmt::format("{}", _link.level->GetLevel());
+        }
+        if (!bonus) {
+            bombContainerGroup.Show(Ease::OutQuad);
+            speedProgressGroup.Show(Ease::OutQuad);
+            keysContainerGroup.Show(Ease::OutQuad);
+        }
+        levelProgress.Show(Ease::OutQuad);
+        // The first level teaches the speed cap.
+        _hintWanted = !bonus && _link.level && _link.level->GetLevel() == 1 && _link.speedCap;
+        _hintOpenSeconds = 0.f;
+    } else {
+        _hintWanted = false;
+        for (UIAnimation* g : {&speedProgressGroup, &levelProgress, &bombContainerGroup, &keysContainerGroup})
+            if (g->IsActive()) g->Hide(Ease::OutQuad);
     }
-    if (speedProgressGroup) speedProgressGroup->SetActive(show && !bonus);
-    if (levelProgress) levelProgress->SetActive(show);
+    if (steeringHint) steeringHint->SetActive(_hintWanted);
 }
 
 void GameplayScreen::Subscribe(PlayerController* player) {
@@ -44,9 +68,16 @@ void GameplayScreen::Subscribe(PlayerController* player) {
     _disposable.Add(player->Coins().Subscribe([this](const int& n) { SetCoins(n); }));
     _disposable.Add(player->Diamonds().Subscribe([this](const int& n) { SetDiamonds(n); }));
     _disposable.Add(player->CurrentSpeed().Subscribe([this](const float& s) { SetCurrentSpeed(s); }));
+    _disposable.Add(player->BombCount().Subscribe([this](const int& n) { SetBombCount(n); }));
+    _disposable.Add(player->Keys().Subscribe([this](const int& n) { SetKeys(n); }));
+    if (_link.subscribeTricks && !_tricks) _tricks = _link.subscribeTricks([this] { OnTrickCollided(); });
 }
 
-void GameplayScreen::Unsubscribe() { _disposable.Clear(); }
+void GameplayScreen::Unsubscribe() {
+    if (_tricks) _tricks->Dispose();
+    _tricks.reset();
+    _disposable.Clear();
+}
 
 const std::string& GameplayScreen::PlaceToOrdinal(int n) { return Formatter::PlaceToOrdinal(n); }
 
@@ -62,12 +93,68 @@ void GameplayScreen::SetProgress(float p) {
     if (progress) progress->SetValueWithoutNotify(p);
 }
 
-void GameplayScreen::SetCoins(int n) { ScreenKit::SetCount(coinsCounter, _coinsShown, n, true); }
+void GameplayScreen::SetCoins(int n) {
+    if (coinsCounter && n != coinsCounter->Count()) coinsCounter->SetCount(n);
+}
 
-void GameplayScreen::SetDiamonds(int n) { ScreenKit::SetCount(diamondsCounter, _diamondsShown, n, true); }
+void GameplayScreen::SetDiamonds(int n) {
+    if (diamondsCounter && n != diamondsCounter->Count()) diamondsCounter->SetCount(n);
+}
 
 void GameplayScreen::SetCurrentSpeed(float s) {
     if (speedSlide) speedSlide->SetValueWithoutNotify(s);
+}
+
+void GameplayScreen::SetBombCount(int n) {
+    if (bombCounter) bombCounter->SetCount(n);
+}
+
+void GameplayScreen::SetKeys(int n) {
+    if (keysCounter) keysCounter->SetCount(n, false);
+}
+
+void GameplayScreen::OnTrickCollided() {
+    ScreenKit::PlaySound(GameSound::GameCoinPickup);
+    if (!popupTrickPrizeAnimation) return;
+    GameObject* popup = Instantiate(popupTrickPrizeAnimation, transform());
+    if (Text* t = popup->GetComponentInChildren<Text>())
+        t->text = fmt::format("+{}", _link.player ? _link.player->GetTrickPrize() : PlayerController::TrickPrize);
+}
+
+Transform* GameplayScreen::GetCurrencyTransform(ResourceType type) const {
+    return type == ResourceType::Diamond ? diamondsIcon : coinsIcon;
+}
+
+bool GameplayScreen::IsHintShown() const { return steeringHint && steeringHint->activeInHierarchy(); }
+
+void GameplayScreen::SetCap(float cap) {
+    if (cap == _shownCap) return;
+    _shownCap = cap;
+    if (speedCapMarker) speedCapMarker->anchorMin.x = speedCapMarker->anchorMax.x = cap;
+    if (speedCapShade) speedCapShade->anchorMin.x = cap;
+}
+
+void GameplayScreen::Update() {
+    if (!_progressShown || !_link.speedCap) return;
+    float cap = _link.speedCap();
+    SetCap(cap);
+    if (!_hintWanted || !steeringHint) return;
+    float dt = Time::UnscaledDeltaTime();
+    _hintClock += dt;
+    _hintOpenSeconds = cap >= HintOpenCap ? _hintOpenSeconds + dt : 0.f;
+    if (_hintOpenSeconds >= HintDoneSeconds) {
+        // Learned for this race: the hint goes, the marker keeps telling.
+        _hintWanted = false;
+        steeringHint->SetActive(false);
+        return;
+    }
+    // The hint breathes, and turns green as the cap opens.
+    float s = 1.f + 0.03f * Mathf::Sin(_hintClock * 2.f * Mathf::PI / 1.4f);
+    steeringHint->transform()->SetLocalScale({s, s, 1.f});
+    if (steeringHintText) {
+        float open = Mathf::InverseLerp(0.5f, 1.f, cap);
+        steeringHintText->color = Color(1.f - 0.7f * open, 1.f, 1.f - 0.5f * open, 1.f);
+    }
 }
 
 }  // namespace skylane

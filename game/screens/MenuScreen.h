@@ -1,59 +1,90 @@
 #pragma once
-// The start menu over the race scene: the level number (or the bonus-level sign) with the marks of
-// the current cycle, the fuel and repair stocks and the hold-to-play hint. While it is shown, holding
-// a finger on the screen for HoldToPlaySeconds starts the race.
+// The start menu over the race scene: the level caption (or the bonus-level sign) with the marks of
+// the current cycle, the three boost upgrades, the fuel and repair stocks, the shop and settings
+// buttons, the refill countdown and the hold-to-play bar. Its groups slide in when the pre-race
+// state begins and out when the race starts; 3 s later the menu destroys itself.
+// Holding a finger on the screen (not on a button) for HoldToPlaySeconds calls StartGame, which
+// starts the race only with fuel and repair left and otherwise offers more.
+// An upgrade costs its price in coins, or a rewarded video when the price is 0.
+#include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Runtime.h"
 #include "engine/math/Mathf.h"
 #include "engine/rx/Disposable.h"
+#include "game/screens/ScreenLink.h"
+#include "game/screens/UIAnimation.h"
 
 namespace engine {
 struct Finger;
+class Button;
 class GameObject;
 class Image;
 class Text;
+class Transform;
 }  // namespace engine
 
 namespace skylane {
 
-class WorldController;
-class PlayerController;
+class BoostItemPresenter;
 class ConsumableResource;
 
 class MenuScreen : public engine::Component {
 public:
     static constexpr float HoldToPlaySeconds = 0.25f;
+    static constexpr float DestroyAfterHide = 3.f;
 
-    // Groups shown by ShowMenu and hidden by HideMenu.
-    engine::GameObject* level = nullptr;
-    engine::GameObject* holdToPlayGroup = nullptr;
-    engine::GameObject* bonusLevelGroup = nullptr;
-    engine::GameObject* resourcesGroup = nullptr;
+    engine::Template popupTemplate;
+    engine::Template ringsTemplate;
+    UIAnimation boosters, level, storeButton, holdToPlayGroup, bonusLevelGroup, tumblefortAds, resourcesGroup,
+        missionsGroup;
+    engine::GameObject* tutorialHand = nullptr;
     engine::Color activeSubLevelColor{1.f, 0.773f, 0.192f, 1.f};
     engine::Color subLevelColor{1.f, 1.f, 1.f, 0.3f};
     engine::Text* levelText = nullptr;
     std::vector<engine::Image*> subLevels;
+    BoostItemPresenter* speedBoost = nullptr;
+    BoostItemPresenter* coinBonusBoost = nullptr;
+    BoostItemPresenter* accelerationBoost = nullptr;
     ConsumableResource* fuelConsumable = nullptr;
     ConsumableResource* repairConsumable = nullptr;
+    engine::Text* Txt_timer = nullptr;
+    engine::Button* _btnSetting = nullptr;
+    engine::Button* shopButton = nullptr;
 
-    void Initialize(WorldController* worldController);
-    void ShowMenu();
-    void HideMenu();
-    bool IsShown() const { return _shown; }
+    void Awake() override;
+    void OnEnable() override;
     void Update() override;
     void OnDestroy() override;
 
+    void Initialize(const ScreenLink& link);
+    void ShowMenu();
+    void HideMenu();
+    void StartGame();
+    void GoToShop();
+    void OnClickBtnSetting();
+    // The refill countdown ("mm:ss").
+    void SetRewardTimer(const std::string& text);
+    void CreateRings(engine::Transform* at);
+    void CreatePopupText(const std::string& text, engine::Transform* at, engine::Vector3 offset);
+    void OnBoostClicked(BoostItemPresenter* presenter);
+    bool IsShown() const { return _shown; }
+
 private:
+    void UpgradeBoost(BoostItemPresenter* presenter);
+    void OnSuccessBoostUpgrade(BoostItemPresenter* presenter);
+    void Refuse(const std::string& toast);
     void OnFinger(const engine::Finger& finger);
-    void SetGroups(bool show);
-    WorldController* _worldController = nullptr;
-    PlayerController* _playerController = nullptr;
+    ScreenLink _link;
     bool _shown = false;
     bool _holding = false;
+    bool _holdUsed = false;
+    int _holdFinger = -1;
     float _heldSeconds = 0.f;
     float _pulse = 0.f;
     engine::rx::Disposable _fingers;
+    engine::rx::Disposable _boostClicks;
 };
 
 }  // namespace skylane

@@ -6,6 +6,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
+#include "game/audio/SoundManager.h"
 #include "game/screens/Formatter.h"
 
 namespace skylane {
@@ -91,11 +92,13 @@ Slider* ScreenKit::Bar(Transform* parent, const std::string& name, Vector2 ancho
 Button* ScreenKit::BigButton(Transform* parent, const std::string& name, const std::string& caption, Vector2 anchor,
                              Vector2 pos, Vector2 size, Color color, bool withIcon, UiIcon icon) {
     float r = size.y * 0.38f;
-    // Shadow under the face gives the button some depth.
-    Panel(parent, name + " Shadow", anchor, pos + Vector2(0.f, -12.f), size, Color(0.f, 0.f, 0.f, 0.35f), r);
-    auto* face = Panel(parent, name, anchor, pos, size, color, r);
+    // The button is the group of a shadow and a face, so showing, hiding and scaling it moves both.
+    auto* group = Group(parent, name, anchor, pos, size);
+    Panel(group->transform(), "Shadow", {0.5f, 0.5f}, {0.f, -12.f}, size, Color(0.f, 0.f, 0.f, 0.35f), r);
+    auto* face = Panel(group->transform(), "Face", {0.5f, 0.5f}, {0.f, 0.f}, size, color, r);
     face->raycastTarget = true;
-    auto* button = face->gameObject()->AddComponent<Button>();
+    auto* button = group->gameObject()->AddComponent<Button>();
+    button->targetGraphic = face;
     Panel(face->transform(), "Shine", {0.5f, 1.f}, {0.f, -size.y * 0.2f}, {size.x - 2.f * r, size.y * 0.26f},
           Color(1.f, 1.f, 1.f, 0.2f), size.y * 0.13f);
     float textShift = 0.f;
@@ -124,6 +127,18 @@ void ScreenKit::SetCount(Text* text, int& shown, int value, bool money) {
         text->text = Formatter::Money(value);
     else
         text->text = fmt::format("{}", value);
+}
+
+void ScreenKit::PlaySound(GameSound sound) {
+    if (SoundManager::HasInstance()) SoundManager::Instance()->PlaySound(sound);
+}
+
+void ScreenKit::OnClick(Button* button, std::function<void()> action) {
+    if (!button) return;
+    button->onClick.AddListener([action = std::move(action)] {
+        PlaySound(ClickSound);
+        if (action) action();
+    });
 }
 
 }  // namespace skylane

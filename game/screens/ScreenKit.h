@@ -2,11 +2,13 @@
 // The building blocks the race screens are laid out with: rounded panels, outlined labels, icons,
 // bars and buttons in the game's colours. Positions and sizes are reference pixels of the
 // 1080 x 1920 canvas; `anchor` is the point of the parent the position is measured from.
+#include <functional>
 #include <string>
 
 #include "engine/math/Mathf.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
+#include "game/audio/GameSound.h"
 
 namespace engine {
 class Canvas;
@@ -61,6 +63,11 @@ struct ScreenKit {
     // Shows `value` (money format or plain decimal) when it differs from `shown`; text is only
     // rebuilt on a change.
     static void SetCount(engine::Text* text, int& shown, int value, bool money);
+    // Plays a sound effect when the scene has a sound manager.
+    static void PlaySound(GameSound sound);
+    // Binds a button: the click sound, then the action.
+    static void OnClick(engine::Button* button, std::function<void()> action);
+    static constexpr GameSound ClickSound = GameSound::UIShopTabClick;
 };
 
 }  // namespace skylane

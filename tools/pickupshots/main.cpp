@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
         if (!policyQuiet && player) {
             // Nobody collects the finish screen: the race stays on after the finish.
             if (auto* policy = player->Agent()->GetComponent<AutoplayPolicy>())
-                policy->finishScreen = nullptr;
+                policy->afterFinish = nullptr;
             policyQuiet = true;
         }
         RiderPlayer* rider = player ? player->System()->GetComponent<RiderPlayer>() : nullptr;
