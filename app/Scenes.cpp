@@ -19,6 +19,7 @@ void RegisterScenes(const Options& o) {
     scene.autoplay = o.autoplay;
     scene.skill = skylane::AutoplaySkillFromName(o.skill).value_or(skylane::AutoplaySkill::Good);
     scene.autoplaySeed = o.seed;
+    scene.autoplayCollectOnly = o.autoplayCollectOnly;
     const int pinnedLevel = o.level;
     engine::SceneManager::Register("Gameplay", [scene, pinnedLevel] {
         // --level N pins every race: the stored level is written before each build reads it.

@@ -40,6 +40,8 @@ public:
 
     AutoplaySkill skill = AutoplaySkill::Good;
     uint32_t seed = 1;  // of the policy's own draws
+    // Only collects the prize (a replay supplies the recorded fingers).
+    bool collectOnly = false;
 
     WaypointsAgent* agent = nullptr;
     // Whether the race is over for the player, and one tap on what the screens offer then.

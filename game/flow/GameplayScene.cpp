@@ -21,7 +21,13 @@
 #include "game/pickups/RiderEffects.h"
 #include "game/pickups/FragmentPool.h"
 #include "game/pickups/SimpleMeshExploder.h"
+#include "game/flow/CoreLoop.h"
+#include "game/flow/GameplayController.h"
+#include "game/flow/PauseControl.h"
+#include "game/flow/StartLoop.h"
 #include "game/flow/UIContainer.h"
+#include "game/flow/WorldController.h"
+#include "game/race/KeyFinger.h"
 #include "game/flow/World.h"
 #include "game/level/EnemyFactory.h"
 #include "game/level/LevelContent.h"
@@ -166,6 +172,7 @@ void BuildGameplayScene(const GameplaySceneOptions& options) {
                 policy->agent = racer->Agent();
                 policy->skill = options.skill;
                 policy->seed = options.autoplaySeed;
+                policy->collectOnly = options.autoplayCollectOnly;
                 if (GameObject* ui = GameObject::Find("UI Container"))
                     if (auto* container = ui->GetComponent<UIContainer>()) {
                         LevelFinishScreen* finish = container->LevelFinishScreen();
@@ -202,6 +209,17 @@ void BuildGameplayScene(const GameplaySceneOptions& options) {
     world->virtualCamera = vcamGo;
     world->cameraFarClip = cam->farClipPlane;
     world->backgroundMusic = RaceAudio::AddRaceMusic(worldGo);
+
+    // Desktop keys and pausing; the keyboard's virtual finger only when a person drives.
+    GameObject* controls = GameObject::Create("Desktop Controls");
+    auto* pause = controls->AddComponent<PauseControl>();
+    auto state = [world]() -> IState* {
+        WorldController* wc = world->GetWorldController();
+        return wc && wc->GameplayController() ? wc->GameplayController()->CurrentState() : nullptr;
+    };
+    pause->isRacing = [state] { return dynamic_cast<CoreLoop*>(state()) != nullptr; };
+    pause->isOnMenu = [state] { return dynamic_cast<StartLoop*>(state()) != nullptr; };
+    if (!options.autoplay) controls->AddComponent<KeyFinger>();
     if (!level.ok) Log::Error("Gameplay: the level content did not load; the race may be incomplete");
 }
 

@@ -429,6 +429,11 @@ void UseMaterial(const Material* mat, const FrameUniforms& fu, bool particles) {
     glUniform3f(p.U("uEmission"), em.r, em.g, em.b);
     glUniform4f(p.U("uST"), st.x, st.y, st.z, st.w);
     auto baseMap = mat ? mat->GetTexture(ShaderProps::BaseMap()) : nullptr;
+    // A particle without a map of its own is a soft round dot, as a default particle is.
+    if (particles && !baseMap) {
+        static std::shared_ptr<Texture> dot = ProceduralTexture::SoftDot(64);
+        baseMap = dot;
+    }
     BindMap(p, "uBaseMap", "uHasBase", 0, baseMap.get());
     bool blended = mat ? mat->transparent : true;
     if (kind == ShaderKind::Lit) {
