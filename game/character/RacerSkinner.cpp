@@ -99,12 +99,12 @@ void RacerSkinner::TrickAnimation() {
     if (RigAnimation* a = GetAnimationStateController()) a->PlayRandomTrick();
 }
 
-void RacerSkinner::SetDirection(float x, float y) {
-    if (RigAnimation* a = GetAnimationStateController()) a->SetDirection(x, y);
+void RacerSkinner::StopJetpack() {
+    if (JetpackEquipment* j = GetJetpackEquipment()) j->Stop();
 }
 
-void RacerSkinner::StopJetpack() {
-    if (JetpackEquipment* jetpack = GetJetpackEquipment()) jetpack->Stop();
+void RacerSkinner::SetDirection(float x, float y) {
+    if (RigAnimation* a = GetAnimationStateController()) a->SetDirection(x, y);
 }
 
 void RacerSkinner::SwitchTo(CharacterEquipment* target) {
