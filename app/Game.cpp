@@ -36,7 +36,7 @@
 #include "engine/ui/Font.h"
 #include "game/level/LevelContent.h"
 #include "game/localization/Localization.h"
-#include "game/flow/SdkScreenAds.h"
+#include "game/screens/SdkScreenAds.h"
 #include "game/services/SDKManager.h"
 
 namespace app {
@@ -112,6 +112,7 @@ int Run(const Options& options) {
         return 1;
     }
     skylane::Localization::ChangeLanguage(o.lang);
+    skylane::ScreenAds::SetCurrent(&skylane::SdkScreenAds::Shared());
     Input::Init();
     if (replay) Input::SetScreenDpi(replay->dpi);
     Window::AddEventListener([](const void* e) { Input::HandleSdlEvent(e); });

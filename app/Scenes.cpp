@@ -9,11 +9,12 @@
 #include "engine/platform/SettingsStore.h"
 #include "game/flow/GameplayScene.h"
 #include "game/progression/PlayerStorage.h"
+#include "game/screens/ServiceLayouts.h"
 
 namespace app {
 
 void RegisterScenes(const Options& o) {
-    engine::SceneManager::Register("Boot", [] { engine::GameObject::Create("Boot"); });
+    engine::SceneManager::Register("Boot", [lang = o.lang] { skylane::ServiceLayouts::BuildBootScene(lang.c_str()); });
     engine::SceneManager::Register("DemoRender", [] { BuildRenderDemo(); });
     skylane::GameplaySceneOptions scene;
     scene.autoplay = o.autoplay;
@@ -43,8 +44,10 @@ std::string StartScene(const Options& o) {
     if (o.demoScene == "track") return "DemoTrack";
     if (o.demoScene == "ui") return "DemoUi";
     if (!o.gallery.empty()) return "Gallery";
-    // The boot scene comes with the platform services; until then the race opens directly.
-    return "Gameplay";
+    // Batch races, recordings and replays go straight to the race (a replay must meet the same
+    // frames its recording met); a player starts at the boot screen.
+    if (o.races > 0 || !o.record.empty() || !o.replay.empty()) return "Gameplay";
+    return "Boot";
 }
 
 }  // namespace app

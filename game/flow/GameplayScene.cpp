@@ -42,7 +42,12 @@
 #include "game/screens/GameplayScreen.h"
 #include "game/shop/ShopCollection.h"
 #include "game/screens/LevelFinishScreen.h"
+#include "game/screens/ConsumablePopup.h"
+#include "game/screens/ConsumableResource.h"
 #include "game/screens/MenuScreen.h"
+#include "game/screens/ServiceLayouts.h"
+#include "game/services/ToastMgr.h"
+#include "game/services/UiCanvas_Setting.h"
 #include "game/screens/ScreenLayouts.h"
 #include "game/screens/ChestBonusGame.h"
 #include "game/screens/ChestIntroduction.h"
@@ -190,12 +195,19 @@ void BuildGameplayScene(const GameplaySceneOptions& options) {
     auto* ui = uiGo->AddComponent<UIContainer>();
     ui->splashScreen = GameObject::Create("Splash", uiGo->transform());
     ui->gameplayScreen = ScreenLayouts::BuildGameplayScreen(uiGo->transform());
+    ui->gameplayScreen->gameObject()->AddComponent<GamePanel>();  // banner over the race on some channels
     ui->menuScreen = ScreenLayouts::BuildMenuScreen(uiGo->transform());
     ui->levelFinishScreen = ScreenLayouts::BuildLevelFinishScreen(uiGo->transform());
     // The prizes fly into the balances of the race display.
     ui->levelFinishScreen->diamondCounter = ui->gameplayScreen->diamondsIcon;
     ui->levelFinishScreen->coinsCounterTarget = ui->gameplayScreen->coinsIcon;
     ui->treasureScreen = ScreenLayouts::TreasureScreenTemplate();
+    // The run's panels come from the boot scene; a race started directly makes them here.
+    if (!ToastMgr::HasInstance()) ServiceLayouts::BuildPersistentPanels(nullptr);
+    ConsumablePopup* popup = ServiceLayouts::BuildConsumablePopup(uiGo->transform());
+    popup->advertising = ScreenAds::Current();
+    for (ConsumableResource* stock : {ui->menuScreen->fuelConsumable, ui->menuScreen->repairConsumable})
+        if (stock) stock->_popup = popup;
 
     GameObject* worldGo = GameObject::Create("World");
     auto* builder = worldGo->AddComponent<WorldBuilder>();

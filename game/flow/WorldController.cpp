@@ -22,10 +22,13 @@
 #include "game/race/TrackController.h"
 #include "game/race/WaypointController.h"
 #include "game/race/WaypointsAgent.h"
+#include "game/screens/ConsumableResource.h"
 #include "game/screens/GameplayScreen.h"
 #include "game/screens/LevelFinishScreen.h"
 #include "game/screens/MenuScreen.h"
 #include "game/services/AppTool.h"
+#include "game/services/EventManager.h"
+#include "game/services/ToastMgr.h"
 #include "game/services/FirebaseTool.h"
 #include "game/screens/TreasureScreen.h"
 #include "game/pickups/RiderCollision.h"
@@ -157,6 +160,15 @@ void WorldController::BuildScreenLink(RacerPresenter* player, UIContainer* ui) {
         Weak<WaypointsAgent> agent(player->Agent());
         link.speedCap = [agent] { return agent ? agent->MaxSpeedMulty() + WaypointsAgent::PlayerIdleSpeed : 0.5f; };
     }
+    link.openSettings = [] { EventManager::Instance().DispatchClientEvent(ClientEventType::OpenSettingPanel); };
+    link.toast = [](const std::string& text) { ToastMgr::Instance()->Show(text); };
+    // Out of a stock: the popup opens as if its widget on the menu had been tapped.
+    Weak<skylane::MenuScreen> menu(ui->MenuScreen());
+    link.openConsumables = [menu](ResourceType type) {
+        skylane::MenuScreen* m = menu.get();
+        ConsumableResource* widget = m ? (type == ResourceType::Fuel ? m->fuelConsumable : m->repairConsumable) : nullptr;
+        if (widget) widget->OnClick();
+    };
     GameplayScreen* hud = ui->GameplayScreen();
     link.currencyTarget = [hud](ResourceType type) { return hud->GetCurrencyTransform(type); };
 }

@@ -7,6 +7,8 @@
 
 #include "engine/core/Component.h"
 #include "engine/ui/Graphic.h"
+#include "game/screens/ScreenLink.h"
+#include "game/services/IClientEventListener.h"
 #include "game/shop/ShopTypes.h"
 
 namespace engine {
@@ -18,10 +20,9 @@ namespace skylane {
 
 class PlayerController;
 class ConsumableResource;
-class IAdvertising;
 class ToogleHelper;
 
-class ConsumablePopup : public engine::Component {
+class ConsumablePopup : public engine::Component, public IClientEventListener {
 public:
     engine::Image* consumableIcon = nullptr;
     engine::Image* currencyIcon = nullptr;
@@ -31,9 +32,11 @@ public:
     engine::UiIcon coinsSprite = engine::UiIcon::Coin;
     engine::UiIcon gemsSprite = engine::UiIcon::Diamond;
     ToogleHelper* toggle = nullptr;   // the watch-a-video toggle on the popup
-    IAdvertising* advertising = nullptr;
+    ScreenAds* advertising = nullptr;
 
     bool WantsUpdates() const override { return false; }
+    void Awake() override;
+    void OnDestroy() override;
     void OnEnable() override;
     void OnDisable() override;
 
@@ -43,8 +46,8 @@ public:
     void OnBuyClick();
     void OnVideoClick();
     void OnCloseClick();
-    // The toggle's choice: "+5" when it is on, "+1" when off (the amount granted does not change).
-    void OnSelectVideo(bool selected);
+    // The toggle's choice: "+5" for SelectVideo, "+1" for SelectNoVideo (the amount granted does not change).
+    void OnClientEventHandler(ClientEventType type, const ClientEventParams& param) override;
 
     // The start rule of the menu: a race needs a unit of fuel and one of repair. Without one the
     // popup opens for it (fuel first) and the answer is false.

@@ -96,6 +96,12 @@ ConsumableResource* Consumable(Transform* parent, const char* name, ResourceType
     K::Label(alert->transform(), "!", Centre, {0.f, 2.f}, {58.f, 58.f}, 44.f);
     alert->gameObject()->SetActive(false);
     widget->alertImage = alert;
+    // Tapping the pill or its alert opens the consumables popup.
+    pill->GetComponent<Image>()->raycastTarget = true;
+    pill->AddComponent<Button>();
+    alert->raycastTarget = true;
+    widget->alertButton = alert->gameObject()->AddComponent<Button>();
+    widget->resourceSpriteIcon = icon;
     return widget;
 }
 

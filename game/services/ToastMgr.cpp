@@ -5,10 +5,19 @@
 #include "engine/tasks/Tasks.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Text.h"
+#include "game/localization/Localization.h"
 #include "game/services/HidePanel.h"
+#include "game/services/SDKManager.h"
 
 namespace skylane {
 using namespace engine;
+
+void ToastMgr::OnSingletonAwake() {
+    SDKManager::ShowToast = [](const std::string& message) {
+        const bool noVideo = message == SDKManager::NoVideoToast;
+        ToastMgr::Instance()->Show(noVideo ? Localization::GetString("Toast.NoVideo") : message);
+    };
+}
 
 void ToastMgr::Show(const std::string& mess, std::function<void()>) {
     Weak<ToastMgr> self(this);

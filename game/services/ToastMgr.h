@@ -21,6 +21,10 @@ public:
 
     bool WantsUpdates() const override { return false; }
     void Show(const std::string& mess, std::function<void()> callBack = nullptr);
+
+protected:
+    // The advertising facade's messages (no video) come here from now on.
+    void OnSingletonAwake() override;
 };
 
 }  // namespace skylane

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Selectable.h"
+#include "game/services/EventManager.h"
 
 namespace skylane {
 
@@ -29,7 +30,8 @@ void ToogleHelper::ShowToggle() {
 void ToogleHelper::OnClickBtnToggle() {
     IsSelected = !IsSelected;
     ShowToggle();
-    onSelectionChanged.Invoke(IsSelected);
+    EventManager::Instance().DispatchClientEvent(IsSelected ? ClientEventType::SelectVideo
+                                                            : ClientEventType::SelectNoVideo);
 }
 
 }  // namespace skylane

@@ -1,9 +1,9 @@
 #pragma once
 // The watch-a-video toggle of the consumables popup: selected shows the claim button and the check
-// mark, unselected the close button. Each switch is announced (the popup shows "+5" or "+1").
+// mark, unselected the close button. Each switch is announced on the bus as SelectVideo or
+// SelectNoVideo (the popup shows "+5" or "+1").
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
-#include "engine/ui/UiEvent.h"
 
 namespace engine {
 class Button;
@@ -19,8 +19,6 @@ public:
     engine::Button* BtnToggle = nullptr;
     engine::GameObject* ObjSign = nullptr;
     bool IsSelected = false;
-    // Set by the switch: true when it became selected.
-    engine::UiEvent<bool> onSelectionChanged;
 
     void Start() override;
     void OnDestroy() override;

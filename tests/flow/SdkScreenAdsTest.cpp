@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "game/flow/SdkScreenAds.h"
+#include "game/screens/SdkScreenAds.h"
 #include "game/services/PylonSDKCallback.h"
 #include "services/SdkFixture.h"
 

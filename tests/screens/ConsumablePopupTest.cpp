@@ -20,7 +20,6 @@
 #include "game/progression/PlayerStorage.h"
 #include "game/screens/ConsumablePopup.h"
 #include "game/screens/ConsumableResource.h"
-#include "game/services/IAdvertising.h"
 #include "game/services/ToastMgr.h"
 #include "game/services/ToogleHelper.h"
 
@@ -29,7 +28,7 @@ namespace popuptest {
 using namespace engine;
 using namespace skylane;
 
-struct AdLog : IAdvertising {
+struct AdLog : ScreenAds {
     std::vector<std::string> calls;
     std::function<void(const std::string&)> pending;
     void ShowBanner(const std::string& a) override { calls.push_back("banner " + a); }
@@ -146,9 +145,12 @@ TEST_F(Popup, TheFirstThreeOpeningsShowPlusOneAndLaterOnesPlusFiveAcrossRuns) {
     }
     // The toggle switches what is shown, not what a purchase grants.
     fuel->OnClick();
-    popup->toggle->onSelectionChanged.AddListener([this](bool on) { popup->OnSelectVideo(on); });
+    EXPECT_EQ(Shown(), "+5");
     popup->toggle->OnClickBtnToggle();
     EXPECT_EQ(Shown(), "+1");
+    EXPECT_FALSE(popup->toggle->ObjSign->activeSelf());
+    popup->toggle->OnClickBtnToggle();
+    EXPECT_EQ(Shown(), "+5");
     popup->OnBuyClick();
     EXPECT_EQ(player->FuelAmount().Value(), 1);
 }

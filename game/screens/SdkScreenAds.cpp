@@ -1,4 +1,4 @@
-#include "game/flow/SdkScreenAds.h"
+#include "game/screens/SdkScreenAds.h"
 
 #include "game/services/PylonSDKInterface.h"
 #include "game/services/SDKManager.h"
