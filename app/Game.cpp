@@ -1,13 +1,16 @@
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <random>
 
+#include <filesystem>
 #include <fstream>
 
 #include "app/AllocCounter.h"
 #include "app/AudioCapture.h"
 #include "app/Options.h"
 #include "app/RaceBatch.h"
+#include "app/Simulator.h"
 #include "app/Scenes.h"
 #include "engine/audio/Audio.h"
 #include "engine/input/Input.h"
@@ -25,11 +28,18 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Font.h"
+#include "game/localization/Localization.h"
 
 namespace app {
 
 int Run(const Options& o) {
     using namespace engine;
+    Log::SetConsoleLevel(o.verbose ? LogLevel::Debug : LogLevel::Warning);
+    if (o.simulate > 0) {
+        std::error_code ec;
+        std::string self = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+        return RunSimulation(o, ec ? std::string("skylane") : self);
+    }
     Random::InitState(o.seedSet ? o.seed : std::random_device{}());
     SettingsStore::Open(o.profile);
     // A headless screenshot still needs GL: render off screen with no window system.
@@ -43,11 +53,21 @@ int Run(const Options& o) {
         Graphics::Shutdown();
         return 1;
     }
+    // Without its language table the game has no texts to show: stop here with the fault's place.
+    if (!skylane::Localization::Init()) {
+        const auto& e = skylane::Localization::LastError();
+        std::fprintf(stderr, "Cannot start: the language table %s is malformed (%s)\n",
+                     skylane::Localization::ResourcePath().c_str(), e.ToString().c_str());
+        Graphics::Shutdown();
+        return 1;
+    }
+    skylane::Localization::ChangeLanguage(o.lang);
     Input::Init();
     Window::AddEventListener([](const void* e) { Input::HandleSdlEvent(e); });
     UseScreenRenderer();
     EventSystem::Init();
-    if (o.recordAudio.empty() || !StartAudioCapture(o.recordAudio)) Audio::Init(!o.headless);
+    // Muted runs open no audio device at all (the null backend keeps the sound clock).
+    if (o.recordAudio.empty() || !StartAudioCapture(o.recordAudio)) Audio::Init(!o.headless && !o.mute);
     if (o.mute) Audio::SetMasterVolume(0.f);
     RegisterScenes(o);
     SceneManager::LoadScene(StartScene(o));
@@ -70,6 +90,7 @@ int Run(const Options& o) {
         Runtime::DestroyAll(false);  // scene objects go before the engine services they use
         Audio::Shutdown();
         Graphics::Shutdown();
+        SettingsStore::Close();
         return 0;
     }
 
@@ -103,6 +124,7 @@ int Run(const Options& o) {
     Runtime::DestroyAll(false);
     Audio::Shutdown();
     Graphics::Shutdown();
+    SettingsStore::Close();
     if (!o.screenshot.empty() && !saved) {
         Log::Error("Screenshot {} was not written", o.screenshot);
         return 1;

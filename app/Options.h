@@ -20,6 +20,13 @@ struct Options {
     bool mute = false;
     std::string recordAudio;   // WAV file the game's sound is recorded into (real-time pacing)
     int width = 540, height = 960;
+    std::string lang = "zh-cn";  // language of the run's texts
+    bool verbose = false;       // information and debug lines on the console
+    std::string skill = "good";  // autoplay skill: novice, average, good
+    int simulate = 0;            // races per level and skill of the balance simulator; 0: off
+    int jobs = 0;                // processes the simulator runs at once; 0: up to 6
+    std::string record;          // replay file written from this run (seed and the player's input)
+    std::string replay;          // replay file played back headless
 };
 
 // Runs the program; returns the process exit code.

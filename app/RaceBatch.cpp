@@ -1,5 +1,6 @@
 #include "app/RaceBatch.h"
 
+#include <algorithm>
 #include <chrono>
 #include <fmt/format.h>
 
@@ -9,14 +10,17 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/loop/FrameLoop.h"
+#include "engine/render/Graphics.h"
 #include "game/flow/World.h"
 #include "game/flow/WorldController.h"
 #include "game/pickups/Collectible.h"
 #include "game/pickups/ObstacleAttribute.h"
 #include "game/pickups/RiderCollision.h"
 #include "game/progression/PlayerController.h"
-#include "game/race/FinishLine.h"
+#include "game/pickups/FinishLine.h"
 #include "game/race/RacerController.h"
+#include "game/race/RacerPresenter.h"
+#include "game/race/RiderSystem.h"
 
 namespace app {
 using namespace engine;
@@ -26,10 +30,13 @@ std::string RaceResult::ToJson() const {
     return fmt::format(
         "{{\"level\": {}, \"place\": {}, \"racers\": {}, \"coins\": {}, \"diamonds\": {}, \"keys\": {}, "
         "\"finish_time\": {:.3f}, \"frames\": {}, \"race_frames\": {}, \"ms_per_frame\": {:.4f}, "
-        "\"allocs_per_frame\": {:.3f}, \"pickups\": {}, \"obstacle_hits\": {}, \"obstacles_broken\": {}, "
-        "\"bombs_used\": {}, \"bots_exploded\": {}}}",
-        level, place, racers, coins, diamonds, keys, finishTime, frames, raceFrames, msPerFrame, allocsPerFrame, pickups,
-        obstacleHits, obstaclesBroken, bombsUsed, botsExploded);
+        "\"allocs_per_frame\": {:.3f}, \"ms_p50\": {:.4f}, \"ms_p99\": {:.4f}, \"ms_max\": {:.4f}, "
+        "\"draw_calls_max\": {}, \"allocs_total\": {}, \"pickups\": {}, \"obstacle_hits\": {}, \"obstacles_broken\": {}, "
+        "\"bombs_used\": {}, \"bots_exploded\": {}, \"bot_in_sight\": {:.3f}, \"coin_balance\": {}, "
+        "\"diamond_balance\": {}, \"cheapest_boost\": {}}}",
+        level, place, racers, coins, diamonds, keys, finishTime, frames, raceFrames, msPerFrame, allocsPerFrame, msP50, msP99,
+        msMax, drawCallsMax, allocsTotal, pickups, obstacleHits, obstaclesBroken, bombsUsed, botsExploded, botInSight,
+        coinBalance, diamondBalance, cheapestBoost);
 }
 
 namespace {
@@ -48,6 +55,7 @@ void RaceBatch::Run(int races, const std::function<void(const RaceResult&)>& onR
         WorldController* wc = nullptr;
         int coins0 = 0, diamonds0 = 0, keys0 = 0;
         int startFrame = -1;
+        int flyingFrames = 0, sightFrames = 0;
         uint64_t allocs0 = 0, allocsAtEnd = 0;
         int measured = 0;
         bool done = false;
@@ -71,10 +79,27 @@ void RaceBatch::Run(int races, const std::function<void(const RaceResult&)>& onR
                         keys0 = p->Keys().Value();
                         r.level = p->Level().Value();
                         r.racers = wc->RacerController()->Count();
+                        r.cheapestBoost =
+                            std::min({p->SpeedPrice().Value(), p->AccelerationPrice().Value(), p->CoinBonusPrice().Value()});
                     }
                     return;
                 }
                 if (startFrame < 0 && wc->IsReadyToStart()) startFrame = frame;
+                if (startFrame >= 0 && !r.finished) {
+                    ++flyingFrames;
+                    RacerPresenter* player = nullptr;
+                    for (RacerPresenter* rp : wc->RacerController()->GetAllRacers())
+                        if (rp->IsPlayer()) player = rp;
+                    if (player) {
+                        const Vector3 at = player->System()->Rider()->position();
+                        for (RacerPresenter* rp : wc->RacerController()->GetAllRacers())
+                            if (!rp->IsPlayer() &&
+                                Vec3::Distance(rp->System()->Rider()->position(), at) < RaceResult::SightDistance) {
+                                ++sightFrames;
+                                break;
+                            }
+                    }
+                }
                 FinishLine* gate = world->GetFinishLine();
                 if (!r.finished && gate && gate->PlayerFinished()) {
                     r.finished = true;
@@ -88,6 +113,9 @@ void RaceBatch::Run(int races, const std::function<void(const RaceResult&)>& onR
                 r.coins = p->Coins().Value() - coins0;
                 r.diamonds = p->Diamonds().Value() - diamonds0;
                 r.keys = p->Keys().Value() - keys0;
+                r.coinBalance = p->Coins().Value();
+                r.diamondBalance = p->Diamonds().Value();
+                r.botInSight = flyingFrames > 0 ? (double)sightFrames / flyingFrames : 0.0;
                 r.pickups = Collectible::PickedCount;
                 r.obstacleHits = ObstacleAttribute::HitCount;
                 r.obstaclesBroken = ObstacleAttribute::BrokenCount;
@@ -102,12 +130,19 @@ void RaceBatch::Run(int races, const std::function<void(const RaceResult&)>& onR
             },
             1000);
         double cpuMs = 0.0;
+        _frameMs.clear();
+        _frameMs.reserve(std::min(_frameLimit, 60 * 60 * 4) + 1);
+        const uint64_t allocsBefore = AllocCounter::Count();
         for (; !done; ++frame) {
             uint64_t a0 = AllocCounter::Count();
             auto t0 = std::chrono::steady_clock::now();
             FrameLoop::RunFrame(Dt);
             auto t1 = std::chrono::steady_clock::now();
-            cpuMs += std::chrono::duration<double, std::milli>(t1 - t0).count();
+            const double ms = std::chrono::duration<double, std::milli>(t1 - t0).count();
+            cpuMs += ms;
+            // Frame 0 builds the scene: it is the scene load, not a race frame.
+            if (frame > 0) _frameMs.push_back(ms);
+            r.drawCallsMax = std::max(r.drawCallsMax, Graphics::LastFrameStats().drawCalls);
             if (frame == WarmupFrames) allocs0 = a0;
             if (frame >= WarmupFrames && !done) ++measured;
             if (!done) allocsAtEnd = AllocCounter::Count();
@@ -118,6 +153,17 @@ void RaceBatch::Run(int races, const std::function<void(const RaceResult&)>& onR
         r.raceFrames = frame;
         r.frames = Time::FrameCount();
         r.msPerFrame = frame > 0 ? cpuMs / frame : 0.0;
+        r.allocsTotal = AllocCounter::Count() - allocsBefore;
+        if (!_frameMs.empty()) {
+            auto at = [&](double q) {
+                auto nth = _frameMs.begin() + (ptrdiff_t)std::min(_frameMs.size() - 1, (size_t)(q * (double)_frameMs.size()));
+                std::nth_element(_frameMs.begin(), nth, _frameMs.end());
+                return *nth;
+            };
+            r.msP50 = at(0.5);
+            r.msP99 = at(0.99);
+            r.msMax = *std::max_element(_frameMs.begin(), _frameMs.end());
+        }
         r.allocsPerFrame = measured > 0 && allocsAtEnd >= allocs0 ? (double)(allocsAtEnd - allocs0) / measured : 0.0;
         onResult(r);
     }

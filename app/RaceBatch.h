@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace app {
 
@@ -16,6 +17,10 @@ struct RaceResult {
     int frames = 0;            // the run's frame count when this race ended (grows race by race)
     int raceFrames = 0;        // frames from the scene load to the reload
     double msPerFrame = 0.0;   // mean CPU time per frame
+    double msP50 = 0.0, msP99 = 0.0;  // CPU time per frame: median and 99th percentile
+    double msMax = 0.0;        // the slowest frame, the scene load of the race excluded
+    int drawCallsMax = 0;      // most draw calls in one frame (0 with the null renderer)
+    uint64_t allocsTotal = 0;  // heap allocations over the whole race, its build included
     double allocsPerFrame = 0.0;  // after the race's first second
     bool finished = false;
     int pickups = 0;          // pickups the player took
@@ -23,6 +28,11 @@ struct RaceResult {
     int obstaclesBroken = 0;  // obstacles the player broke
     int bombsUsed = 0;        // bombs the player stuck on bots
     int botsExploded = 0;     // bombed bots that blew up
+    double botInSight = 0.0;  // share of the race (start to the player's finish) with a bot within SightDistance
+    int coinBalance = 0;      // the profile's coins after the race
+    int diamondBalance = 0;
+    int cheapestBoost = 0;    // the lowest of the three boost upgrade prices at the start
+    static constexpr float SightDistance = 150.f;  // units: a bot this close is on screen ahead or just behind
     std::string ToJson() const;
 };
 
@@ -35,6 +45,7 @@ public:
 
 private:
     int _frameLimit;
+    std::vector<double> _frameMs;  // kept across races: a batch allocates it once
 };
 
 }  // namespace app

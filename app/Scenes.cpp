@@ -14,12 +14,15 @@ namespace app {
 void RegisterScenes(const Options& o) {
     engine::SceneManager::Register("Boot", [] { engine::GameObject::Create("Boot"); });
     engine::SceneManager::Register("DemoRender", [] { BuildRenderDemo(); });
-    const bool autoplay = o.autoplay;
+    skylane::GameplaySceneOptions scene;
+    scene.autoplay = o.autoplay;
+    scene.skill = skylane::AutoplaySkillFromName(o.skill).value_or(skylane::AutoplaySkill::Good);
+    scene.autoplaySeed = o.seed;
     const int pinnedLevel = o.level;
-    engine::SceneManager::Register("Gameplay", [autoplay, pinnedLevel] {
+    engine::SceneManager::Register("Gameplay", [scene, pinnedLevel] {
         // --level N pins every race: the stored level is written before each build reads it.
         if (pinnedLevel >= 0) skylane::PlayerStorage(engine::SettingsStore::Instance()).SetLevel(pinnedLevel);
-        skylane::BuildGameplayScene({autoplay});
+        skylane::BuildGameplayScene(scene);
     });
     engine::SceneManager::Register("DemoUi", [] { BuildUiDemo(); });
     engine::SceneManager::Register("DemoTrack", [level = o.level] { BuildTrackDemo(level); });

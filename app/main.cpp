@@ -22,6 +22,14 @@ int main(int argc, char** argv) {
     cli.add_flag("--mute", o.mute, "No sound");
     cli.add_option("--record-audio", o.recordAudio, "Record the sound into a WAV file (runs in real time)");
     cli.add_option("--size", size, "Window size WxH (default 540x960)");
+    cli.add_option("--lang", o.lang, "Language of the texts: zh-cn (default) or en")
+        ->check(CLI::IsMember({"zh-cn", "en"}, CLI::ignore_case));
+    cli.add_flag("--verbose", o.verbose, "Show information and debug lines, not only warnings and errors");
+    cli.add_option("--skill", o.skill, "Autoplay skill: novice, average or good (default good)")
+        ->check(CLI::IsMember({"novice", "average", "good"}));
+    cli.add_option("--simulate", o.simulate,
+                   "Balance simulator: N seeded races per level (or --level L) for each autoplay skill; prints a table");
+    cli.add_option("--jobs", o.jobs, "Races the simulator runs at once (default: up to 6)");
     CLI11_PARSE(cli, argc, argv);
     o.seedSet = seedOpt->count() > 0;
     if (!size.empty()) {

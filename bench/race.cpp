@@ -17,7 +17,7 @@
 #include "game/pickups/Collectible.h"
 #include "game/pickups/ObstacleAttribute.h"
 #include "game/pickups/RiderCollision.h"
-#include "game/race/FinishLine.h"
+#include "game/pickups/FinishLine.h"
 #include "game/race/RacerController.h"
 #include "game/race/TrackController.h"
 #include "tests/support/RaceScene.h"

@@ -16,11 +16,13 @@ struct LogState {
     LogState() {
         logger = spdlog::stderr_color_mt("skylane");
         logger->set_pattern("[%H:%M:%S.%e] [%^%l%$] %v");
+        logger->set_level(spdlog::level::trace);  // our own console level filters
     }
 };
+// Never destroyed: stores and services still log from static destructors at exit.
 LogState& State() {
-    static LogState s;
-    return s;
+    static LogState* s = new LogState;
+    return *s;
 }
 }  // namespace
 
@@ -41,6 +43,7 @@ void Log::Write(LogLevel level, std::string_view text) {
     }
     if (static_cast<int>(level) >= static_cast<int>(s.consoleLevel)) {
         switch (level) {
+            case LogLevel::Debug: s.logger->debug(text); break;
             case LogLevel::Info: s.logger->info(text); break;
             case LogLevel::Warning: s.logger->warn(text); break;
             case LogLevel::Error: s.logger->error(text); break;

@@ -8,10 +8,13 @@
 
 namespace engine {
 
-enum class LogLevel { Info, Warning, Error };
+// Debug lines (frequent lookups and traces) reach the console only when asked for.
+enum class LogLevel { Debug, Info, Warning, Error };
 
 class Log {
 public:
+    template <typename... A>
+    static void Debug(fmt::format_string<A...> f, A&&... a) { Format(LogLevel::Debug, f, std::forward<A>(a)...); }
     template <typename... A>
     static void Info(fmt::format_string<A...> f, A&&... a) { Format(LogLevel::Info, f, std::forward<A>(a)...); }
     template <typename... A>

@@ -88,11 +88,24 @@ inline float SmoothStep(float a, float b, float t) {
 inline bool Approximately(float a, float b) {
     return Abs(b - a) < Max(1e-6f * Max(Abs(a), Abs(b)), Epsilon * 8.f);
 }
-// Banker's rounding of the double value, as the engine's RoundToInt does.
-inline int RoundToInt(float f) { return (int)std::nearbyint((double)f); }
+// A whole double to int without undefined behaviour: saturates at the int range, NaN gives 0.
+inline int SaturateToInt(double d) {
+    if (!(d == d)) return 0;
+    if (d >= 2147483647.0) return INT32_MAX;
+    if (d <= -2147483648.0) return INT32_MIN;
+    return (int)d;
+}
+// Banker's rounding of the double value, as the engine's RoundToInt does (saturating).
+inline int RoundToInt(float f) { return SaturateToInt(std::nearbyint((double)f)); }
 inline float Round(float f) { return (float)std::nearbyint((double)f); }
-inline int FloorToInt(float f) { return (int)std::floor((double)f); }
-inline int CeilToInt(float f) { return (int)std::ceil((double)f); }
+inline int FloorToInt(float f) { return SaturateToInt(std::floor((double)f)); }
+inline int CeilToInt(float f) { return SaturateToInt(std::ceil((double)f)); }
+// a + b clamped to the int range: amounts that accumulate stop at the top instead of wrapping.
+inline int SaturatingAdd(int a, int b) {
+    int r;
+    if (!__builtin_add_overflow(a, b, &r)) return r;
+    return b > 0 ? INT32_MAX : INT32_MIN;
+}
 float PerlinNoise(float x, float y);
 }  // namespace Mathf
 

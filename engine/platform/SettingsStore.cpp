@@ -5,11 +5,13 @@
 
 #include <sqlite3.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <mutex>
 #include <set>
 #include <system_error>
@@ -70,6 +72,8 @@ struct SettingsStore::Impl {
     }
 
     // Opens the file and loads every value; false if the file is not a usable database.
+    // A usable file with damaged rows (or a table of another shape) loads its intact rows: the
+    // damaged ones read as their defaults, one warning each, and the file is repaired.
     bool TryOpen(std::string& why) {
         if (sqlite3_open_v2(path.c_str(), &db,
                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
@@ -79,46 +83,61 @@ struct SettingsStore::Impl {
         }
         sqlite3_busy_timeout(db, 2000);
         char* err = nullptr;
-        const char* setup =
-            "PRAGMA synchronous=FULL;"
-            "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, "
-            "value);";
-        if (sqlite3_exec(db, setup, nullptr, nullptr, &err) != SQLITE_OK) {
+        if (sqlite3_exec(db, "PRAGMA synchronous=FULL;", nullptr, nullptr, &err) != SQLITE_OK) {
             why = err ? err : "setup failed";
             sqlite3_free(err);
             return false;
         }
         sqlite3_stmt* check = nullptr;
         bool ok = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr) == SQLITE_OK &&
-                  sqlite3_step(check) == SQLITE_ROW &&
+                  sqlite3_step(check) == SQLITE_ROW && sqlite3_column_text(check, 0) &&
                   std::strcmp((const char*)sqlite3_column_text(check, 0), "ok") == 0;
         if (!ok) why = "integrity check failed";
         sqlite3_finalize(check);
         if (!ok) return false;
+
+        bool wellFormed = true;
+        switch (TableShape()) {
+            case Shape::Missing:
+                if (sqlite3_exec(db, CreateTable, nullptr, nullptr, &err) != SQLITE_OK) {
+                    why = err ? err : "setup failed";
+                    sqlite3_free(err);
+                    return false;
+                }
+                return true;
+            case Shape::Ours: break;
+            case Shape::Other:
+                wellFormed = false;
+                Log::Warning("Settings store '{}': the settings table has another shape; rebuilding it", path);
+                break;
+            case Shape::Unreadable: why = sqlite3_errmsg(db); return false;
+        }
 
         sqlite3_stmt* st = nullptr;
         if (sqlite3_prepare_v2(db, "SELECT key, type, value FROM settings", -1, &st, nullptr) != SQLITE_OK) {
             why = sqlite3_errmsg(db);
             return false;
         }
-        int rc;
+        int rc, row = 0;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-            std::string key = (const char*)sqlite3_column_text(st, 0);
-            switch (sqlite3_column_int(st, 1)) {
-                case TypeInt:
-                    values[key] = (int)sqlite3_column_int64(st, 2);
-                    break;
-                case TypeFloat:
-                    values[key] = BitsFloat(sqlite3_column_int64(st, 2));
-                    break;
-                case TypeString: {
-                    const unsigned char* t = sqlite3_column_text(st, 2);
-                    values[key] = std::string(t ? (const char*)t : "", (size_t)sqlite3_column_bytes(st, 2));
-                    break;
-                }
-                default:
-                    break;  // a type we do not know: ignore the row
+            ++row;
+            std::string problem;
+            std::string key;
+            if (sqlite3_column_type(st, 0) != SQLITE_TEXT) {
+                problem = "its key is not text";
+            } else {
+                key.assign((const char*)sqlite3_column_text(st, 0), (size_t)sqlite3_column_bytes(st, 0));
+                if (values.count(key)) problem = "a second row for the key";
             }
+            std::optional<Value> v;
+            if (problem.empty()) v = RowValue(st, problem);
+            if (!v) {
+                wellFormed = false;
+                Log::Warning("Settings store '{}': row {}{} is damaged ({}); it reads as its default", path, row,
+                             key.empty() ? "" : " \"" + key + "\"", problem);
+                continue;
+            }
+            values[key] = std::move(*v);
         }
         sqlite3_finalize(st);
         if (rc != SQLITE_DONE) {
@@ -126,7 +145,101 @@ struct SettingsStore::Impl {
             values.clear();
             return false;
         }
+        if (!wellFormed) Repair();
         return true;
+    }
+
+    static constexpr const char* CreateTable =
+        "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value);";
+    enum class Shape { Missing, Ours, Other, Unreadable };
+
+    // Our table has key (text, the primary key, not null), type (not null) and value, nothing else.
+    Shape TableShape() {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "PRAGMA table_info(settings)", -1, &st, nullptr) != SQLITE_OK)
+            return Shape::Unreadable;
+        int columns = 0, matching = 0, rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            ++columns;
+            const unsigned char* n = sqlite3_column_text(st, 1);
+            const unsigned char* t = sqlite3_column_text(st, 2);
+            std::string name = n ? (const char*)n : "", type = t ? (const char*)t : "";
+            int notNull = sqlite3_column_int(st, 3), pk = sqlite3_column_int(st, 5);
+            if ((name == "key" && type == "TEXT" && notNull && pk == 1) ||
+                (name == "type" && notNull && pk == 0) || (name == "value" && pk == 0))
+                ++matching;
+        }
+        sqlite3_finalize(st);
+        if (rc != SQLITE_DONE) return Shape::Unreadable;
+        if (columns == 0) return Shape::Missing;
+        return columns == 3 && matching == 3 ? Shape::Ours : Shape::Other;
+    }
+
+    // The value of a row whose type code and stored value agree; otherwise why not.
+    static std::optional<Value> RowValue(sqlite3_stmt* st, std::string& problem) {
+        if (sqlite3_column_type(st, 1) != SQLITE_INTEGER) {
+            problem = "its type code is not an integer";
+            return std::nullopt;
+        }
+        const int64_t type = sqlite3_column_int64(st, 1);
+        const int stored = sqlite3_column_type(st, 2);
+        const int64_t n = stored == SQLITE_INTEGER ? sqlite3_column_int64(st, 2) : 0;
+        switch (type) {
+            case TypeInt:
+                if (stored != SQLITE_INTEGER) break;
+                if (n < INT32_MIN || n > INT32_MAX) {
+                    problem = "an integer outside the 32-bit range";
+                    return std::nullopt;
+                }
+                return Value((int)n);
+            case TypeFloat:
+                if (stored != SQLITE_INTEGER) break;
+                if (n < 0 || n > (int64_t)UINT32_MAX) {
+                    problem = "a float that is not a 32-bit pattern";
+                    return std::nullopt;
+                }
+                return Value(BitsFloat(n));
+            case TypeString:
+                if (stored != SQLITE_TEXT) break;
+                return Value(std::string((const char*)sqlite3_column_text(st, 2), (size_t)sqlite3_column_bytes(st, 2)));
+            default:
+                problem = "unknown type code " + std::to_string(type);
+                return std::nullopt;
+        }
+        static const char* const kinds[] = {"", "an integer", "a float", "text", "a blob", "NULL"};
+        problem = std::string("type code ") + std::to_string(type) + " holding " + kinds[stored];
+        return std::nullopt;
+    }
+
+    // Keeps the damaged file byte for byte beside the store, then rewrites the store in one
+    // transaction with the rows that were sound (a kill in between leaves either file whole).
+    void Repair() {
+        std::string aside = AsideName(path);
+        std::error_code ec;
+        fs::copy_file(path, aside, ec);
+        if (ec) {
+            Log::Warning("Settings store '{}': could not keep a copy of the damaged file ({}); values are kept in "
+                         "memory only", path, ec.message());
+            CloseDb();
+            return;
+        }
+        bool ok = sqlite3_exec(db, "BEGIN IMMEDIATE; DROP TABLE IF EXISTS settings;", nullptr, nullptr, nullptr) ==
+                      SQLITE_OK &&
+                  sqlite3_exec(db, CreateTable, nullptr, nullptr, nullptr) == SQLITE_OK;
+        dirty.clear();
+        for (auto& [k, v] : values) dirty.insert(k);
+        if (ok) ok = WriteDirty();
+        if (ok) ok = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+        if (!ok) {
+            Log::Warning("Settings store '{}': could not repair the damaged file ({}); values are kept in memory only",
+                         path, sqlite3_errmsg(db));
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            CloseDb();
+            return;
+        }
+        dirty.clear();
+        Log::Warning("Settings store '{}' had damaged rows; kept the file as '{}' and rewrote the store", path,
+                     aside);
     }
 
     void CloseDb() {
@@ -169,6 +282,33 @@ struct SettingsStore::Impl {
         }
     }
 
+    // Writes every dirty key inside the caller's transaction.
+    bool WriteDirty() {
+        sqlite3_stmt* put = nullptr;
+        bool ok = sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO settings(key, type, value) VALUES(?1, ?2, ?3)", -1,
+                                     &put, nullptr) == SQLITE_OK;
+        for (auto it = dirty.begin(); ok && it != dirty.end(); ++it) {
+            auto v = values.find(*it);
+            if (v == values.end()) continue;
+            sqlite3_bind_text(put, 1, it->c_str(), (int)it->size(), SQLITE_TRANSIENT);
+            if (auto* i = std::get_if<int>(&v->second)) {
+                sqlite3_bind_int(put, 2, TypeInt);
+                sqlite3_bind_int64(put, 3, *i);
+            } else if (auto* f = std::get_if<float>(&v->second)) {
+                sqlite3_bind_int(put, 2, TypeFloat);
+                sqlite3_bind_int64(put, 3, FloatBits(*f));
+            } else {
+                const auto& str = std::get<std::string>(v->second);
+                sqlite3_bind_int(put, 2, TypeString);
+                sqlite3_bind_text(put, 3, str.c_str(), (int)str.size(), SQLITE_TRANSIENT);
+            }
+            ok = sqlite3_step(put) == SQLITE_DONE;
+            sqlite3_reset(put);
+        }
+        sqlite3_finalize(put);
+        return ok;
+    }
+
     void FlushLocked() {
         if (!db || (dirty.empty() && deleted.empty() && !deleteAll)) return;
         bool ok = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
@@ -185,31 +325,7 @@ struct SettingsStore::Impl {
             }
         }
         sqlite3_finalize(del);
-        sqlite3_stmt* put = nullptr;
-        if (ok && !dirty.empty()) {
-            ok =
-                sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO settings(key, type, value) VALUES(?1, ?2, ?3)",
-                                   -1, &put, nullptr) == SQLITE_OK;
-            for (auto it = dirty.begin(); ok && it != dirty.end(); ++it) {
-                auto v = values.find(*it);
-                if (v == values.end()) continue;
-                sqlite3_bind_text(put, 1, it->c_str(), (int)it->size(), SQLITE_TRANSIENT);
-                if (auto* i = std::get_if<int>(&v->second)) {
-                    sqlite3_bind_int(put, 2, TypeInt);
-                    sqlite3_bind_int64(put, 3, *i);
-                } else if (auto* f = std::get_if<float>(&v->second)) {
-                    sqlite3_bind_int(put, 2, TypeFloat);
-                    sqlite3_bind_int64(put, 3, FloatBits(*f));
-                } else {
-                    const auto& s = std::get<std::string>(v->second);
-                    sqlite3_bind_int(put, 2, TypeString);
-                    sqlite3_bind_text(put, 3, s.c_str(), (int)s.size(), SQLITE_TRANSIENT);
-                }
-                ok = sqlite3_step(put) == SQLITE_DONE;
-                sqlite3_reset(put);
-            }
-        }
-        sqlite3_finalize(put);
+        if (ok && !dirty.empty()) ok = WriteDirty();
         if (ok) ok = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
         if (!ok) {
             Log::Warning("Settings store '{}' could not be written: {}", path, sqlite3_errmsg(db));
@@ -281,6 +397,7 @@ SettingsStore& SettingsStore::Instance() {
     if (!Global()) Global() = std::make_unique<SettingsStore>("");
     return *Global();
 }
+void SettingsStore::Close() { Global().reset(); }
 void SettingsStore::Open(const std::string& path) {
     Global().reset();
     Global() = std::make_unique<SettingsStore>(path.empty() ? DefaultPath() : path);

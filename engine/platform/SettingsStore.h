@@ -2,7 +2,8 @@
 // The key-value settings store: typed int / float / string values per key over SQLite.
 // Writes are visible at once to every reader in the process; they are durable after Flush()
 // (or at shutdown). Floats read back with exactly the bits written. A damaged database is moved
-// aside with a warning and a fresh store starts.
+// aside with a warning and a fresh store starts; damaged rows read as their defaults, one warning
+// each, and the file is kept byte for byte beside the repaired store.
 #include <memory>
 #include <string>
 
@@ -16,6 +17,9 @@ public:
     // (XDG data dir, ~/.local/share/skylane/profile.db).
     static void Open(const std::string& path);
     static std::string DefaultPath();
+    // Flushes and closes the process-wide store (its last word is logged while the log still
+    // exists); Instance() afterwards is a fresh store in memory.
+    static void Close();
 
     int GetInt(const std::string& key, int defaultValue = 0);
     float GetFloat(const std::string& key, float defaultValue = 0.f);

@@ -9,7 +9,7 @@
 #include "game/ai/AISkillState.h"
 #include "game/ai/BotConfiguration.h"
 #include "game/ai/ObstacleAvoidance.h"
-#include "game/flow/WorldController.h"
+#include "game/race/RaceContext.h"
 #include "game/progression/PlayerController.h"
 #include "game/race/JetControl.h"
 #include "game/race/RacerController.h"
@@ -31,21 +31,21 @@ void AIInput::FindPartners() {
 
 void AIInput::Initialize(RiderSystem* riderSystem) {
     AIRace race;
-    skylane::WorldController* wc = riderSystem ? riderSystem->WorldController() : nullptr;
+    IRaceContext* wc = riderSystem ? riderSystem->Race() : nullptr;
     if (!wc) {
         Log::Error("AIInput {}: no world controller; the bot is not driven", gameObject()->name);
         return;
     }
-    race.calculator = wc->CalculatorController();
-    race.track = wc->TrackController();
-    race.racers = wc->RacerController();
+    race.calculator = wc->Calculator();
+    race.track = wc->Track();
+    race.racers = wc->Racers();
     race.farClipDistance = wc->FarClipDistance();
-    if (PlayerController* pc = wc->PlayerController()) {
+    if (PlayerController* pc = wc->Player()) {
         race.playerBoostAcceleration = pc->GetBoostAcceleration();
         if (auto* player = pc->Player<RacerPresenter>()) race.player = player->System();
     }
     if (!race.player)
-        for (RacerPresenter* r : wc->RacerController()->GetAllRacers())
+        for (RacerPresenter* r : wc->Racers()->GetAllRacers())
             if (r->IsPlayer()) race.player = r->System();
     Initialize(riderSystem, race);
 }

@@ -25,7 +25,7 @@
 #include "game/level/LevelContent.h"
 #include "game/level/PlayerFactory.h"
 #include "game/level/WorldBuilder.h"
-#include "game/race/AutoplayPolicy.h"
+#include "game/flow/AutoplayPolicy.h"
 #include "game/race/LockCameraAxis.h"
 #include "game/race/RacerPresenter.h"
 #include "game/race/RacerRig.h"
@@ -130,6 +130,11 @@ void BuildGameplayScene(const GameplaySceneOptions& options) {
     auto* vcam = vcamGo->AddComponent<VirtualCamera>();
     vcam->FollowOffset = {0.f, 3.5f, -9.f};
     vcam->FieldOfView = 60.f;
+    // The speed shake (its gain follows the player's speed): a slow sway and a faster rattle.
+    auto shake = std::make_shared<NoiseSettings>();
+    shake->PositionNoise = {{{0.9f, 0.12f}, {1.2f, 0.1f}, {0.f, 0.f}}, {{6.f, 0.04f}, {7.f, 0.05f}, {0.f, 0.f}}};
+    shake->OrientationNoise = {{{0.7f, 0.6f}, {0.9f, 0.5f}, {0.5f, 0.4f}}};
+    vcam->Noise.m_NoiseProfile = shake;
     vcamGo->AddComponent<LockCameraAxis>();
 
     GameObject* sun = GameObject::Create("Directional Light");
@@ -147,11 +152,13 @@ void BuildGameplayScene(const GameplaySceneOptions& options) {
         auto* players = factories->AddComponent<PlayerFactory>();
         Template playerTemplate = RaceAudio::WithEngineSound(RacerRig::MakeTemplate(content.player, true));
         if (options.autoplay) {
-            players->player = [playerTemplate](Transform* parent) {
+            players->player = [playerTemplate, options](Transform* parent) {
                 GameObject* go = playerTemplate(parent);
                 auto* racer = go->GetComponent<RacerPresenter>();
                 auto* policy = racer->Agent()->gameObject()->AddComponent<AutoplayPolicy>();
                 policy->agent = racer->Agent();
+                policy->skill = options.skill;
+                policy->seed = options.autoplaySeed;
                 if (GameObject* ui = GameObject::Find("UI Container"))
                     if (auto* container = ui->GetComponent<UIContainer>()) {
                         LevelFinishScreen* finish = container->LevelFinishScreen();

@@ -8,12 +8,13 @@
 #include "engine/tween/Tween.h"
 #include "game/audio/SoundContent.h"
 #include "game/flow/WorldController.h"
+#include "game/fx/CameraFX.h"
 #include "game/level/CrownHolderAttribute.h"
 #include "game/level/LevelSetup.h"
 #include "game/level/WorldBuilder.h"
 #include "game/progression/PlayerStorage.h"
 #include "game/race/Block.h"
-#include "game/race/FinishLine.h"
+#include "game/pickups/FinishLine.h"
 #include "game/race/LockCameraAxis.h"
 #include "game/race/OrientToTarget.h"
 #include "game/race/RacerPresenter.h"
@@ -75,6 +76,13 @@ void World::Start() {
             vcam->SetLookAt(_cameraTarget);
         }
     if (_lockCamera) _lockCamera->SetOrientToTarget(player->System()->OrientToTarget());
+    if (!player->GetComponent<CameraFX>()) {
+        auto* shake = player->gameObject()->AddComponent<CameraFX>();
+        shake->findCamera = [camera = Weak<GameObject>(virtualCamera)]() -> VirtualCamera* {
+            GameObject* go = camera.get();
+            return go ? go->GetComponent<VirtualCamera>() : nullptr;
+        };
+    }
     _waypoints = builder->GetWaypoints();
     _currentLevel = builder->GetLevelSetup();
     _racers.clear();
@@ -101,7 +109,7 @@ void World::PlaceFinishLine() {
     }
     GameObject* gate = GameObject::Create("FinishLine", transform());
     gate->transform()->SetPositionAndRotation(position, rotation);
-    gate->AddComponent<FinishLine>()->worldController = _worldController.get();
+    gate->AddComponent<FinishLine>()->race = _worldController.get();
 }
 
 FinishLine* World::GetFinishLine() const {

@@ -1,6 +1,7 @@
 #include "game/flow/WorldController.h"
 
 #include "engine/core/GameObject.h"
+#include "game/ai/AIInput.h"
 #include "game/ai/BotController.h"
 #include "game/flow/GameplayController.h"
 #include "game/flow/StartLoop.h"
@@ -71,7 +72,7 @@ void WorldController::Initialize(skylane::World* world) {
     _levelController->Initialize(world->Waypoints(), world->Racers(), _playerController.get(), std::move(flow));
     const LevelSetup* level = world->LevelSetup();
     _levelController->SetIsBonus(level->IsBonus());
-    _levelController->SetLevel(level->GetLevel() + 1);
+    _levelController->SetLevel(engine::Mathf::SaturatingAdd(level->GetLevel(), 1));
     _levelController->SetSubLevel(level->GetSubLevel());
 
     _waypointController->Initialize(this, world->Waypoints());
@@ -102,7 +103,8 @@ void WorldController::Initialize(skylane::World* world) {
     link.subscribeRaceEvents = [](skylane::PlayerController& pc) { return RaceEvents::JoinPlayer(pc); };
     _playerController->Initialize(world->PlayerStorage(), world->ShopCollection(), std::move(link));
     _botController->Initialize(_racerController.get());
-    _racerController->InitializeAI();
+    for (RacerPresenter* racer : _racerController->GetAllRacers())
+        if (auto* ai = racer->Agent()->GetComponent<AIInput>()) ai->Initialize(racer->System());
 
     UIContainer* ui = world->UIContainer();
     BuildScreenLink(player, ui);

@@ -3,6 +3,7 @@
 // of it survives the race (a reload builds a new one).
 #include <memory>
 
+#include "game/race/RaceContext.h"
 #include "game/screens/ScreenLink.h"
 
 namespace engine {
@@ -26,7 +27,7 @@ class ChestController;
 class RacerPresenter;
 class UIContainer;
 
-class WorldController {
+class WorldController final : public IRaceContext {
 public:
     WorldController();
     ~WorldController();
@@ -45,10 +46,16 @@ public:
     skylane::PlayerController* PlayerController() const { return _playerController.get(); }
     skylane::LevelController* LevelController() const { return _levelController.get(); }
     skylane::ChestController* ChestController() const { return _chestController.get(); }
+    // The narrow view handed to the race's components.
+    skylane::WaypointController* Waypoints() const override { return _waypointController.get(); }
+    skylane::TrackController* Track() const override { return _trackController.get(); }
+    skylane::CalculatorController* Calculator() const override { return _calculatorController.get(); }
+    skylane::RacerController* Racers() const override { return _racerController.get(); }
+    skylane::PlayerController* Player() const override { return _playerController.get(); }
     engine::GameObject* Camera() const { return _camera; }
     skylane::World* World() const { return _world; }
     // The race camera's far clip plane (culling and the bots' sight distance derive from it).
-    float FarClipDistance() const { return _farClipDistance; }
+    float FarClipDistance() const override { return _farClipDistance; }
 
     // What the screens are handed: the controllers and the requests they make of the race.
     const ScreenLink& GetScreenLink() const { return _screenLink; }

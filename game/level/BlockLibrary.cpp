@@ -161,6 +161,26 @@ void ForEach(const json& j, const char* field, const content::Where& w, F&& f) {
         f((*it)[i], content::Where{w.file, w.entry + "." + field + "[" + std::to_string(i) + "]"});
 }
 
+// "corridor": {"halfWidth": w, "halfHeight": h}, units either side of the centre line.
+bool ReadCorridor(const json& j, Corridor& out, const content::Where& w) {
+    auto it = j.find("corridor");
+    if (it == j.end() || !it->is_object()) {
+        content::Report(w, "corridor", "a plain block needs {\"halfWidth\", \"halfHeight\"}");
+        return false;
+    }
+    for (auto k = it->begin(); k != it->end(); ++k)
+        if (k.key() != "halfWidth" && k.key() != "halfHeight")
+            content::Report(w, "corridor." + k.key(), "unknown key");
+    const content::Where cw{w.file, w.entry + ".corridor"};
+    out.halfWidth = content::Float(*it, "halfWidth", -1.f, cw, true);
+    out.halfHeight = content::Float(*it, "halfHeight", -1.f, cw, true);
+    if (!(out.halfWidth >= 1.f && out.halfWidth <= 40.f) || !(out.halfHeight >= 1.f && out.halfHeight <= 40.f)) {
+        content::Report(w, "corridor", "halfWidth and halfHeight must lie in 1..40");
+        return false;
+    }
+    return true;
+}
+
 void SetLocalPose(Transform* t, const PoseDef& p) {
     t->SetLocalPosition(p.position);
     t->SetLocalRotation(engine::Quat::Euler(p.euler));
@@ -257,6 +277,7 @@ bool BlockLibrary::LoadFile(const std::string& path) {
             content::Report(w, "waypoints", "a plain block needs at least one waypoint");
             return false;
         }
+        if (!ReadCorridor(j, def.corridor, w)) return false;
     }
     ForEach(j, "pieces", w, [&](const json& p, const content::Where& pw) {
         PieceDef piece;
@@ -351,6 +372,7 @@ GameObject* BlockLibrary::BuildDepth(BlockType type, Transform* parent, int dept
     if (!def || depth > MaxNesting) return nullptr;
     GameObject* root = GameObject::Create(std::string(BlockTypeName(type)), parent);
     Block* block = root->AddComponent<Block>();
+    block->corridor = def->corridor;
     block->type = type;
     Transform* rt = root->transform();
 

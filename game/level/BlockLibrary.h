@@ -16,6 +16,7 @@
 #include "game/level/BlockContent.h"
 #include "game/level/BlockPiece.h"
 #include "game/race/BlockType.h"
+#include "game/race/WaypointController.h"
 
 namespace skylane {
 
@@ -58,6 +59,7 @@ struct BlockDef {
     PoseDef begin;
     PoseDef end;
     std::vector<PoseDef> waypoints;
+    Corridor corridor{10.f, 5.5f};  // plain blocks: the flyable cross-section around the centre line
     std::vector<PieceDef> pieces;
     std::vector<ContentDef> content;
     std::vector<TriggerDef> triggers;

@@ -4,18 +4,16 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/ContentReader.h"
 #include "engine/core/Log.h"
 
 namespace skylane::content {
 
 using nlohmann::json;
 
-std::string Root() {
-    if (const char* env = std::getenv("SKYLANE_CONTENT_DIR"); env && *env) return env;
-    return std::string(SKYLANE_SOURCE_DIR) + "/content";
-}
+std::string Root() { return engine::content::Root(); }
 
-std::string Path(const std::string& relative) { return Root() + "/" + relative; }
+std::string Path(const std::string& relative) { return engine::content::Path(relative); }
 
 std::optional<json> ReadFile(const std::string& path) {
     std::ifstream in(path);

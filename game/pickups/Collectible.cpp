@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/loop/FrameLoop.h"
 #include "engine/physics/Collider.h"
@@ -52,11 +53,17 @@ Collectible::Notification& Collectible::NotificationFor(CollectibleType t) {
 }
 
 void Collectible::HookReset() {
-    // A world reset drops every object: the class-wide list and sound window go with them.
+    // A world reset drops every object: the class-wide list and sound window go with them. A scene
+    // load closes the sound windows too: windows opened before it no longer count down the ladder.
     static const bool resetHooked = [] {
         FrameLoop::AddResetHook([] {
             AllCollectibles.clear();
             _concurrentSounds = 0;
+            ++_soundWindowGeneration;
+        });
+        SceneManager::AddSceneLoaded([](const Scene&) {
+            _concurrentSounds = 0;
+            ++_soundWindowGeneration;
         });
         return true;
     }();
@@ -128,11 +135,13 @@ float Collectible::GetSoundVolumeMulty() {
     const float factor =
         Mathf::Clamp01((float)(MaxConcurrentSounds - _concurrentSounds) / (float)MaxConcurrentSounds);
     ++_concurrentSounds;
-    // The window is a plain tween so it runs on the same clock as every other tween.
+    // The window is a plain tween so it runs on the same clock as every other tween. It closes
+    // however the tween ends (completed or killed), once, and only in the scene that opened it.
+    const int generation = _soundWindowGeneration;
     Tweens::To([] { return 0.f; }, [](float) {}, 1.f, ConcurrentSoundWindow)
         .SetEase(Ease::Linear)
-        .OnComplete([] {
-            if (_concurrentSounds > 0) --_concurrentSounds;
+        .OnKill([generation] {
+            if (generation == _soundWindowGeneration && _concurrentSounds > 0) --_concurrentSounds;
         });
     return factor;
 }

@@ -57,6 +57,7 @@ public:
 private:
     static void HookReset();
     static inline int _concurrentSounds = 0;
+    static inline int _soundWindowGeneration = 0;
 
     engine::Transform* _childTransform = nullptr;
     engine::Transform* _playerTransform = nullptr;

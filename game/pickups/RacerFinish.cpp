@@ -11,7 +11,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "game/character/AppearanceIds.h"
-#include "game/flow/WorldController.h"
+#include "game/race/RaceContext.h"
 #include "game/pickups/PlatformAttribute.h"
 #include "game/pickups/RiderPlayer.h"
 #include "game/progression/LevelController.h"
@@ -72,8 +72,8 @@ void RacerFinish::Finish() {
         // Nowhere to fly to: the racer stays where it is, and the player's race still ends.
         Log::Warning("RacerFinish: no winners' platform in the scene; {} stays where it is",
                      gameObject()->name);
-        if (_isPlayer && _system && _system->WorldController())
-            if (PlayerController* pc = _system->WorldController()->PlayerController()) {
+        if (_isPlayer && _system && _system->Race())
+            if (PlayerController* pc = _system->Race()->Player()) {
                 pc->OnFinishTriggered(_system->GetPlace() == 1);
                 pc->Finish();
             }
@@ -132,8 +132,8 @@ void RacerFinish::FinishAnimation() {
 
     if (_isPlayer) {
         ChangeLayerToOverlay();
-        if (_system && _system->WorldController())
-            if (PlayerController* pc = _system->WorldController()->PlayerController())
+        if (_system && _system->Race())
+            if (PlayerController* pc = _system->Race()->Player())
                 pc->OnFinishTriggered(_isFirst);
     }
 }
@@ -147,7 +147,7 @@ void RacerFinish::OnLanded() {
     // The jetpack stops: its flame goes out.
     if (GameObject* flame = FindNamed(_transform, "Flame")) flame->SetActive(false);
     PlayerController* pc =
-        _system && _system->WorldController() ? _system->WorldController()->PlayerController() : nullptr;
+        _system && _system->Race() ? _system->Race()->Player() : nullptr;
     if (_isPlayer && pc) pc->Finish();
     if (_isFirst) {
         if (_isPlayer && pc && ParseWin(pc->WinnerAnimation().Value())) {

@@ -10,6 +10,7 @@
 #include "engine/math/Mathf.h"
 #include "engine/rx/Disposable.h"
 #include "engine/tween/Tween.h"
+#include "game/race/RacerController.h"
 
 namespace engine {
 class Rigidbody;
@@ -71,15 +72,15 @@ private:
 };
 
 // Before the race each racer bobs around its start place facing the camera.
-class RacerHangout : public engine::Component {
+class RacerHangout : public engine::Component, public IStartHover {
 public:
     float hangoutDistance = 2.f;  // units
     float duration = 0.3f;        // seconds of one bob
 
     bool WantsUpdates() const override { return false; }
     void OnDestroy() override;
-    void StartHanging();
-    void StopHanging();
+    void StartHanging() override;
+    void StopHanging() override;
     bool IsHanging() const { return _moveAnimation.IsActive(); }
 
 private:

@@ -8,7 +8,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/rx/Observable.h"
 #include "game/audio/SoundManager.h"
-#include "game/flow/WorldController.h"
+#include "game/race/RaceContext.h"
 #include "game/fx/FeedbackManager.h"
 #include "game/fx/ParticlePool.h"
 #include "game/pickups/ObstacleAttribute.h"
@@ -49,6 +49,12 @@ void RiderCollision::ThrowDirt(const Collision& c) {
         pool->Play(c.GetContact(0).point, ParticleFx::DirtParticles);
 }
 
+void RiderCollision::ReportObstacle(float stopSpeed, float distance) {
+    // The rider body is pushed back first, then the listeners hear of the hit.
+    if (_riderSystem) _riderSystem->OnPlayerCollidedWithObstacle(stopSpeed, distance);
+    OnObstacleCollided.OnNext({stopSpeed, distance});
+}
+
 void RiderCollision::OnCollisionEnter(const Collision& c) {
     ThrowDirt(c);
     if (!c.gameObject) return;
@@ -58,7 +64,7 @@ void RiderCollision::OnCollisionEnter(const Collision& c) {
             obstacle->Damaged(forceField, SimpleMeshExploder::Instance());
             if (forceField) return;
         }
-        OnObstacleCollided.OnNext({obstacle->GetStopSpeed(), obstacle->GetDistance()});
+        ReportObstacle(obstacle->GetStopSpeed(), obstacle->GetDistance());
         return;
     }
     if (!_isPLayer && c.collider && c.collider->GetComponent<RiderPlayer>() && c.contactCount() > 0) {
@@ -74,7 +80,7 @@ void RiderCollision::OnCollisionStay(const Collision& c) {
     if (!c.gameObject) return;
     // The obstacle is still there (a frame, or one that only the force field breaks).
     if (auto* obstacle = c.gameObject->GetComponentInParent<ObstacleAttribute>())
-        OnObstacleCollided.OnNext({obstacle->GetStopSpeed(), obstacle->GetDistance()});
+        ReportObstacle(obstacle->GetStopSpeed(), obstacle->GetDistance());
 }
 
 void RiderCollision::OnTriggerEnter(Collider* other) {
@@ -107,9 +113,9 @@ float RiderCollision::CountdownSeconds() {
 
 void RiderCollision::OnPlayerContact(const Vector3& p, const Vector3& n) {
     if (!_riderSystem) return;
-    skylane::WorldController* wc = _riderSystem->WorldController();
+    IRaceContext* wc = _riderSystem->Race();
     if (!wc) return;
-    RacerController* registry = wc->RacerController();
+    RacerController* registry = wc->Racers();
     const int id = _riderSystem->GetId();
     RacerPresenter* racer = Presenter();
     if (!registry->HasRacer(id) || !racer || racer->IsBombed()) return;
@@ -123,7 +129,7 @@ void RiderCollision::OnPlayerContact(const Vector3& p, const Vector3& n) {
     }
     auto* rigidbody = GetComponent<Rigidbody>();
     const Vector3 push = Vec3::Normalize(n) * KnockImpulse;
-    PlayerController* player = wc->PlayerController();
+    PlayerController* player = wc->Player();
     if (player && player->TryBomb()) {
         ++BombsUsed;
         racer->Bombed();
@@ -164,8 +170,8 @@ void RiderCollision::Explode(int racerId, Weak<RacerPresenter> racerRef, Weak<Ga
     RacerPresenter* racer = racerRef.get();
     if (!racer || !_riderSystem) return;
     ++BotsExploded;
-    if (skylane::WorldController* wc = _riderSystem->WorldController()) {
-        RacerController* registry = wc->RacerController();
+    if (IRaceContext* wc = _riderSystem->Race()) {
+        RacerController* registry = wc->Racers();
         registry->RemoveRacer(racerId);
         // The leader's crown rides on its head: it stays in the race when its wearer blows up.
         if (Transform* crown = registry->Crown(); crown && crown->IsChildOf(racer->transform()))

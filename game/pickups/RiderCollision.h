@@ -46,6 +46,7 @@ public:
 
     void Awake() override;
     void OnDisable() override;
+    void ReportObstacle(float stopSpeed, float distance);
     void OnCollisionEnter(const engine::Collision& collision) override;
     void OnCollisionStay(const engine::Collision& collision) override;
     void OnTriggerEnter(engine::Collider* other) override;

@@ -5,12 +5,13 @@
 // agent read the current values here; RiderEffects shows them.
 #include "engine/core/Component.h"
 #include "engine/rx/Disposable.h"
+#include "game/race/WaypointsAgent.h"
 
 namespace skylane {
 
 class RiderEffects;
 
-class RiderPlayer : public engine::Component {
+class RiderPlayer : public engine::Component, public ISpeedMultiplierSource {
 public:
     float pickupDistance = 3.f;          // units, without the magnet
     float pickupDistanceMagneto = 30.f;  // units, with the magnet
@@ -29,7 +30,7 @@ public:
     void ActivateFinish(bool isWinner);
 
     float GetPickupDistance() const { return _currentPickupDistance; }
-    float GetSuperSpeedMultiplier() const { return _currentSuperSpeedMultiplier; }
+    float GetSuperSpeedMultiplier() const override { return _currentSuperSpeedMultiplier; }
     bool IsForceFieldModeActive() const { return _forceFieldModeActive; }
     bool IsMagnetModeActive() const { return _magnetModeActive; }
     bool IsSuperSpeedModeActive() const { return _superSpeedModeActive; }

@@ -60,7 +60,7 @@ void LevelController::OnCompleteLevel() {
     auto& player = *_playerController;
     int place = player.Place().Value();
     int storedLevel = player.Level().Value();
-    if (place == 1 || _isBonusLevel) player.SetLevel(storedLevel + 1);
+    if (place == 1 || _isBonusLevel) player.SetLevel(engine::Mathf::SaturatingAdd(storedLevel, 1));
     player.AddRepair(-_crashesCount);
     player.AddFuel(-1);
     player.SaveResources();

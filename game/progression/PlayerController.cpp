@@ -76,7 +76,7 @@ void PlayerController::Unsubscribe() { _disposable.Clear(); }
 
 void PlayerController::OnCoinCollected() { AddCoins(1); }
 void PlayerController::OnKeyCollected() { AddKeys(1); }
-void PlayerController::OnBombCollected() { _bombCount.SetValue(_bombCount.Value() + 1); }
+void PlayerController::OnBombCollected() { _bombCount.SetValue(engine::Mathf::SaturatingAdd(_bombCount.Value(), 1)); }
 void PlayerController::OnMagnetoCollected() {
     if (_link.activateMagneto) _link.activateMagneto();
 }
@@ -114,19 +114,23 @@ void PlayerController::Finish() {
 
 // ---- resources
 
-void PlayerController::AddCoins(int n) { _coins.SetValue(_coins.Value() + n); }
-void PlayerController::AddDiamonds(int n) { _diamonds.SetValue(_diamonds.Value() + n); }
+namespace {
+int AddAmount(int have, int n) { return std::max(0, engine::Mathf::SaturatingAdd(have, n)); }
+}  // namespace
+
+void PlayerController::AddCoins(int n) { _coins.SetValue(AddAmount(_coins.Value(), n)); }
+void PlayerController::AddDiamonds(int n) { _diamonds.SetValue(AddAmount(_diamonds.Value(), n)); }
 
 void PlayerController::AddFuel(int n) {
-    _fuelAmount.SetValue(std::max(0, _fuelAmount.Value() + n));
+    _fuelAmount.SetValue(AddAmount(_fuelAmount.Value(), n));
     engine::Log::Info("AddFuel");
 }
 void PlayerController::AddRepair(int n) {
-    _repairAmount.SetValue(std::max(0, _repairAmount.Value() + n));
+    _repairAmount.SetValue(AddAmount(_repairAmount.Value(), n));
     engine::Log::Info("AddRepair");
 }
 void PlayerController::AddKeys(int n) {
-    _keys.SetValue(std::clamp(_keys.Value() + n, 0, MaxKeys));
+    _keys.SetValue(std::clamp(engine::Mathf::SaturatingAdd(_keys.Value(), n), 0, MaxKeys));
     engine::Log::Info("AddKeys");
 }
 
@@ -205,9 +209,10 @@ void PlayerController::UpdateBoostPrices() {
     float accPrice = nAcc * (float)PriceBoostAcceleration + (float)PriceBoostAcceleration;
     if (nAcc > 0.f && std::fmod(nAcc, 5.f) == 0.f) accPrice = 0.f;
 
-    _speedPrice.SetValue((int)speedPrice);
-    _accelerationPrice.SetValue((int)accPrice);
-    _coinBonusPrice.SetValue((int)coinPrice);
+    // Truncated toward zero like a cast, but a price beyond the int range saturates.
+    _speedPrice.SetValue(engine::Mathf::SaturateToInt(std::trunc((double)speedPrice)));
+    _accelerationPrice.SetValue(engine::Mathf::SaturateToInt(std::trunc((double)accPrice)));
+    _coinBonusPrice.SetValue(engine::Mathf::SaturateToInt(std::trunc((double)coinPrice)));
 }
 
 // ---- items and flags

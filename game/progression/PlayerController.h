@@ -6,7 +6,8 @@
 // Boost arithmetic is single precision in the written order: multiplier (v + 1) + e, upgrade counts
 // derived from the stored float, prices truncated toward zero, and a price of 0 (a rewarded video)
 // whenever the count is a positive multiple of 4 (speed) or 5 (acceleration). The coin bonus has a
-// period of 7 that its float steps never reach exactly.
+// period of 7 that its float steps never reach exactly. Amounts saturate at the int range (never
+// below 0) and prices convert from float with saturation, so no value wraps.
 #include <functional>
 #include <string>
 
@@ -47,12 +48,13 @@ struct PlayerRacerLink {
 
 class PlayerController {
 public:
-    static constexpr int MaxKeys = 3;
+    static constexpr int MaxKeys = PlayerStorage::MaxKeys;
     static constexpr int StartBombCount = 3;
     static constexpr int TrickPrize = 200;
     static constexpr float MinBoostSpeed = 1.f, MinBoostCoins = 1.f, MinBoostAcceleration = 1.f;
     static constexpr float StepBoostSpeed = 0.004f, StepBoostCoins = 0.1f, StepBoostAcceleration = 0.125f;
-    static constexpr float MaxBoostSpeed = 0.2f, MaxBoostCoins = 4.f, MaxBoostAcceleration = 2.5f;
+    static constexpr float MaxBoostSpeed = PlayerStorage::MaxBoostSpeed, MaxBoostCoins = PlayerStorage::MaxBoostCoins,
+                           MaxBoostAcceleration = PlayerStorage::MaxBoostAcceleration;
     static constexpr int PriceBoostSpeed = 2500, PriceBoostCoins = 3000, PriceBoostAcceleration = 1500;
 
     // Raised by Finish() when the player's racer has landed.

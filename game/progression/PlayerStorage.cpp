@@ -37,6 +37,23 @@ float PlayerStorage::GetFloat(const char* key, float defaultValue) const {
 }
 void PlayerStorage::SetFloat(const char* key, float value) { Store().SetFloat(key, value); }
 
+int PlayerStorage::GetRangedInt(const char* key, int defaultValue, int lo, int hi) const {
+    const int v = GetInt(key, defaultValue);
+    if (v >= lo && v <= hi) return v;
+    const int used = v < lo ? lo : hi;
+    engine::Log::Warning("profile: \"{}\" is {}, outside {}..{}; using {}", key, v, lo, hi, used);
+    return used;
+}
+
+// Boosts start at 0 (never negative: that would make prices negative and the racer slower).
+float PlayerStorage::GetRangedFloat(const char* key, float lo, float hi) const {
+    const float v = GetFloat(key, lo);
+    if (v >= lo && v <= hi) return v;
+    const float used = v < lo ? lo : hi;
+    engine::Log::Warning("profile: \"{}\" is {}, outside {}..{}; using {}", key, v, lo, hi, used);
+    return used;
+}
+
 // Same sentinel test as GetInt: a number under a string key (an id or a list) is damage too.
 std::string PlayerStorage::GetString(const char* key, const std::string& defaultValue) const {
     auto& s = Store();
@@ -91,15 +108,17 @@ void PlayerStorage::AddStringToArray(const char* key, const std::string& value) 
     SetStringArray(key, list);
 }
 
-int PlayerStorage::GetCoins() const { return GetInt(Coins, 0); }
-int PlayerStorage::GetDiamonds() const { return GetInt(Diamonds, 0); }
-int PlayerStorage::GetKeys() const { return GetInt(Keys, 0); }
-int PlayerStorage::GetLevel() const { return GetInt(Level, 0); }
-int PlayerStorage::GetFuelAmount() const { return GetInt(FuelAmount, DefaultFuelAmount); }
-int PlayerStorage::GetRepairAmount() const { return GetInt(RepairAmount, DefaultRepairAmount); }
-float PlayerStorage::GetBoostCoins() const { return GetFloat(BoostBonusCoins, 0.f); }
-float PlayerStorage::GetBoostSpeed() const { return GetFloat(BoostSpeed, 0.f); }
-float PlayerStorage::GetBoostAcceleration() const { return GetFloat(BoostAcceleration, 0.f); }
+int PlayerStorage::GetCoins() const { return GetRangedInt(Coins, 0, 0, INT_MAX); }
+int PlayerStorage::GetDiamonds() const { return GetRangedInt(Diamonds, 0, 0, INT_MAX); }
+int PlayerStorage::GetKeys() const { return GetRangedInt(Keys, 0, 0, MaxKeys); }
+int PlayerStorage::GetLevel() const { return GetRangedInt(Level, 0, 0, INT_MAX); }
+int PlayerStorage::GetFuelAmount() const { return GetRangedInt(FuelAmount, DefaultFuelAmount, 0, INT_MAX); }
+int PlayerStorage::GetRepairAmount() const { return GetRangedInt(RepairAmount, DefaultRepairAmount, 0, INT_MAX); }
+float PlayerStorage::GetBoostCoins() const { return GetRangedFloat(BoostBonusCoins, 0.f, MaxBoostCoins); }
+float PlayerStorage::GetBoostSpeed() const { return GetRangedFloat(BoostSpeed, 0.f, MaxBoostSpeed); }
+float PlayerStorage::GetBoostAcceleration() const {
+    return GetRangedFloat(BoostAcceleration, 0.f, MaxBoostAcceleration);
+}
 
 namespace {
 template <typename Parse>

@@ -6,7 +6,9 @@
 // Encodings: a flag is an integer (1/0, read as > 0); a string list is its elements joined with ","
 // (no quoting; empty pieces are kept); floats keep the exact bits written.
 // A damaged value (a string under a numeric key, a non-finite boost, an equipped id that is no value
-// name) reads as the default with a warning; nothing is written back.
+// name) reads as the default with a warning; a number outside the game's range (negative amounts,
+// keys above MaxKeys, a boost below 0 or above its maximum) reads clamped into it with a warning.
+// Nothing is written back.
 #include <string>
 #include <vector>
 
@@ -41,6 +43,9 @@ public:
     static constexpr const char* DefaultWinnerAnimation = "Win01";
     static constexpr int DefaultFuelAmount = 4;
     static constexpr int DefaultRepairAmount = 10;
+    static constexpr int MaxKeys = 3;
+    // Stored boost values run from 0 to these (upgrade units, not multipliers).
+    static constexpr float MaxBoostSpeed = 0.2f, MaxBoostCoins = 4.f, MaxBoostAcceleration = 2.5f;
 
     // On the process-wide store (whatever SettingsStore::Instance() is at each call).
     PlayerStorage() = default;
@@ -91,6 +96,8 @@ private:
     int GetInt(const char* key, int defaultValue) const;
     void SetInt(const char* key, int value);
     float GetFloat(const char* key, float defaultValue) const;
+    int GetRangedInt(const char* key, int defaultValue, int lo, int hi) const;
+    float GetRangedFloat(const char* key, float lo, float hi) const;
     void SetFloat(const char* key, float value);
     std::string GetString(const char* key, const std::string& defaultValue) const;
     void SetString(const char* key, const std::string& value);

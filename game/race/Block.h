@@ -7,6 +7,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Transform.h"
 #include "game/race/BlockType.h"
+#include "game/race/WaypointController.h"
 
 namespace skylane {
 
@@ -17,6 +18,8 @@ public:
     engine::Transform* endPosition = nullptr;
     std::vector<engine::Transform*> waypoints;
     std::vector<Block*> blocks;
+    // Where riders may fly along this block (tunnels and walls narrow it); plain blocks only.
+    Corridor corridor{10.f, 5.5f};
 
     // Begin of the first plain block found by descending into first sub-blocks.
     engine::Transform* GetBegin() const;

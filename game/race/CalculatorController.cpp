@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
-#include "game/flow/WorldController.h"
+#include "game/race/RaceContext.h"
 #include "game/race/RacerController.h"
 #include "game/race/RacerPresenter.h"
 #include "game/race/RiderSystem.h"
@@ -15,8 +15,8 @@
 namespace skylane {
 using namespace engine;
 
-void CalculatorController::Initialize(skylane::WorldController* wc) {
-    Initialize(wc->WaypointController(), wc->TrackController(), wc->RacerController());
+void CalculatorController::Initialize(IRaceContext* race) {
+    Initialize(race->Waypoints(), race->Track(), race->Racers());
 }
 
 void CalculatorController::Initialize(WaypointController* waypoints, TrackController* track, RacerController* racers) {

@@ -11,7 +11,7 @@
 
 namespace skylane {
 
-class WorldController;
+class IRaceContext;
 class WaypointController;
 class TrackController;
 class RacerController;
@@ -19,7 +19,7 @@ class RacerPresenter;
 
 class CalculatorController {
 public:
-    void Initialize(WorldController* worldController);
+    void Initialize(IRaceContext* race);
     void Initialize(WaypointController* waypoints, TrackController* track, RacerController* racers);
 
     float CalculateDistance(int racerId) const;

@@ -2,9 +2,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
-#include "game/ai/AIInput.h"
-#include "game/flow/WorldController.h"
-#include "game/pickups/RacerFinish.h"
+#include "game/race/RaceContext.h"
 #include "game/race/CalculatorController.h"
 #include "game/race/FollowTarget.h"
 #include "game/race/OrientToTarget.h"
@@ -16,13 +14,13 @@
 namespace skylane {
 using namespace engine;
 
-void RacerController::Initialize(skylane::WorldController* wc) {
-    Initialize(wc->WaypointController(), wc->CalculatorController(), wc);
+void RacerController::Initialize(IRaceContext* race) {
+    Initialize(race->Waypoints(), race->Calculator(), race);
 }
 
 void RacerController::Initialize(WaypointController* waypoints, CalculatorController* calculator,
-                                 skylane::WorldController* world) {
-    _worldController = world;
+                                 IRaceContext* race) {
+    _race = race;
     _waypointController = waypoints;
     _calculatorController = calculator;
     _racers.clear();
@@ -31,7 +29,7 @@ void RacerController::Initialize(WaypointController* waypoints, CalculatorContro
 }
 
 void RacerController::AddRacer(RacerPresenter* racer) {
-    racer->System()->Initialize(_lastId, _worldController);
+    racer->System()->Initialize(_lastId, _race);
     racer->Agent()->WaypointsMover()->Initialize(_waypointController);
     _racers.emplace_back(_lastId, racer);
     ++_lastId;
@@ -62,19 +60,14 @@ const std::vector<RacerPresenter*>& RacerController::GetAllRacers() {
     return _allRacersPresenters;
 }
 
-void RacerController::InitializeAI() {
-    for (const auto& [id, racer] : _racers)
-        if (auto* ai = racer->Agent()->GetComponent<AIInput>()) ai->Initialize(racer->System());
-}
-
 void RacerController::OnEnterStartLoop() {
     for (const auto& [id, racer] : _racers)
-        if (auto* hangout = racer->System()->GetComponent<RacerHangout>()) hangout->StartHanging();
+        if (auto* hangout = racer->System()->GetComponent<IStartHover>()) hangout->StartHanging();
 }
 
 void RacerController::OnExitStartLoop() {
     for (const auto& [id, racer] : _racers)
-        if (auto* hangout = racer->System()->GetComponent<RacerHangout>()) hangout->StopHanging();
+        if (auto* hangout = racer->System()->GetComponent<IStartHover>()) hangout->StopHanging();
 }
 
 void RacerController::UpdatePlaces() {

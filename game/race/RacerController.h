@@ -14,16 +14,24 @@ class AudioSource;
 
 namespace skylane {
 
-class WorldController;
+class IRaceContext;
+
+// A racer's hover at the start line, started and stopped with the start loop.
+class IStartHover {
+public:
+    virtual ~IStartHover() = default;
+    virtual void StartHanging() = 0;
+    virtual void StopHanging() = 0;
+};
 class WaypointController;
 class CalculatorController;
 class RacerPresenter;
 
 class RacerController {
 public:
-    void Initialize(WorldController* worldController);
+    void Initialize(IRaceContext* race);
     // The parts the registry needs, for a race assembled without a full world.
-    void Initialize(WaypointController* waypoints, CalculatorController* calculator, WorldController* world = nullptr);
+    void Initialize(WaypointController* waypoints, CalculatorController* calculator, IRaceContext* race = nullptr);
 
     void AddRacer(RacerPresenter* racer);
     void RemoveRacer(int id);
@@ -36,7 +44,6 @@ public:
     // Fires with the new count whenever a racer is added or removed.
     engine::rx::Subject<int>& ObserveCountChanged() { return _countChanged; }
 
-    void InitializeAI();
     void OnEnterStartLoop();
     void OnExitStartLoop();
     void UpdatePlaces();
@@ -58,7 +65,7 @@ private:
     void UpdateFollowersPhysics();
     void UpdateCrown(RacerPresenter* racer);
 
-    WorldController* _worldController = nullptr;
+    IRaceContext* _race = nullptr;
     WaypointController* _waypointController = nullptr;
     CalculatorController* _calculatorController = nullptr;
     std::vector<std::pair<int, RacerPresenter*>> _racers;  // insertion order

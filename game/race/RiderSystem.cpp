@@ -1,7 +1,6 @@
 #include "game/race/RiderSystem.h"
 
 #include "engine/core/GameObject.h"
-#include "game/pickups/RiderCollision.h"
 #include "game/race/FollowTarget.h"
 #include "game/race/OrientToTarget.h"
 #include "game/race/WaypointsAgent.h"
@@ -12,23 +11,11 @@ using namespace engine;
 void RiderSystem::Awake() {
     _orientator = GetComponent<skylane::OrientToTarget>();
     _followTarget = GetComponent<skylane::FollowTarget>();
-    _riderCollision = GetComponent<RiderCollision>();
 }
 
-void RiderSystem::OnEnable() {
-    if (_riderCollision)
-        _obstacleSubscription = _riderCollision->OnObstacleCollided.Subscribe(
-            [this](const ObstacleHit& hit) { OnPlayerCollidedWithObstacle(hit.stopSpeed, hit.distance); });
-}
-
-void RiderSystem::OnDisable() {
-    if (_obstacleSubscription) _obstacleSubscription->Dispose();
-    _obstacleSubscription.reset();
-}
-
-void RiderSystem::Initialize(int id, skylane::WorldController* worldController) {
+void RiderSystem::Initialize(int id, IRaceContext* race) {
     _id = id;
-    _worldController = worldController;
+    _race = race;
     _moveAgentTransform = moveAgent->transform();
     _riderTransform = transform();
 }

@@ -8,7 +8,7 @@
 namespace skylane {
 
 class WaypointsAgent;
-class WorldController;
+class IRaceContext;
 class OrientToTarget;
 class FollowTarget;
 
@@ -17,11 +17,9 @@ public:
     WaypointsAgent* moveAgent = nullptr;
 
     void Awake() override;
-    void OnEnable() override;
-    void OnDisable() override;
     bool WantsUpdates() const override { return false; }
 
-    void Initialize(int id, WorldController* worldController);
+    void Initialize(int id, IRaceContext* race);
     int GetId() const { return _id; }
     engine::rx::ReactiveProperty<int>& Place() { return _place; }
     int GetPlace() const { return _place.Value(); }
@@ -32,7 +30,7 @@ public:
     engine::Transform* OrientationTarget() const;
     engine::Transform* OrientationMover() const;
     engine::Transform* Rider() const { return _riderTransform ? _riderTransform : transform(); }
-    skylane::WorldController* WorldController() const { return _worldController; }
+    IRaceContext* Race() const { return _race; }
     skylane::OrientToTarget* OrientToTarget() const { return _orientator; }
     skylane::FollowTarget* FollowTarget() const { return _followTarget; }
 
@@ -45,11 +43,9 @@ private:
     engine::rx::ReactiveProperty<int> _place{0};
     engine::Transform* _moveAgentTransform = nullptr;
     engine::Transform* _riderTransform = nullptr;
-    skylane::WorldController* _worldController = nullptr;
+    IRaceContext* _race = nullptr;
     skylane::OrientToTarget* _orientator = nullptr;
     skylane::FollowTarget* _followTarget = nullptr;
-    class RiderCollision* _riderCollision = nullptr;
-    engine::rx::Disposable _obstacleSubscription;
 };
 
 }  // namespace skylane

@@ -2,11 +2,29 @@
 
 #include <cmath>
 
+#include "engine/core/GameObject.h"
+#include "game/race/Block.h"
+
 namespace skylane {
 
-void WaypointController::Initialize(WorldController* worldController, std::vector<engine::Transform*> waypoints) {
-    _worldController = worldController;
+void WaypointController::Initialize(IRaceContext* race, std::vector<engine::Transform*> waypoints) {
+    _race = race;
     _waypoints = std::move(waypoints);
+    ReadCorridors();
+}
+
+void WaypointController::SetWaypoints(std::vector<engine::Transform*> waypoints) {
+    _waypoints = std::move(waypoints);
+    ReadCorridors();
+}
+
+void WaypointController::ReadCorridors() {
+    _corridors.assign(_waypoints.size(), Corridor{});
+    for (size_t i = 0; i < _waypoints.size(); ++i) {
+        engine::Transform* parent = _waypoints[i] ? _waypoints[i]->parent() : nullptr;
+        if (const Block* b = parent ? parent->gameObject()->GetComponent<Block>() : nullptr)
+            _corridors[i] = b->corridor;
+    }
 }
 
 int WaypointController::Repeat(int index) const {

@@ -2,9 +2,9 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
-#include "game/pickups/RiderPlayer.h"
 #include "game/progression/PlayerController.h"
 #include "game/race/JetControl.h"
+#include "game/race/WaypointController.h"
 #include "game/race/WaypointsMover.h"
 
 namespace skylane {
@@ -87,7 +87,22 @@ void WaypointsAgent::MovementSide() {
     Vector3 target = playerTarget->position();
     Vector3 moved = Vec3::MoveTowards(target, target + _sideVelocity, k);
     Vector3 pos = _transform->position();
-    playerTarget->SetPosition(pos + Vec3::ProjectOnPlane(moved - pos, _transform->forward()));
+    // The offset stays inside the track's corridor, so no rider strays beside the finish or
+    // through a tunnel's wall; pushing against the edge loses the outward side speed.
+    Vector3 offset = Vec3::ProjectOnPlane(moved - pos, _transform->forward());
+    const Corridor corridor = _mover->CurrentCorridor();
+    const Vector3 right = _transform->right(), up = _transform->up();
+    float x = Vec3::Dot(offset, right), y = Vec3::Dot(offset, up);
+    const float cx = Mathf::Clamp(x, -corridor.halfWidth, corridor.halfWidth);
+    const float cy = Mathf::Clamp(y, -corridor.halfHeight, corridor.halfHeight);
+    if (cx != x || cy != y) {
+        float vx = Vec3::Dot(_sideVelocity, right), vy = Vec3::Dot(_sideVelocity, up);
+        if (cx != x && vx * x > 0.f) vx = 0.f;
+        if (cy != y && vy * y > 0.f) vy = 0.f;
+        _sideVelocity = right * vx + up * vy;
+        offset = right * cx + up * cy;
+    }
+    playerTarget->SetPosition(pos + offset);
 }
 
 }  // namespace skylane

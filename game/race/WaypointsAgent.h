@@ -11,7 +11,12 @@ namespace skylane {
 class WaypointsMover;
 class JetControl;
 class PlayerController;
-class RiderPlayer;
+// Whatever multiplies a racer's speed and its cap (the player's super speed pickup).
+class ISpeedMultiplierSource {
+public:
+    virtual ~ISpeedMultiplierSource() = default;
+    virtual float GetSuperSpeedMultiplier() const = 0;
+};
 
 class WaypointsAgent : public engine::Component {
 public:
@@ -56,7 +61,7 @@ public:
     // The player's controller supplies the bought boosts; the world wires it when the race starts.
     void SetPlayerController(PlayerController* pc) { _playerController = pc; }
     // The player's power-ups (super speed multiplies the speed and its cap).
-    void SetRiderPlayer(RiderPlayer* rider) { _riderPlayer = rider; }
+    void SetRiderPlayer(const ISpeedMultiplierSource* rider) { _riderPlayer = rider; }
 
 private:
     float CalculateUpdatedSpeed(float speed, float max, float accel, float decel, bool accelerated);
@@ -77,7 +82,7 @@ private:
     engine::Transform* _transform = nullptr;
     skylane::JetControl* _jetControl = nullptr;
     PlayerController* _playerController = nullptr;
-    RiderPlayer* _riderPlayer = nullptr;
+    const ISpeedMultiplierSource* _riderPlayer = nullptr;
     bool _isPlayer = false;
 };
 

@@ -53,4 +53,8 @@ Vector3 WaypointsMover::RotatingDirection() const {
     return d;
 }
 
+Corridor WaypointsMover::CurrentCorridor() const {
+    return _waypointController ? _waypointController->CorridorAt(_currentWaypoint) : Corridor{};
+}
+
 }  // namespace skylane

@@ -8,6 +8,7 @@
 namespace skylane {
 
 class WaypointController;
+struct Corridor;
 
 class WaypointsMover : public engine::Component {
 public:
@@ -27,6 +28,8 @@ public:
     bool IsStopMoving() const;
     engine::Vector3 MovementDirection() const;
     engine::Vector3 RotatingDirection() const;
+    // The corridor of the stretch the mover is flying (that of its target waypoint).
+    Corridor CurrentCorridor() const;
 
 private:
     static constexpr float FinishRadius = 5.f;

@@ -11,7 +11,7 @@
 #include "game/flow/StartLoop.h"
 #include "game/level/LevelContent.h"
 #include "game/progression/PlayerController.h"
-#include "game/race/FinishLine.h"
+#include "game/pickups/FinishLine.h"
 #include "game/race/RacerController.h"
 #include "game/race/RacerPresenter.h"
 #include "game/race/RiderSystem.h"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -134,6 +135,32 @@ TEST_F(Effects, AWinnerGetsEachFireworkOnceAndTheTreasureLowersTheMusic) {
     EXPECT_NEAR(fx->DanceSource()->volume(), 0.1f, 1e-4f);
     EXPECT_NEAR(fx->LooserSource()->volume(), 0.1f, 1e-4f);
     EXPECT_FLOAT_EQ(fx->WinnerSource()->volume(), fx->soundsVolume);
+}
+
+TEST_F(Effects, EachFireworkBurstsAtTheEndOfItsOwnStaggeredTimer) {
+    GameObject* go =
+        Instantiate([](Transform* p) { return FinalFx::Build(p); }, Vector3(0.f), Quat::Identity());
+    auto* fx = go->GetComponent<FinalFx>();
+    // The timers' durations are the first draws after the seed; their starts are 0, 0.2 ... 0.8 s.
+    Random::InitState(11);
+    std::vector<float> expected;
+    for (int i = 0; i < fx->fireworkCount; ++i)
+        expected.push_back(0.2f * i + Random::Range(fx->minFireworkDelay, fx->maxFireworkDelay));
+    std::sort(expected.begin(), expected.end());
+    Random::InitState(11);
+    fx->PlayWinner();
+    constexpr float Dt = 0.005f;
+    std::vector<float> bursts;
+    for (int frame = 1; frame <= 1000; ++frame) {
+        const int before = fx->FireworksBurst();
+        FrameLoop::Step(1, Dt);
+        for (int n = before; n < fx->FireworksBurst(); ++n) bursts.push_back(frame * Dt);
+    }
+    ASSERT_EQ(bursts.size(), expected.size());
+    for (size_t i = 0; i < bursts.size(); ++i) {
+        EXPECT_NEAR(bursts[i], expected[i], 2 * Dt) << i;
+        EXPECT_LE(bursts[i], 0.8f + fx->maxFireworkDelay + 2 * Dt);
+    }
 }
 
 TEST_F(Effects, WithTheSoundOffAWinnerStillGetsFireworksButNoMusic) {

@@ -110,7 +110,7 @@ TEST(BlockLoading, ReportsBadTemplatesByFileEntryAndField) {
         {"b2.json", R"({"type": "BlockUp", "begin": {"position": [0,0,0]}, "end": {"position": [0,0,50]}})",
          "b2.json: BlockUp: waypoints", false},
         {"b3.json", R"({"type": "BlockDown", "begin": {"position": [0,0,0]}, "end": {"position": [0,0,50]},
-            "waypoints": [{"position": [0,0,25]}],
+            "waypoints": [{"position": [0,0,25]}], "corridor": {"halfWidth": 10, "halfHeight": 5},
             "pieces": [{"kind": "box", "role": "track", "position": [0,0,0], "size": [1,-1,1]},
                        {"kind": "blob", "role": "track", "position": [0,0,0], "size": [1,1,1]}],
             "content": [{"kind": "coinRow", "position": [0,0,0], "count": 1},
@@ -119,6 +119,14 @@ TEST(BlockLoading, ReportsBadTemplatesByFileEntryAndField) {
          "b3.json: BlockDown.pieces[0]: size", true},
         {"b4.json", R"({"type": "Multiblock", "children": [{"type": "BlockStraight"}, {"type": "Nope"}]})",
          "b4.json: Multiblock.children[1]: type", false},
+        {"b5.json", R"({"type": "BlockUp", "begin": {"position": [0,0,0]}, "end": {"position": [0,0,50]},
+            "waypoints": [{"position": [0,0,25]}]})", "b5.json: BlockUp: corridor", false},
+        {"b6.json", R"({"type": "BlockUp", "begin": {"position": [0,0,0]}, "end": {"position": [0,0,50]},
+            "waypoints": [{"position": [0,0,25]}], "corridor": {"halfWidth": 0.2, "halfHeight": 5}})",
+         "b6.json: BlockUp: corridor: halfWidth and halfHeight must lie in 1..40", false},
+        {"b7.json", R"({"type": "BlockUp", "begin": {"position": [0,0,0]}, "end": {"position": [0,0,50]},
+            "waypoints": [{"position": [0,0,25]}], "corridor": {"halfWidth": 4, "halfHeigth": 5}})",
+         "b7.json: BlockUp.corridor: halfHeight", false},
     };
     for (const Case& c : cases) {
         LogCapture log;
@@ -137,6 +145,8 @@ TEST(BlockLoading, ReportsBadTemplatesByFileEntryAndField) {
     EXPECT_TRUE(d->pieces.empty());
     ASSERT_EQ(d->content.size(), 1u);  // only the magnet survives
     EXPECT_EQ(d->content[0].params.kind, ContentKind::Magnet);
+    EXPECT_EQ(d->corridor.halfWidth, 10.f);
+    EXPECT_EQ(d->corridor.halfHeight, 5.f);
 }
 
 TEST(Staff, CrownHolderComesAtTheOriginWithItsCrownAndSound) {

@@ -117,3 +117,19 @@ TEST(ScalarHelpers, Table) {
     EXPECT_TRUE(Mathf::Approximately(0.f, 1e-45f));
     EXPECT_FALSE(Mathf::Approximately(0.f, 1e-40f));
 }
+
+TEST(MathfConversions, OutOfRangeValuesSaturateInsteadOfOverflowing) {
+    using engine::Mathf::SaturateToInt;
+    const std::pair<double, int> cases[] = {
+        {0.0, 0},          {-0.5, 0},         {2147483646.0, 2147483646}, {2147483647.0, INT32_MAX},
+        {1e300, INT32_MAX}, {-1e300, INT32_MIN}, {-2147483649.0, INT32_MIN},  {std::nan(""), 0},
+        {INFINITY, INT32_MAX}, {-INFINITY, INT32_MIN}};
+    for (auto [in, out] : cases) EXPECT_EQ(SaturateToInt(in), out) << in;
+    EXPECT_EQ(engine::Mathf::RoundToInt(3e9f), INT32_MAX);
+    EXPECT_EQ(engine::Mathf::FloorToInt(-3e9f), INT32_MIN);
+    EXPECT_EQ(engine::Mathf::CeilToInt(2.5f), 3);
+    EXPECT_EQ(engine::Mathf::RoundToInt(2.5f), 2) << "halves still go to even";
+    EXPECT_EQ(engine::Mathf::SaturatingAdd(INT32_MAX - 1, 5), INT32_MAX);
+    EXPECT_EQ(engine::Mathf::SaturatingAdd(INT32_MIN + 1, -5), INT32_MIN);
+    EXPECT_EQ(engine::Mathf::SaturatingAdd(-7, 5), -2);
+}

@@ -1,5 +1,8 @@
 #include "PickupFixture.h"
 
+#include "engine/core/SceneManager.h"
+#include "engine/tween/Tween.h"
+
 namespace pickuptest {
 
 using CollectibleTest = PickupFixture;
@@ -13,6 +16,25 @@ TEST_F(CollectibleTest, ElevenPickupsWithinTheWindowFollowTheVolumeLadder) {
     Step(0.15f);
     EXPECT_EQ(Collectible::ConcurrentSounds(), 0);
     EXPECT_FLOAT_EQ(Collectible::GetSoundVolumeMulty(), 1.f);
+}
+
+TEST_F(CollectibleTest, TheLadderStartsAfreshWithEachSceneWhetherItsWindowsAreKilledOrNot) {
+    engine::SceneManager::Register("ladder-scene", [] {});
+    for (bool killedAtReload : {true, false}) {
+        for (int i = 0; i < 6; ++i) Collectible::GetSoundVolumeMulty();
+        Step(0.1f);
+        if (killedAtReload) engine::Tweens::KillAll();
+        engine::SceneManager::LoadScene("ladder-scene");
+        engine::SceneManager::ApplyPendingLoad();
+        EXPECT_EQ(Collectible::ConcurrentSounds(), 0) << killedAtReload;
+        EXPECT_FLOAT_EQ(Collectible::GetSoundVolumeMulty(), 1.f) << killedAtReload;
+        EXPECT_FLOAT_EQ(Collectible::GetSoundVolumeMulty(), 0.9f) << killedAtReload;
+        // The old windows end first; they must not close the new scene's windows early.
+        Step(0.25f);
+        EXPECT_EQ(Collectible::ConcurrentSounds(), 2) << killedAtReload;
+        Step(0.1f);
+        EXPECT_EQ(Collectible::ConcurrentSounds(), 0) << killedAtReload;
+    }
 }
 
 TEST_F(CollectibleTest, ElevenCoinsAreAllCountedAndOnlyCoinsVibrate) {

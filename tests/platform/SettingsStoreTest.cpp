@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,6 +37,22 @@ protected:
     fs::path dir;
     std::string path;
 };
+
+std::string ReadAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+// Runs SQL on the file directly, as another program (or a damaged disk) would have.
+void Sql(const std::string& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    char* err = nullptr;
+    int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err);
+    EXPECT_EQ(rc, SQLITE_OK) << (err ? err : "") << " in " << sql;
+    sqlite3_free(err);
+    sqlite3_close(db);
+}
 
 struct LogCapture {
     std::vector<std::string> warnings;
@@ -247,4 +264,91 @@ TEST_F(Store, GlobalInstanceOpensAFile) {
     EXPECT_EQ(SettingsStore(path).GetInt("x"), 5);
     SettingsStore::Open(path);  // reopening the same file keeps its values
     EXPECT_EQ(SettingsStore::Instance().GetInt("x"), 5);
+}
+
+TEST_F(Store, DamagedRowsReadAsDefaultsAndTheFileIsKeptAsideThenRepaired) {
+    const std::string ours = "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value);";
+    const std::string loose = "CREATE TABLE settings(key, type, value);";
+    struct Case {
+        const char* what;
+        std::string table;
+        std::string rows;  // besides the intact ('coins', 0, 5) and ('name', 2, 'Ann')
+        std::vector<std::string> damagedKeys;
+        int damagedRows;
+        bool otherShape;
+    };
+    const Case cases[] = {
+        {"unknown type code", ours, "('level', 7, 3)", {"level"}, 1, false},
+        {"blob under a string code", ours, "('skin', 2, X'00FF')", {"skin"}, 1, false},
+        {"text under an integer code", ours, "('keys', 0, 'three')", {"keys"}, 1, false},
+        {"integer beyond 32 bits", ours, "('level', 0, 1099511627776)", {"level"}, 1, false},
+        {"float pattern out of range", ours, "('boost', 1, -1), ('speed', 1, 4294967296)", {"boost", "speed"}, 2,
+         false},
+        {"NULL value", ours, "('fuel', 0, NULL)", {"fuel"}, 1, false},
+        {"integer under a string code", ours, "('skin', 2, 12)", {"skin"}, 1, false},
+        {"text type code", ours, "('fuel', 'int', 4)", {"fuel"}, 1, false},
+        {"NULL key in a loose table", loose, "(NULL, 0, 1)", {}, 1, true},
+        {"integer key and NULL type", loose, "(42, 0, 1), ('fuel', NULL, 4)", {"42", "fuel"}, 2, true},
+        {"a second row for a key", loose, "('coins', 0, 999)", {}, 1, true},
+        {"loose table, rows intact", loose, "", {}, 0, true},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        std::string rows = "('coins', 0, 5), ('name', 2, 'Ann')";
+        if (!c.rows.empty()) rows += ", " + c.rows;
+        Sql(path, c.table + "INSERT INTO settings VALUES " + rows + ";");
+        const std::string original = ReadAll(path);
+        LogCapture log;
+        {
+            SettingsStore s(path);
+            EXPECT_EQ(s.GetInt("coins", -1), 5) << c.what << ": the first row of a key wins";
+            EXPECT_EQ(s.GetString("name"), "Ann") << c.what;
+            for (const auto& k : c.damagedKeys) {
+                EXPECT_FALSE(s.HasKey(k)) << c.what << ": " << k;
+                EXPECT_EQ(s.GetInt(k, -7), -7) << c.what << ": " << k;
+            }
+        }
+        // One warning per damaged row, one for another table shape, one for the repair.
+        EXPECT_EQ((int)log.warnings.size(), c.damagedRows + (c.otherShape ? 1 : 0) + 1) << c.what;
+        for (int i = 0; i < c.damagedRows && i < (int)log.warnings.size(); ++i)
+            EXPECT_NE(log.warnings[(size_t)(i + (c.otherShape ? 1 : 0))].find("reads as its default"),
+                      std::string::npos)
+                << c.what;
+        auto aside = AsideFiles();
+        ASSERT_EQ(aside.size(), 1u) << c.what;
+        EXPECT_EQ(ReadAll(aside[0]), original) << c.what << ": kept byte for byte";
+
+        log.warnings.clear();
+        SettingsStore s(path);
+        EXPECT_TRUE(log.warnings.empty()) << c.what << ": the repaired file opens cleanly";
+        EXPECT_EQ(s.GetInt("coins"), 5) << c.what;
+        EXPECT_EQ(s.GetString("name"), "Ann") << c.what;
+        s.SetInt("coins", 6);
+        s.Flush();
+        EXPECT_EQ(AsideFiles().size(), 1u) << c.what;
+    }
+}
+
+// The last flush runs from the store's destructor at exit; when it fails its warning must still
+// reach the log rather than a logger torn down before it.
+TEST_F(Store, FailedFinalFlushAtExitIsLoggedAndExitsCleanly) {
+    for (bool closedByHand : {false, true}) {
+        EXPECT_EXIT(
+            {
+                SettingsStore::Open(path);
+                SettingsStore::Instance().SetInt("coins", 10);
+                SettingsStore::Instance().Flush();
+                SettingsStore::Instance().SetInt("coins", 11);
+                // Another program holds the write lock: the final flush times out.
+                sqlite3* other = nullptr;
+                sqlite3_open(path.c_str(), &other);
+                sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+                if (closedByHand) SettingsStore::Close();
+                std::exit(0);
+            },
+            ::testing::ExitedWithCode(0), "could not be written")
+            << (closedByHand ? "closed" : "static destruction");
+        EXPECT_EQ(SettingsStore(path).GetInt("coins"), 10);
+    }
 }

@@ -1,3 +1,4 @@
+#include <climits>
 #include <set>
 
 #include "TestProfile.h"
@@ -272,4 +273,49 @@ TEST_F(PlayerControllerTest, FinishRaisesTheClassWideEvent) {
     sub->Dispose();
     p->Finish();
     EXPECT_EQ(finished, 1);
+}
+
+TEST_F(PlayerControllerTest, AmountsSaturateInsteadOfWrapping) {
+    store->SetInt("coins", INT_MAX - 10);
+    store->SetInt("diamonds", INT_MAX);
+    store->SetInt("fuel_amount", INT_MAX);
+    store->SetInt("repair_amount", 2);
+    auto p = Make();
+    p->AddCoins(100);
+    EXPECT_EQ(p->Coins().Value(), INT_MAX);
+    p->AddCoins(INT_MIN);
+    EXPECT_EQ(p->Coins().Value(), 0) << "never below zero";
+    p->AddDiamonds(INT_MAX);
+    EXPECT_EQ(p->Diamonds().Value(), INT_MAX);
+    p->AddFuel(1);
+    EXPECT_EQ(p->FuelAmount().Value(), INT_MAX);
+    p->AddRepair(INT_MIN);
+    EXPECT_EQ(p->RepairAmount().Value(), 0);
+    p->AddKeys(INT_MAX);
+    EXPECT_EQ(p->Keys().Value(), 3);
+    p->SetLevel(INT_MAX);
+    p->SaveResources();
+    PlayerStorage back(*store);
+    EXPECT_EQ(back.GetCoins(), 0);
+    EXPECT_EQ(back.GetDiamonds(), INT_MAX);
+    EXPECT_EQ(back.GetLevel(), INT_MAX);
+}
+
+TEST_F(PlayerControllerTest, DamagedBoostsCannotMakePricesNegativeOrFree) {
+    // Below 0 the multiplier would fall under 1 and prices turn negative; far above the maximum the
+    // float price leaves the int range. Both read clamped, so prices stay those of a legal profile.
+    const std::pair<float, int> speeds[] = {{-1.f, 2500}, {-1e30f, 2500}, {1e30f, 127500}, {0.2f, 127500}};
+    for (auto [stored, price] : speeds) {
+        store->SetFloat("boost_speed", stored);
+        auto p = Make();
+        EXPECT_EQ(p->SpeedPrice().Value(), price) << stored;
+        EXPECT_GE(p->GetBoostSpeed(), 1.f) << stored;
+        EXPECT_LE(p->GetBoostSpeed(), 1.2f) << stored;
+    }
+    store->SetFloat("boost_acceleration", -3.f);
+    store->SetFloat("boost_bonus_coins", 1e9f);
+    auto p = Make();
+    EXPECT_EQ(p->AccelerationPrice().Value(), 1500);
+    EXPECT_GT(p->CoinBonusPrice().Value(), 0);
+    EXPECT_EQ(p->GetBoostCoins(), 5.f);
 }

@@ -208,14 +208,72 @@ TEST_F(PlayerStorageTest, NumbersUnderStringKeysAreDamageToo) {
 
 TEST_F(PlayerStorageTest, ExtremeButValidNumbersAreNotDamage) {
     PlayerStorage s(*store);
-    store->SetInt("coins", INT_MIN);
+    store->SetInt("coins", 0);
     store->SetInt("diamonds", INT_MAX);
-    store->SetFloat("boost_speed", -FLT_MAX);
+    store->SetInt("level", INT_MAX);
+    store->SetInt("keys", 3);
+    store->SetFloat("boost_speed", 0.2f);
+    store->SetFloat("boost_acceleration", 2.5f);
+    store->SetFloat("boost_bonus_coins", 4.f);
     LogCapture log;
-    EXPECT_EQ(s.GetCoins(), INT_MIN);
+    EXPECT_EQ(s.GetCoins(), 0);
     EXPECT_EQ(s.GetDiamonds(), INT_MAX);
-    EXPECT_EQ(s.GetBoostSpeed(), -FLT_MAX);
+    EXPECT_EQ(s.GetLevel(), INT_MAX);
+    EXPECT_EQ(s.GetKeys(), 3);
+    EXPECT_EQ(s.GetBoostSpeed(), 0.2f);
+    EXPECT_EQ(s.GetBoostAcceleration(), 2.5f);
+    EXPECT_EQ(s.GetBoostCoins(), 4.f);
     EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0);
+}
+
+TEST_F(PlayerStorageTest, NumbersOutsideTheGamesRangeAreClampedWithOneWarningEach) {
+    struct Case {
+        const char* key;
+        double stored;  // written as an int or a float by the key's type
+        bool isFloat;
+        double read;
+    };
+    const Case cases[] = {
+        {"coins", -5, false, 0},
+        {"coins", INT_MIN, false, 0},
+        {"diamonds", -1, false, 0},
+        {"keys", -2, false, 0},
+        {"keys", 4, false, 3},
+        {"keys", INT_MAX, false, 3},
+        {"level", -5, false, 0},
+        {"fuel_amount", -1, false, 0},
+        {"repair_amount", -100, false, 0},
+        {"boost_speed", -0.004, true, 0},
+        {"boost_speed", -FLT_MAX, true, 0},
+        {"boost_speed", 1e30, true, 0.2f},
+        {"boost_bonus_coins", -1, true, 0},
+        {"boost_bonus_coins", 400, true, 4},
+        {"boost_acceleration", -0.125, true, 0},
+        {"boost_acceleration", 2.625, true, 2.5},
+    };
+    PlayerStorage s(*store);
+    for (const auto& c : cases) {
+        store->DeleteAll();
+        if (c.isFloat)
+            store->SetFloat(c.key, (float)c.stored);
+        else
+            store->SetInt(c.key, (int)c.stored);
+        LogCapture log;
+        double got = 0;
+        const std::string k = c.key;
+        if (k == "coins") got = s.GetCoins();
+        if (k == "diamonds") got = s.GetDiamonds();
+        if (k == "keys") got = s.GetKeys();
+        if (k == "level") got = s.GetLevel();
+        if (k == "fuel_amount") got = s.GetFuelAmount();
+        if (k == "repair_amount") got = s.GetRepairAmount();
+        if (k == "boost_speed") got = s.GetBoostSpeed();
+        if (k == "boost_bonus_coins") got = s.GetBoostCoins();
+        if (k == "boost_acceleration") got = s.GetBoostAcceleration();
+        EXPECT_EQ(got, (double)(c.isFloat ? (float)c.read : c.read)) << c.key << " = " << c.stored;
+        EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1) << c.key << " = " << c.stored;
+        EXPECT_TRUE(log.Has(std::string("\"") + c.key + "\"")) << c.key;
+    }
 }
 
 TEST_F(PlayerStorageTest, SavedProfileSurvivesReopeningTheStore) {

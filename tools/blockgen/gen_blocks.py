@@ -23,6 +23,11 @@ RAIL_X = 7.2
 TURN = 22.5         # degrees per turning block
 OFFSET = 8.0        # sideways shift of an offset block
 CLIMB = 10.0        # height change of an up/down block
+# Flyable cross-sections (half-width, half-height) the move target is kept inside.
+OPEN = (10.0, 5.5)      # open track: inside the rails, clear of the road
+TUNNEL = (5.0, 5.0)     # inside the octagonal bore (inner radius 8.5) with room for the rider
+WALLS = (3.5, 5.5)      # between the two side walls (inner faces at 5)
+START = (14.0, 8.0)     # the launch pad holds the whole grid
 
 
 def r3(v):
@@ -136,13 +141,14 @@ def waypoints(path, ts=(1 / 6, 0.5, 5 / 6)):
     return out
 
 
-def plain(type_name, path, segments=1, content=None, extra_pieces=None, ts=(1 / 6, 0.5, 5 / 6)):
+def plain(type_name, path, segments=1, content=None, extra_pieces=None, ts=(1 / 6, 0.5, 5 / 6), corridor=OPEN):
     end_p, (_, end_yaw) = path.at(1.0)
     return {
         "type": type_name,
         "begin": pose((0, 0, 0)),
         "end": pose(end_p, (0, end_yaw, 0)),
         "waypoints": waypoints(path, ts),
+        "corridor": {"halfWidth": corridor[0], "halfHeight": corridor[1]},
         "pieces": track_pieces(path, segments) + [pylon(path)] + (extra_pieces or []),
         "content": content or [],
     }
@@ -285,19 +291,19 @@ def singles():
     b["BlockStraight_LeftPipe_X_1"] = plain("BlockStraight_LeftPipe_X_1", s, content=[side_pipe(-1)])
     b["BlockStraight_RightPipe_X_1"] = plain("BlockStraight_RightPipe_X_1", s, content=[side_pipe(1)])
     b["BlockStraight_FullPipe_X_1"] = plain("BlockStraight_FullPipe_X_1", s, content=[full_pipe()])
-    b["BlockStraight_Walls_X_1"] = plain("BlockStraight_Walls_X_1", s, content=[walls()])
-    b["BlockStraight_Tunnel_X_1"] = plain("BlockStraight_Tunnel_X_1", s, content=[tunnel(0.0, L)])
+    b["BlockStraight_Walls_X_1"] = plain("BlockStraight_Walls_X_1", s, content=[walls()], corridor=WALLS)
+    b["BlockStraight_Tunnel_X_1"] = plain("BlockStraight_Tunnel_X_1", s, content=[tunnel(0.0, L)], corridor=TUNNEL)
     b["BlockStraight_Tunnel_Enter_X_1"] = plain("BlockStraight_Tunnel_Enter_X_1", s,
-                                                content=[tunnel(20.0, L, mouth_at=20.0)])
+                                                content=[tunnel(20.0, L, mouth_at=20.0)], corridor=TUNNEL)
     b["BlockStraight_Tunnel_Exit_X_1"] = plain("BlockStraight_Tunnel_Exit_X_1", s,
-                                               content=[tunnel(0.0, 30.0, mouth_at=30.0)])
+                                               content=[tunnel(0.0, 30.0, mouth_at=30.0)], corridor=TUNNEL)
     return b
 
 
 def special_start():
     length = 80.0
     path = straight_path(length)
-    d = plain("SpecialStart", path, ts=(50 / length, 65 / length))
+    d = plain("SpecialStart", path, ts=(50 / length, 65 / length), corridor=START)
     # A wide launch pad under the grid and a gate over the first waypoint.
     d["pieces"] += [
         box((0, ROAD_Y - 0.2, 30.0), (26.0, 0.8, 50.0), "platform", name="LaunchPad"),

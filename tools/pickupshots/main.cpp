@@ -27,7 +27,7 @@
 #include "game/pickups/RacerFinish.h"
 #include "game/pickups/RiderPlayer.h"
 #include "game/progression/PlayerController.h"
-#include "game/race/AutoplayPolicy.h"
+#include "game/flow/AutoplayPolicy.h"
 #include "game/race/RacerController.h"
 #include "game/race/RacerPresenter.h"
 #include "game/race/RiderSystem.h"

@@ -1,8 +1,8 @@
-#include "game/race/FinishLine.h"
+#include "game/pickups/FinishLine.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
-#include "game/flow/WorldController.h"
+#include "game/race/RaceContext.h"
 #include "game/pickups/RacerFinish.h"
 #include "game/progression/PlayerController.h"
 #include "game/race/RacerController.h"
@@ -24,10 +24,10 @@ void FinishLine::Update() {
         for (int& f : _finishFrames) f = -1;
         _initialized = true;
     }
-    if (!worldController) return;
+    if (!race) return;
     Vector3 p = transform()->position();
     Vector3 f = transform()->forward();
-    for (RacerPresenter* r : worldController->RacerController()->GetAllRacers()) {
+    for (RacerPresenter* r : race->Racers()->GetAllRacers()) {
         WaypointsMover* mover = r->Agent()->WaypointsMover();
         int id = r->System()->GetId();
         if (!mover->IsFinish() && !detectCrossing) {
@@ -40,7 +40,7 @@ void FinishLine::Update() {
             Vector3 d = r->System()->Rider()->position() - p;
             if (Vec3::Dot(d, f) < 0.f || Vec3::Magnitude(d) > radius) continue;
             mover->Finished();
-            if (r->IsPlayer()) worldController->PlayerController()->Finish();
+            if (r->IsPlayer()) if (PlayerController* pc = race->Player()) pc->Finish();
         }
         if (id >= 0 && id < 64 && _finishFrames[id] < 0) _finishFrames[id] = Time::FrameCount();
         if (r->IsPlayer()) _playerFinished = true;

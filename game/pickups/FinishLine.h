@@ -8,12 +8,12 @@
 
 namespace skylane {
 
-class WorldController;
+class IRaceContext;
 
 class FinishLine : public engine::Component {
 public:
     float radius = 30.f;  // units around the finish point that count as through the gate
-    WorldController* worldController = nullptr;
+    IRaceContext* race = nullptr;
     bool detectCrossing = true;  // false when the track's finish trigger does the finishing
 
     void Update() override;
