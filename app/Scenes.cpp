@@ -8,11 +8,12 @@
 #include "engine/platform/SettingsStore.h"
 #include "game/flow/GameplayScene.h"
 #include "game/progression/PlayerStorage.h"
+#include "game/screens/ServiceLayouts.h"
 
 namespace app {
 
 void RegisterScenes(const Options& o) {
-    engine::SceneManager::Register("Boot", [] { engine::GameObject::Create("Boot"); });
+    engine::SceneManager::Register("Boot", [lang = o.lang] { skylane::ServiceLayouts::BuildBootScene(lang.c_str()); });
     engine::SceneManager::Register("DemoRender", [] { BuildRenderDemo(); });
     skylane::GameplaySceneOptions scene;
     scene.autoplay = o.autoplay;
@@ -32,8 +33,9 @@ std::string StartScene(const Options& o) {
     if (o.demoScene == "render") return "DemoRender";
     if (o.demoScene == "track") return "DemoTrack";
     if (o.demoScene == "ui") return "DemoUi";
-    // The boot scene comes with the platform services; until then the race opens directly.
-    return "Gameplay";
+    // Batch races go straight to the race; a player starts at the boot screen.
+    if (o.races > 0) return "Gameplay";
+    return "Boot";
 }
 
 }  // namespace app

@@ -33,7 +33,12 @@
 #include "game/race/WaypointsAgent.h"
 #include "game/screens/GameplayScreen.h"
 #include "game/screens/LevelFinishScreen.h"
+#include "game/screens/ConsumablePopup.h"
+#include "game/screens/ConsumableResource.h"
 #include "game/screens/MenuScreen.h"
+#include "game/screens/ServiceLayouts.h"
+#include "game/services/SdkAdvertising.h"
+#include "game/services/ToastMgr.h"
 #include "game/screens/ScreenLayouts.h"
 #include "game/screens/ChestBonusGame.h"
 #include "game/screens/ChestIntroduction.h"
@@ -182,6 +187,12 @@ void BuildGameplayScene(const GameplaySceneOptions& options) {
     ui->levelFinishScreen->diamondCounter = ui->gameplayScreen->diamondsIcon;
     ui->levelFinishScreen->coinsCounterTarget = ui->gameplayScreen->coinsIcon;
     ui->treasureScreen = ScreenLayouts::TreasureScreenTemplate();
+    // The run's panels come from the boot scene; a race started directly makes them here.
+    if (!ToastMgr::HasInstance()) ServiceLayouts::BuildPersistentPanels(nullptr);
+    ConsumablePopup* popup = ServiceLayouts::BuildConsumablePopup(uiGo->transform());
+    popup->advertising = &SdkAdvertising::Shared();
+    for (ConsumableResource* stock : {ui->menuScreen->fuelConsumable, ui->menuScreen->repairConsumable})
+        if (stock) stock->_popup = popup;
 
     GameObject* worldGo = GameObject::Create("World");
     auto* builder = worldGo->AddComponent<WorldBuilder>();

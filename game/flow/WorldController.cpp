@@ -28,6 +28,12 @@
 #include "game/pickups/RiderCollision.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
+#include "game/services/AppTool.h"
+#include "game/services/FirebaseTool.h"
+#include "game/services/SdkAdvertising.h"
+#include "game/services/ToastMgr.h"
+#include "game/localization/Localization.h"
+#include "game/screens/ConsumableResource.h"
 
 namespace skylane {
 using namespace engine;
@@ -46,6 +52,7 @@ WorldController::WorldController()
 WorldController::~WorldController() {
     // The state machine goes first: its states reach every other controller when they exit.
     _gameplayController.reset();
+    AppTool::ForgetPlayerController(_playerController.get());
 }
 
 void WorldController::Initialize(skylane::World* world) {
@@ -66,6 +73,9 @@ void WorldController::Initialize(skylane::World* world) {
         }
         treasure->SetWorld(_screenLink);
         treasure->SetCompleteAction(std::move(complete));
+    };
+    flow.LogBonusCurrencyEarned = [this](const std::string& currency, int amount) {
+        FirebaseTool::Instance()->LogBonusCurrencyEarned(this, currency, amount);
     };
     flow.subscribeRaceEvents = [](skylane::LevelController& level) { return RaceEvents::JoinLevel(level); };
     RaceEvents::ResetCounters();
@@ -102,6 +112,8 @@ void WorldController::Initialize(skylane::World* world) {
     }
     link.subscribeRaceEvents = [](skylane::PlayerController& pc) { return RaceEvents::JoinPlayer(pc); };
     _playerController->Initialize(world->PlayerStorage(), world->ShopCollection(), std::move(link));
+    // Reward-countdown grants go to this race's player (and any held between scenes land now).
+    AppTool::SetPlayerController(_playerController.get());
     _botController->Initialize(_racerController.get());
     for (RacerPresenter* racer : _racerController->GetAllRacers())
         if (auto* ai = racer->Agent()->GetComponent<AIInput>()) ai->Initialize(racer->System());
@@ -114,8 +126,12 @@ void WorldController::Initialize(skylane::World* world) {
     _uiController->Initialize(ui, ui->GameplayScreen(), ui->LevelFinishScreen(), ui->SplashScreen(), ui->MenuScreen());
     _chestController->Initialize(world->ShopCollection(), _playerController.get());
     _gameplayController->Start(std::make_unique<StartLoop>(this));
-    // The review request: the review service here shows nothing and reports success at once.
-    if (!_playerController->HasReview()) _playerController->SetReview(true);
+    if (!_playerController->HasReview()) {
+        FirebaseTool::Instance()->LaunchReview([] {}, [this] {
+            _playerController->SetReview(true);
+            FirebaseTool::Instance()->LogReview(_levelController.get(), _playerController.get());
+        });
+    }
 }
 
 void WorldController::BuildScreenLink(RacerPresenter* player, UIContainer* ui) {
@@ -123,13 +139,15 @@ void WorldController::BuildScreenLink(RacerPresenter* player, UIContainer* ui) {
     link.player = _playerController.get();
     link.level = _levelController.get();
     link.chests = _chestController.get();
-    link.ads = ScreenAds::Current();
+    link.ads = ScreenLink::AdvertisingOverride() ? ScreenLink::AdvertisingOverride() : &SdkAdvertising::Shared();
     link.readyToStart = [this] { ReadyToStart(); };
     link.goToShop = [] {
         if (SceneManager::Has("Shop"))
             SceneManager::LoadScene("Shop");
-        else
+        else {
             Log::Warning("Scenes/Shop: the shop scene is not in this build");
+            ToastMgr::Instance()->Show(Localization::GetString("Toast.ShopSoon"));
+        }
     };
     link.subscribeTricks = [](std::function<void()> onTrick) {
         return RiderCollision::OnTrickCollided.Subscribe([onTrick](const rx::Unit&) { onTrick(); });
@@ -138,6 +156,12 @@ void WorldController::BuildScreenLink(RacerPresenter* player, UIContainer* ui) {
         Weak<WaypointsAgent> agent(player->Agent());
         link.speedCap = [agent] { return agent ? agent->MaxSpeedMulty() + WaypointsAgent::PlayerIdleSpeed : 0.5f; };
     }
+    link.toast = [](const std::string& text) { ToastMgr::Instance()->Show(text); };
+    MenuScreen* menu = ui->MenuScreen();
+    link.openConsumables = [menu](ResourceType type) {
+        ConsumableResource* stock = type == ResourceType::Fuel ? menu->fuelConsumable : menu->repairConsumable;
+        if (stock) stock->OnClick();
+    };
     GameplayScreen* hud = ui->GameplayScreen();
     link.currencyTarget = [hud](ResourceType type) { return hud->GetCurrencyTransform(type); };
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -10,7 +11,6 @@
 #include "engine/platform/SettingsStore.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/Graphic.h"
-#include "game/level/ContentJson.h"
 #include "game/localization/LocalizedText.h"
 
 namespace skylane {
@@ -49,7 +49,10 @@ void Erase(std::vector<T*>& list, T* item) {
 }
 }  // namespace
 
-std::string Localization::ResourcePath() { return content::Path("localization/Localization.csv"); }
+std::string Localization::ResourcePath() {
+    const char* root = std::getenv("SKYLANE_CONTENT_DIR");
+    return std::string(root && *root ? root : SKYLANE_SOURCE_DIR "/content") + "/localization/Localization.csv";
+}
 
 void Localization::SetResourceText(std::optional<std::string> text) { ResourceOverride() = std::move(text); }
 

@@ -9,6 +9,7 @@
 #include "game/audio/BackGroundSongManager.h"
 #include "game/audio/RaceAudio.h"
 #include "game/flow/World.h"
+#include "game/services/EventManager.h"
 
 using namespace skylane;
 using engine::FrameLoop;
@@ -69,9 +70,14 @@ TEST_F(RaceMusic, FollowsTheSoundSwitchAtStartAndOnChange) {
         ASSERT_NE(manager, nullptr);
         FrameLoop::Step(1, 1.f / 60.f);  // Start
         EXPECT_EQ(music->mute(), stored != 100);
-        manager->OnSoundSwitched(false);
+        auto& bus = EventManager::Instance();
+        bus.DispatchClientEvent(ClientEventType::CloseSound);
         EXPECT_TRUE(music->mute());
-        manager->OnSoundSwitched(true);
+        bus.DispatchClientEvent(ClientEventType::OpenSound);
         EXPECT_FALSE(music->mute());
+        engine::Runtime::Destroy(music->gameObject());
+        FrameLoop::Step(1, 1.f / 60.f);
+        EXPECT_EQ(bus.ListenerCount(ClientEventType::OpenSound), 0);  // left the bus with its object
+        EXPECT_EQ(bus.ListenerCount(ClientEventType::CloseSound), 0);
     }
 }

@@ -8,14 +8,15 @@
 
 namespace testads {
 
-class FakeAds : public skylane::ScreenAds {
+class FakeAds : public skylane::IAdvertising {
 public:
+    using Result = std::function<void(const std::string&)>;
     std::vector<Result> pending;
     int rewards = 0, hidden = 0, banners = 0, inters = 0, inters2 = 0, bigNatives = 0;
 
-    FakeAds() { skylane::ScreenAds::SetCurrent(this); }
+    FakeAds() { skylane::ScreenLink::SetAdvertisingOverride(this); }
     ~FakeAds() override {
-        if (skylane::ScreenAds::Current() == this) skylane::ScreenAds::SetCurrent(nullptr);
+        if (skylane::ScreenLink::AdvertisingOverride() == this) skylane::ScreenLink::SetAdvertisingOverride(nullptr);
     }
     void ShowReward(Result onResult) override {
         ++rewards;

@@ -1,0 +1,83 @@
+#include "game/services/UiCanvas_Setting.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/platform/Browser.h"
+#include "engine/platform/SettingsStore.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Selectable.h"
+#include "game/services/AppTool.h"
+#include "game/services/EventManager.h"
+#include "game/services/SDKManager.h"
+#include "game/services/Version.h"
+
+namespace skylane {
+using namespace engine;
+
+void UiCanvas_Setting::Awake() {
+    EventManager::Instance().RegisterClientEventListener(ClientEventType::OpenSettingPanel, this);
+    _close = BtnClose;
+    if (BtnClose) BtnClose->onClick.AddListener([this] { OnClickClose(); });
+    if (BtnToggleSound) BtnToggleSound->onClick.AddListener([this] { OnClickToggleSound(); });
+    if (BtnToggleVertial) BtnToggleVertial->onClick.AddListener([this] { OnClickToggleVertial(); });
+    if (BtnMoreGames) BtnMoreGames->onClick.AddListener([this] { OnClickMoreGames(); });
+    if (auto* group = GetComponent<CanvasGroup>()) group->alpha = 1.f;
+    Runtime::DontDestroyOnLoad(gameObject());
+    gameObject()->SetActive(false);
+}
+
+void UiCanvas_Setting::OnDestroy() {
+    if (Button* close = _close.get()) close->onClick.RemoveAllListeners();
+    EventManager::Instance().UnRegisterClientEventListener(ClientEventType::OpenSettingPanel, this);
+}
+
+void UiCanvas_Setting::OnClientEventHandler(ClientEventType type, const ClientEventParams&) {
+    if (type == ClientEventType::OpenSettingPanel) show();
+}
+
+void UiCanvas_Setting::show() {
+    gameObject()->SetActive(true);
+    Log::Info("show");
+    ShowSound();
+    ShowVertial();
+}
+
+void UiCanvas_Setting::ShowSound() {
+    if (ObjSoundSign) ObjSoundSign->SetActive(AppTool::IsOpenSound());
+}
+
+void UiCanvas_Setting::ShowVertial() {
+    if (ObjVertialSign) ObjVertialSign->SetActive(AppTool::IsOpenVertial());
+}
+
+void UiCanvas_Setting::OnClickToggleSound() {
+    if (AppTool::IsOpenSound()) {
+        AppTool::SetSound(false);
+        ShowSound();
+        EventManager::Instance().DispatchClientEvent(ClientEventType::CloseSound);
+    } else {
+        AppTool::SetSound(true);
+        ShowSound();
+        EventManager::Instance().DispatchClientEvent(ClientEventType::OpenSound);
+    }
+}
+
+void UiCanvas_Setting::OnClickToggleVertial() {
+    AppTool::SetVertial(!AppTool::IsOpenVertial());
+    ShowVertial();
+}
+
+std::string UiCanvas_Setting::MoreGamesUrl() const {
+    return SettingsStore::Instance().GetString(MoreGamesKey, defaultMoreGamesUrl);
+}
+
+void UiCanvas_Setting::OnClickMoreGames() { Browser::OpenUrl(MoreGamesUrl()); }
+
+void UiCanvas_Setting::OnClickClose() { gameObject()->SetActive(false); }
+
+void GamePanel::OnEnable() {
+    if (Version::IsDouYin()) SDKManager::Instance()->ShowBanner("0");
+}
+
+}  // namespace skylane

@@ -1,0 +1,55 @@
+#pragma once
+// The settings panel: sound and vibration switches with a mark each while on, and the button that
+// opens the cross-promotion page. Opened by OpenSettingPanel on the bus; made in the boot scene, it
+// survives scene loads.
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "game/services/IClientEventListener.h"
+
+namespace engine {
+class Button;
+class GameObject;
+}  // namespace engine
+
+namespace skylane {
+
+class UiCanvas_Setting : public engine::Component, public IClientEventListener {
+public:
+    // Settings-store key of the cross-promotion address, and the address used when it is absent.
+    static constexpr const char* MoreGamesKey = "moreGamesUrl";
+    engine::Button* BtnClose = nullptr;
+    engine::Button* BtnToggleSound = nullptr;
+    engine::Button* BtnToggleVertial = nullptr;
+    engine::Button* BtnMoreGames = nullptr;
+    engine::GameObject* ObjSoundSign = nullptr;
+    engine::GameObject* ObjVertialSign = nullptr;
+    std::string defaultMoreGamesUrl;
+
+    void Awake() override;
+    void OnDestroy() override;
+    bool WantsUpdates() const override { return false; }
+    void show();
+    void ShowSound();
+    void ShowVertial();
+    void OnClickToggleSound();
+    void OnClickToggleVertial();
+    void OnClickMoreGames();
+    void OnClickClose();
+    void OnClientEventHandler(ClientEventType type, const ClientEventParams& param) override;
+    // The address the cross-promotion button opens (the setting, else the default).
+    std::string MoreGamesUrl() const;
+
+private:
+    engine::Weak<engine::Button> _close;
+};
+
+// The game panel: shown over the race, it asks for a banner on the channels that want one there.
+class GamePanel : public engine::Component {
+public:
+    bool WantsUpdates() const override { return false; }
+    void OnEnable() override;
+};
+
+}  // namespace skylane

@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/SceneManager.h"
+#include "engine/loop/FrameLoop.h"
+#include "engine/platform/Browser.h"
+#include "engine/platform/Network.h"
+#include "engine/platform/SettingsStore.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
+#include "game/localization/Localization.h"
+#include "game/screens/ServiceLayouts.h"
+#include "game/services/AdOverlays.h"
+#include "game/services/AppTool.h"
+#include "game/services/EventManager.h"
+#include "game/services/FirstIn.h"
+#include "game/services/PylonSDKInterface.h"
+#include "game/services/SDKInterfaceDefault.h"
+#include "game/services/SdkAdvertising.h"
+#include "game/services/UiCanvas_Setting.h"
+
+namespace bootscenetest {
+
+using namespace engine;
+using namespace skylane;
+
+// Hears what the panels send on the bus.
+struct Recorder : IClientEventListener {
+    std::vector<ClientEventType> heard;
+    void OnClientEventHandler(ClientEventType type, const ClientEventParams&) override { heard.push_back(type); }
+};
+
+// Hidden panels too (GameObject::Find sees active objects only).
+template <typename T>
+T* Find(const char* name) {
+    for (const auto& g : Runtime::Objects())
+        if (g && g->name == name && !g->IsDestroyRequested())
+            if (T* t = g->GetComponent<T>()) return t;
+    return nullptr;
+}
+
+class BootScene : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FrameLoop::ResetWorld();
+        Runtime::SetRethrow(true);
+        SettingsStore::Instance().DeleteAll();
+        AppTool::IsFirstIntoGame = true;
+        AppTool::ADTime = 0;
+        Network::SetOverrideForTests(true);
+        PylonSDKInterface::SetInstance(std::make_unique<SDKInterfaceDefault>(false));
+        SceneManager::Register("Gameplay", [this] { ++gameLoads; });
+    }
+    void TearDown() override {
+        FrameLoop::ResetWorld();
+        Runtime::SetRethrow(false);
+        Network::SetOverrideForTests(std::nullopt);
+        Browser::SetOpenerForTests(nullptr);
+        AppTool::IsFirstIntoGame = true;
+        SettingsStore::Instance().DeleteAll();
+    }
+    static void Seconds(float s) { FrameLoop::Step((int)(s * 60.f + 0.5f), 1.f / 60.f); }
+    int gameLoads = 0;
+};
+
+TEST_F(BootScene, TheFirstStartShowsTheTipLoadsAfterTwoSecondsAndAsksForABannerAtFive) {
+    FirstIn* boot = ServiceLayouts::BuildBootScene("en");
+    GameObject* tip = boot->ObjTip;
+    Seconds(1.f);
+    EXPECT_TRUE(tip->activeInHierarchy());
+    EXPECT_EQ(gameLoads, 0);
+    EXPECT_EQ(AppTool::ADTime, 0);
+    EXPECT_EQ(Localization::CurrentLanguage(), "en");
+    Seconds(1.1f);
+    EXPECT_EQ(gameLoads, 1);
+    EXPECT_FALSE(AppTool::IsFirstIntoGame);
+    EXPECT_GE(AppTool::ADTime, 119);
+    // The boot object and the run's panels survive the load; the boot screen does not.
+    EXPECT_EQ(Find<FirstIn>("FirstIn"), boot);
+    EXPECT_EQ(Find<Component>("BootScreen"), nullptr);
+    auto* banner = Find<UiCanvas_Banner>("UiCanvas_Banner");
+    ASSERT_NE(banner, nullptr);
+    EXPECT_FALSE(banner->IsShown());
+    Seconds(2.8f);
+    EXPECT_FALSE(banner->IsShown());
+    Seconds(0.3f);
+    EXPECT_TRUE(banner->IsShown());
+    ASSERT_NE(banner->BtnClose, nullptr);
+    banner->BtnClose->onClick.Invoke();
+    EXPECT_FALSE(banner->IsShown());
+}
+
+TEST_F(BootScene, StopShowBannerCancelsTheBannerAndALaterPassSkipsTheWait) {
+    FirstIn* boot = ServiceLayouts::BuildBootScene(nullptr);
+    Seconds(1.f);
+    EventManager::Instance().DispatchClientEvent(ClientEventType::StopShowBanner);
+    Seconds(6.f);
+    EXPECT_FALSE(Find<UiCanvas_Banner>("UiCanvas_Banner")->IsShown());
+    EXPECT_EQ(gameLoads, 1);
+    Runtime::Destroy(boot->gameObject());
+    Seconds(0.1f);
+    // Through the boot scene again: no tip, no wait.
+    FirstIn* again = ServiceLayouts::BuildBootScene(nullptr);
+    GameObject* tip = again->ObjTip;
+    Seconds(0.05f);
+    EXPECT_EQ(gameLoads, 2);
+    (void)tip;
+}
+
+TEST_F(BootScene, TheRewardOverlayGrantsOnceWhenClosedAfterItsCountdown) {
+    ServiceLayouts::BuildPersistentPanels(nullptr);
+    Seconds(0.1f);
+    auto* reward = Find<UiCanvas_RewardVideo>("UiCanvas_RewardVideo");
+    ASSERT_NE(reward, nullptr);
+    EXPECT_FALSE(reward->IsShown());
+    std::vector<std::string> results;
+    SdkAdvertising::Shared().ShowReward([&](const std::string& r) { results.push_back(r); });
+    EXPECT_TRUE(reward->IsShown());
+    ASSERT_NE(reward->BtnClose, nullptr);
+    EXPECT_FALSE(reward->BtnClose->gameObject()->activeSelf());  // the countdown runs first
+    ASSERT_NE(reward->countdownText, nullptr);
+    Seconds(0.5f);
+    EXPECT_NE(reward->countdownText->text.find("5"), std::string::npos);
+    Seconds(4.6f);
+    EXPECT_TRUE(reward->BtnClose->gameObject()->activeSelf());
+    reward->BtnClose->onClick.Invoke();
+    reward->BtnClose->onClick.Invoke();
+    EXPECT_EQ(results, std::vector<std::string>{"1"});
+    EXPECT_FALSE(reward->IsShown());
+}
+
+TEST_F(BootScene, TheSettingsPanelSwitchesSoundAndVibrationAndOpensOnlyHttpsPages) {
+    ServiceLayouts::BuildPersistentPanels(nullptr);
+    Seconds(0.1f);
+    auto* panel = Find<UiCanvas_Setting>("UiCanvas_Setting");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->gameObject()->activeSelf());
+    Recorder rec;
+    auto& bus = EventManager::Instance();
+    bus.RegisterClientEventListener(ClientEventType::CloseSound, &rec);
+    bus.RegisterClientEventListener(ClientEventType::OpenSound, &rec);
+    bus.DispatchClientEvent(ClientEventType::OpenSettingPanel);
+    EXPECT_TRUE(panel->gameObject()->activeSelf());
+    EXPECT_TRUE(panel->ObjSoundSign->activeSelf());
+    EXPECT_TRUE(panel->ObjVertialSign->activeSelf());
+    panel->BtnToggleSound->onClick.Invoke();
+    EXPECT_EQ(SettingsStore::Instance().GetInt("sound", -1), 0);
+    EXPECT_FALSE(panel->ObjSoundSign->activeSelf());
+    panel->BtnToggleSound->onClick.Invoke();
+    EXPECT_EQ(SettingsStore::Instance().GetInt("sound", -1), 100);
+    EXPECT_EQ(rec.heard, (std::vector<ClientEventType>{ClientEventType::CloseSound, ClientEventType::OpenSound}));
+    panel->BtnToggleVertial->onClick.Invoke();
+    EXPECT_EQ(SettingsStore::Instance().GetInt("vertial", -1), 0);
+    EXPECT_FALSE(panel->ObjVertialSign->activeSelf());
+
+    std::vector<std::string> opened;
+    Browser::SetOpenerForTests([&](const std::string& u) {
+        opened.push_back(u);
+        return true;
+    });
+    panel->BtnMoreGames->onClick.Invoke();
+    SettingsStore::Instance().SetString(UiCanvas_Setting::MoreGamesKey, "https://example.org/games");
+    panel->BtnMoreGames->onClick.Invoke();
+    SettingsStore::Instance().SetString(UiCanvas_Setting::MoreGamesKey, "http://example.org/x; reboot");
+    panel->BtnMoreGames->onClick.Invoke();
+    EXPECT_EQ(opened, (std::vector<std::string>{panel->defaultMoreGamesUrl, "https://example.org/games"}));
+    panel->BtnClose->onClick.Invoke();
+    EXPECT_FALSE(panel->gameObject()->activeSelf());
+    bus.UnRegisterClientEventListener(ClientEventType::CloseSound, &rec);
+    bus.UnRegisterClientEventListener(ClientEventType::OpenSound, &rec);
+}
+
+}  // namespace bootscenetest
