@@ -245,7 +245,7 @@ void MenuScreen::Update() {
         // The hand presses the bar: down, hold, up.
         float t = Mathf::Repeat(_pulse, 1.6f);
         float dip = t < 0.4f ? t / 0.4f : (t < 1.1f ? 1.f : 1.f - (t - 1.1f) / 0.5f);
-        if (auto* rt = tutorialHand->GetComponent<RectTransform>()) rt->anchoredPosition.y = 160.f - 70.f * dip;
+        if (auto* rt = tutorialHand->GetComponent<RectTransform>()) rt->anchoredPosition.y = -20.f - 60.f * dip;
     }
     if (!_holding || _holdUsed) return;
     _heldSeconds += Time::UnscaledDeltaTime();

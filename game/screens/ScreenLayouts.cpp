@@ -100,7 +100,7 @@ UIAnimation Slide(RectTransform* rt, Vector2 offscreen, float showDuration = 0.5
 
 ConsumableResource* Consumable(Transform* parent, const char* name, ResourceType type, UiIcon icon, Color tint,
                                Vector2 pos) {
-    Vector2 size{330.f, 112.f};
+    Vector2 size{290.f, 112.f};
     Text* amount = K::Pill(parent, name, icon, tint, Centre, pos, size);
     GameObject* pill = amount->transform()->parent()->gameObject();
     auto* widget = pill->AddComponent<ConsumableResource>();
@@ -194,18 +194,17 @@ Template RingsTemplate() {
     };
 }
 
-// The tutorial hand: a fingertip pressing down, drawn from rounded shapes.
+// The tutorial hand: a fingertip pressing on the hold bar, drawn from rounded shapes.
 GameObject* TutorialHand(Transform* parent) {
-    auto* hand = K::Group(parent, "TutorialHand", Centre, {120.f, 160.f}, {200.f, 260.f});
+    auto* hand = K::Group(parent, "TutorialHand", Centre, {300.f, -60.f}, {200.f, 260.f});
     Color skin = Color::FromHex(0xFFE2C6), edge = Color(0.05f, 0.08f, 0.2f, 0.6f);
     Transform* h = hand->transform();
-    K::Panel(h, "Outline", Centre, {0.f, 0.f}, {72.f, 170.f}, edge, 36.f)->rectTransform()->anchoredPosition = {-30.f, 40.f};
+    K::Circle(h, "Tap", Centre, {-30.f, 120.f}, 90.f, Color(1.f, 1.f, 1.f, 0.4f));
+    K::Panel(h, "Outline", Centre, {-30.f, 40.f}, {72.f, 170.f}, edge, 36.f);
     K::Panel(h, "Finger", Centre, {-30.f, 40.f}, {60.f, 158.f}, skin, 30.f);
     K::Panel(h, "PalmOutline", Centre, {10.f, -60.f}, {150.f, 150.f}, edge, 56.f);
     K::Panel(h, "Palm", Centre, {10.f, -60.f}, {138.f, 138.f}, skin, 50.f);
     K::Panel(h, "Thumb", Centre, {-62.f, -40.f}, {48.f, 96.f}, skin, 24.f);
-    K::Circle(h, "Tap", Centre, {-30.f, 130.f}, 70.f, Color(1.f, 1.f, 1.f, 0.35f));
-    LocLabel(h, "Menu.TutorialHold", Centre, {60.f, 140.f}, {200.f, 70.f}, 50.f, Gold);
     return hand->gameObject();
 }
 
@@ -252,16 +251,15 @@ MenuScreen* ScreenLayouts::BuildMenuScreen(Transform* parent) {
     K::Icon(bonus->transform(), UiIcon::Star, Centre, {250.f, 0.f}, 150.f, Gold);
     LocLabel(bonus->transform(), "Menu.BonusLevel", Centre, {0.f, 0.f}, {420.f, 140.f}, 96.f, Gold)->effectDistance = 8.f;
 
-    // Shop and settings under the card.
-    auto* store = K::Group(root, "Store", Top, {-380.f, -560.f}, {220.f, 200.f});
-    Button* shopButton = K::BigButton(store->transform(), "ShopButton", "", Centre, {0.f, 20.f}, {170.f, 150.f}, Pink);
-    K::Icon(shopButton->transform(), UiIcon::Diamond, Centre, {0.f, 24.f}, 120.f, K::White);
-    LocLabel(store->transform(), "Menu.Shop", Bottom, {0.f, 0.f}, {220.f, 60.f}, 46.f);
-    auto* settings = K::Group(root, "Settings", Top, {380.f, -560.f}, {220.f, 200.f});
-    Button* settingsButton = K::BigButton(settings->transform(), "SettingsButton", "", Centre, {0.f, 20.f}, {170.f, 150.f},
+    // Shop and settings under the card, sliding in together.
+    auto* store = K::Group(root, "Store", Top, {0.f, -560.f}, {1000.f, 200.f});
+    Button* shopButton = K::BigButton(store->transform(), "ShopButton", "", Centre, {-380.f, 20.f}, {170.f, 150.f}, Pink);
+    K::Icon(shopButton->targetGraphic->transform(), UiIcon::Diamond, Centre, {0.f, 0.f}, 110.f, K::White);
+    LocLabel(store->transform(), "Menu.Shop", Centre, {-380.f, -80.f}, {220.f, 60.f}, 46.f);
+    Button* settingsButton = K::BigButton(store->transform(), "SettingsButton", "", Centre, {380.f, 20.f}, {170.f, 150.f},
                                           K::Navy);
-    K::Icon(settingsButton->transform(), UiIcon::Gear, Centre, {0.f, 24.f}, 110.f, K::White);
-    LocLabel(settings->transform(), "Menu.Settings", Bottom, {0.f, 0.f}, {220.f, 60.f}, 46.f);
+    K::Icon(settingsButton->targetGraphic->transform(), UiIcon::Gear, Centre, {0.f, 0.f}, 104.f, K::White);
+    LocLabel(store->transform(), "Menu.Settings", Centre, {380.f, -80.f}, {220.f, 60.f}, 46.f);
 
     // The three boosts.
     auto* boosters = K::Group(root, "Boosters", Bottom, {0.f, 960.f}, {1040.f, 420.f});
@@ -269,23 +267,23 @@ MenuScreen* ScreenLayouts::BuildMenuScreen(Transform* parent) {
     BoostItemPresenter* coin = BoostCard(boosters->transform(), "CoinBonusBoost", UiIcon::Coin, Gold, {0.f, 0.f});
     BoostItemPresenter* accel = BoostCard(boosters->transform(), "AccelerationBoost", UiIcon::Play, K::Repair, {345.f, 0.f});
 
-    // Fuel and repair stocks with the refill countdown.
-    auto* resources = K::Group(root, "Resources", Bottom, {0.f, 610.f}, {760.f, 190.f});
+    // Fuel and repair stocks with the refill countdown between them.
+    auto* resources = K::Group(root, "Resources", Bottom, {0.f, 600.f}, {760.f, 120.f});
     ConsumableResource* fuel =
-        Consumable(resources->transform(), "Fuel", ResourceType::Fuel, UiIcon::Fuel, K::Fuel, {-190.f, 30.f});
+        Consumable(resources->transform(), "Fuel", ResourceType::Fuel, UiIcon::Fuel, K::Fuel, {-220.f, 0.f});
     ConsumableResource* repair =
-        Consumable(resources->transform(), "Repair", ResourceType::Repair, UiIcon::Wrench, K::Repair, {190.f, 30.f});
-    Text* timer = K::Label(resources->transform(), "", Bottom, {0.f, 0.f}, {700.f, 56.f}, 40.f, Soft);
+        Consumable(resources->transform(), "Repair", ResourceType::Repair, UiIcon::Wrench, K::Repair, {220.f, 0.f});
+    Text* timer = K::Label(resources->transform(), "", Centre, {0.f, 0.f}, {140.f, 60.f}, 38.f, Soft);
 
-    // Hold to play: the whole screen takes the hold, the bar at the bottom says so.
+    // Hold to play: the whole screen takes the hold, the bar says so; it stays clear of the banner.
     auto* hold = K::Group(root, "HoldToPlay", Bottom, {0.f, 330.f}, {780.f, 180.f});
     K::Panel(hold->transform(), "Shadow", Centre, {0.f, -12.f}, {780.f, 180.f}, Color(0.f, 0.f, 0.f, 0.35f), 90.f);
     auto* face = K::Panel(hold->transform(), "Face", Centre, {0.f, 0.f}, {780.f, 180.f}, K::Play, 90.f);
     K::Panel(face->transform(), "Shine", Top, {0.f, -38.f}, {600.f, 46.f}, Color(1.f, 1.f, 1.f, 0.2f), 23.f);
     K::Circle(face->transform(), "IconBack", Left, {100.f, 0.f}, 130.f, Color(1.f, 1.f, 1.f, 0.22f));
     K::Icon(face->transform(), UiIcon::Play, Left, {106.f, 0.f}, 84.f, K::White);
-    LocLabel(face->transform(), "Menu.HoldToPlay", Centre, {50.f, 0.f}, {560.f, 180.f}, 84.f);
-    LocLabel(hold->transform(), "Menu.HoldHint", Centre, {0.f, -170.f}, {900.f, 70.f}, 44.f, Soft);
+    LocLabel(face->transform(), "Menu.HoldToPlay", Centre, {20.f, 0.f}, {500.f, 180.f}, 84.f);
+    LocLabel(hold->transform(), "Menu.HoldHint", Centre, {0.f, 140.f}, {900.f, 70.f}, 44.f, Soft);
     GameObject* hand = TutorialHand(hold->transform());
 
     auto* menu = go->AddComponent<MenuScreen>();
@@ -293,11 +291,10 @@ MenuScreen* ScreenLayouts::BuildMenuScreen(Transform* parent) {
     menu->ringsTemplate = RingsTemplate();
     menu->level = Slide(levelCard->rectTransform(), {0.f, 600.f}, 0.5f);
     menu->bonusLevelGroup = Slide(bonus->rectTransform(), {0.f, 600.f}, 0.5f);
-    menu->storeButton = Slide(store, {-500.f, 0.f}, 0.5f, 0.1f);
+    menu->storeButton = Slide(store, {0.f, 700.f}, 0.5f, 0.1f);
     menu->boosters = Slide(boosters, {0.f, -1400.f}, 0.6f, 0.15f);
     menu->resourcesGroup = Slide(resources, {0.f, -1100.f}, 0.6f, 0.2f);
     menu->holdToPlayGroup = Slide(hold, {0.f, -900.f}, 0.6f, 0.25f);
-    menu->tumblefortAds = Slide(settings, {500.f, 0.f}, 0.5f, 0.1f);
     menu->tutorialHand = hand;
     menu->levelText = levelText;
     menu->subLevels = marks;
@@ -356,12 +353,12 @@ GameplayScreen* ScreenLayouts::BuildGameplayScreen(Transform* parent) {
     bombLayout->columns = 3;
     auto* bombs = bombRow->gameObject()->AddComponent<ImageCounter>();
     bombs->item = [](Transform* p) {
-        Image* b = K::Icon(p, UiIcon::Bomb, Centre, {0.f, 0.f}, 80.f, K::White);
+        Image* b = K::Icon(p, UiIcon::Bomb, Centre, {0.f, 0.f}, 80.f, Color::FromHex(0xFF5A4A));
         return b->gameObject();
     };
 
     // Speed along the bottom, with the cap marker and the hint above it.
-    auto* speed = K::Group(root, "Speed", Bottom, {0.f, 130.f}, {860.f, 230.f});
+    auto* speed = K::Group(root, "Speed", Bottom, {0.f, 330.f}, {860.f, 230.f});
     Transform* sp = speed->transform();
     K::Panel(sp, "Back", Bottom, {0.f, 0.f}, {860.f, 110.f}, K::Shade, 55.f);
     K::Icon(sp, UiIcon::Arrow, Bottom, {-360.f, 55.f}, 70.f, K::Fuel);
@@ -385,7 +382,7 @@ GameplayScreen* ScreenLayouts::BuildGameplayScreen(Transform* parent) {
     markerImg->color = K::White;
     markerImg->raycastTarget = false;
     K::Icon(marker->transform(), UiIcon::Lock, Top, {0.f, 30.f}, 46.f, K::White);
-    auto* hint = K::Panel(root, "SteeringHint", Bottom, {0.f, 420.f}, {940.f, 170.f}, Color(0.05f, 0.09f, 0.22f, 0.82f), 40.f);
+    auto* hint = K::Panel(root, "SteeringHint", Bottom, {0.f, 560.f}, {940.f, 170.f}, Color(0.05f, 0.09f, 0.22f, 0.82f), 40.f);
     K::Icon(hint->transform(), UiIcon::Arrow, Left, {80.f, 0.f}, 90.f, K::Repair)->rectTransform()->SetLocalRotationZ(180.f);
     K::Icon(hint->transform(), UiIcon::Arrow, Right, {-80.f, 0.f}, 90.f, K::Repair);
     LocLabel(hint->transform(), "Hud.SteeringHint1", Centre, {0.f, 36.f}, {720.f, 70.f}, 46.f, Soft);
@@ -586,7 +583,7 @@ Template ScreenLayouts::TreasureScreenTemplate() {
         }
 
         auto* game = gameRt->gameObject()->AddComponent<ChestBonusGame>();
-        auto* grid = K::Group(gameT, "Chests", Centre, {0.f, -120.f}, {900.f, 820.f});
+        auto* grid = K::Group(gameT, "Chests", Centre, {0.f, 0.f}, {900.f, 820.f});
         for (int i = 0; i < ChestController::ChestCount; ++i) {
             int row = i / 3, col = i % 3;
             Vector2 pos{(col - 1) * 290.f, (1 - row) * 270.f};
@@ -609,11 +606,11 @@ Template ScreenLayouts::TreasureScreenTemplate() {
             K::OnClick(button, [item] { item->OnItemClick(); });
             game->chests.push_back(item);
         }
-        auto* pick = K::Panel(gameT, "PickChest", Bottom, {0.f, 300.f}, {760.f, 110.f}, Color(0.f, 0.f, 0.f, 0.4f), 55.f);
+        auto* pick = K::Panel(gameT, "PickChest", Bottom, {0.f, 440.f}, {760.f, 110.f}, Color(0.f, 0.f, 0.f, 0.4f), 55.f);
         LocLabel(pick->transform(), "Treasure.PickChest", Centre, {0.f, 0.f}, {740.f, 100.f}, 54.f);
-        Button* more = K::BigButton(gameT, "MoreKeys", "+3", Bottom, {0.f, 330.f}, {560.f, 170.f}, Orange, true, UiIcon::Play);
+        Button* more = K::BigButton(gameT, "MoreKeys", "+3", Bottom, {0.f, 430.f}, {560.f, 170.f}, Orange, true, UiIcon::Play);
         K::Icon(more->targetGraphic->transform(), UiIcon::Key, Right, {-120.f, 0.f}, 100.f, Color::FromHex(0xFFE14D));
-        Button* thanks = LocButton(gameT, "Thanks", "Treasure.NoThanks", Bottom, {0.f, 140.f}, {460.f, 120.f},
+        Button* thanks = LocButton(gameT, "Thanks", "Treasure.NoThanks", Bottom, {0.f, 275.f}, {460.f, 120.f},
                                       Color(0.3f, 0.32f, 0.45f, 1.f));
         game->keysCounter = keys;
         game->upperPartContainer = upper->transform();
