@@ -230,14 +230,16 @@ TEST_F(EndToEnd, ThreeKeysLeadThroughTheTreasureScreen) {
     ASSERT_NO_FATAL_FAILURE(DismissAds());
     Tap(game->thanksButton);
     // With the review flag set, declining plays a video first; when none can be shown (the videos
-    // have a pause between them) a second press goes on.
-    RunUntil([&] { return game->IsCompleted() || ShownAd("UiCanvas_RewardVideo"); }, 1.f);
+    // have a pause between them) a second press goes on. The game may be gone with its scene.
+    Weak<ChestBonusGame> alive(game);
+    auto done = [&] { return !alive || alive->IsCompleted(); };
+    RunUntil([&] { return done() || ShownAd("UiCanvas_RewardVideo"); }, 1.f);
     if (ShownAd("UiCanvas_RewardVideo")) ASSERT_NO_FATAL_FAILURE(DismissAds());
-    if (!game->IsCompleted()) {
+    if (!done()) {
         ASSERT_NO_FATAL_FAILURE(DismissAds());
         Tap(game->thanksButton);
     }
-    EXPECT_TRUE(game->IsCompleted());
+    EXPECT_TRUE(done());
     ASSERT_TRUE(RunUntil([&] { return !first && Race() != nullptr; }, 25.f)) << "the chest game ends in a reload";
     EXPECT_EQ(Race()->PlayerController()->Keys().Value(), 0);
 }
