@@ -24,7 +24,6 @@
 #include "game/screens/ModelStage.h"
 #include "game/screens/ScreenKit.h"
 #include "game/screens/ServiceLayouts.h"
-#include "game/screens/ShineEffect.h"
 #include "game/screens/TextCounter.h"
 #include "game/screens/TextPopupAnimation.h"
 #include "game/screens/TreasureScreen.h"
@@ -514,13 +513,14 @@ Template ScreenLayouts::TreasureScreenTemplate() {
         GameObject* go = GameObject::Create("TreasureScreen", parent);
         K::MakeCanvas(go, TreasureOrder);
         Transform* root = go->transform();
+        const Color violet = Color::FromHex(0x2A1459);
         auto* backdrop = FullScreen(root, "Backdrop")->gameObject()->AddComponent<Image>();
-        backdrop->color = Color(0.12f, 0.05f, 0.26f, 0.9f);
+        backdrop->color = violet;
         backdrop->raycastTarget = true;  // the race behind takes no fingers
         auto* screen = go->AddComponent<TreasureScreen>();
 
-        // The models' stage, drawn under the buttons and texts of both stages.
-        ModelStage stage = ModelStage::Build(nullptr, root);
+        // The models' stage, drawn over the backdrop and under the buttons and texts of both stages.
+        ModelStage stage = ModelStage::Build(nullptr, root, violet);
         screen->stageObjects.push_back(stage.root->gameObject());
         screen->stageObjects.push_back(stage.camera->gameObject());
 
@@ -539,7 +539,7 @@ Template ScreenLayouts::TreasureScreenTemplate() {
                                    Color(0.f, 0.f, 0.f, 0.35f));
             auto* follower = slot->gameObject()->AddComponent<StageFollower>();
             follower->SetModel(BuildKeyModel(stage.root));
-            follower->size = 110.f;
+            follower->size = 42.f;
             follower->spin = 90.f;
             keyImages.push_back(slot->transform());
         }
@@ -564,12 +564,6 @@ Template ScreenLayouts::TreasureScreenTemplate() {
         Image* bestIcon = K::Icon(bestPanel->transform(), UiIcon::Diamond, Right, {-120.f, 0.f}, 130.f, K::Diamond);
         auto* bestAmount = K::Group(bestPanel->transform(), "Amount", Left, {150.f, -40.f}, {260.f, 80.f});
         Text* bestCost = K::Label(bestAmount->transform(), "1.0K", Centre, {0.f, 0.f}, {260.f, 80.f}, 70.f, Gold);
-        auto* shine = CreateUiObject("Shine", bestPanel->transform());
-        shine->Place(Centre, {0.f, 0.f}, {60.f, 180.f});
-        auto* shineImg = shine->gameObject()->AddComponent<Image>();
-        shineImg->color = Color(1.f, 1.f, 1.f, 0.25f);
-        shineImg->raycastTarget = false;
-        shine->gameObject()->AddComponent<ShineEffect>();
         auto* keysRow = K::Group(upper->transform(), "Keys", Bottom, {0.f, 40.f}, {420.f, 120.f});
         auto* keys = keysRow->gameObject()->AddComponent<KeysCounter>();
         keys->startSize = 1.6f;

@@ -1,6 +1,7 @@
 // screens OUTDIR [WxH]: plays the race scene's screens in a window (use xvfb-run on a machine
 // without a display) and writes one PNG per state: menu_fresh, menu_en, hud_hint, hud, finish_1st,
-// finish_3rd, finish_bonus, treasure_intro, chest_game.
+// finish_3rd, finish_bonus, treasure_intro, chest_game ("treasure" as a third argument: only the
+// last two).
 #include <unistd.h>
 
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/SceneManager.h"
 #include "engine/input/Input.h"
 #include "engine/loop/FrameLoop.h"
@@ -104,9 +106,12 @@ int main(int argc, char** argv) {
     EventSystem::Init();
     Audio::Init(false);
     if (!Localization::Init()) return 1;
+    const bool onlyTreasure = argc > 3 && std::string(argv[3]) == "treasure";
+    WorldController* wc = nullptr;
+    if (!onlyTreasure) {
 
     // A fresh profile's menu: prices, level 1 and the tutorial hand.
-    WorldController* wc = Load(0, false);
+    wc = Load(0, false);
     if (!wc) return 1;
     Frames(90);
     Shot("menu_fresh");
@@ -142,6 +147,7 @@ int main(int argc, char** argv) {
         Frames(30);
         Shot(c.name);
     }
+    }
 
     // Three keys: continue opens the treasure screen; claim; open four chests.
     wc = Load(1, false);
@@ -168,6 +174,10 @@ int main(int argc, char** argv) {
     Frames(150);
     Shot("chest_game");
 
+    // Scene objects go before the engine services they use.
+    Runtime::DestroyAll(false);
+    Audio::Shutdown();
+    Graphics::Shutdown();
     SettingsStore::Close();
     std::remove(profile.c_str());
     return 0;
