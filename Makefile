@@ -7,7 +7,7 @@ ifneq ($(CCACHE),)
 CMAKE_FLAGS += -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
 endif
 
-.PHONY: deps configure build run test test-asan soak kill-test bench clean
+.PHONY: deps configure build run test test-asan soak kill-test bench fuzz clean
 
 deps:
 	@bash scripts/install-deps
@@ -25,15 +25,40 @@ test: build
 	@bash scripts/run-tests $(BUILD) $(JOBS)
 
 # The whole suite under AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer, in its own build.
+# -O1 with line tables only: sanitizer stacks stay readable and the build stays within the CI budget.
 ASAN_BUILD ?= build-asan
+ASAN_FLAGS := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
+	-DSKYLANE_SANITIZE=ON $(filter -DCMAKE_CXX_COMPILER_LAUNCHER=%,$(CMAKE_FLAGS))
 test-asan: deps
-	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKYLANE_SANITIZE=ON $(filter -DCMAKE_CXX_COMPILER_LAUNCHER=%,$(CMAKE_FLAGS)) >/dev/null
+	@cmake -S . -B $(ASAN_BUILD) $(ASAN_FLAGS) >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 	@ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_init_order=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		bash scripts/run-tests $(ASAN_BUILD) $(JOBS)
 
+# Not in CI. 500 autoplay races in one process on one profile: invariants on every race line and
+# memory growth from race 50 (release build), then a shorter run under the sanitizers for leaks.
+SOAK_RACES ?= 500
+SOAK_LEAK_RACES ?= 20
+soak: build
+	@python3 scripts/soak.py $(BUILD)/skylane --races $(SOAK_RACES)
+	@cmake -S . -B $(ASAN_BUILD) $(ASAN_FLAGS) >/dev/null
+	@cmake --build $(ASAN_BUILD) -j $(JOBS) --target skylane
+	@ASAN_OPTIONS=detect_leaks=1 python3 scripts/soak.py $(ASAN_BUILD)/skylane --races $(SOAK_LEAK_RACES) --from-race 5 --max-growth-kb 1000000
+
+# Not in CI. SIGKILLs at random moments of multi-race runs on one profile, and inside the store's
+# commits; every profile must open afterwards with every flushed value in it.
+KILLS ?= 200
+COMMIT_KILLS ?= 50
+kill-test: build
+	@python3 scripts/kill-test.py $(BUILD)/skylane --kills $(KILLS) --commit-kills $(COMMIT_KILLS)
+
 bench: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target bench
+
+# Every tools/fuzz/*Fuzz.cpp target for FUZZ_SECONDS (default 600), FUZZ_PARALLEL at a time (4).
+fuzz:
+	@bash scripts/install-deps fuzz
+	@bash scripts/fuzz
 
 clean:
 	rm -rf $(BUILD)

@@ -1,5 +1,9 @@
 #include <chrono>
 #include <cstdio>
+#include <fmt/format.h>
+#include <memory>
+#include <optional>
+#include <unistd.h>
 #include <cstdlib>
 #include <random>
 
@@ -8,8 +12,10 @@
 
 #include "app/AllocCounter.h"
 #include "app/AudioCapture.h"
+#include "app/ContentError.h"
 #include "app/Options.h"
 #include "app/RaceBatch.h"
+#include "app/Replay.h"
 #include "app/Simulator.h"
 #include "app/Scenes.h"
 #include "engine/audio/Audio.h"
@@ -28,20 +34,64 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Font.h"
+#include "game/level/LevelContent.h"
 #include "game/localization/Localization.h"
+#include "game/screens/SdkScreenAds.h"
+#include "game/services/SDKManager.h"
 
 namespace app {
 
-int Run(const Options& o) {
+namespace {
+constexpr int ContentErrorExit = 3;  // the content cannot be used
+}  // namespace
+
+int Run(const Options& options) {
     using namespace engine;
+    Options o = options;
     Log::SetConsoleLevel(o.verbose ? LogLevel::Debug : LogLevel::Warning);
     if (o.simulate > 0) {
         std::error_code ec;
         std::string self = std::filesystem::read_symlink("/proc/self/exe", ec).string();
         return RunSimulation(o, ec ? std::string("skylane") : self);
     }
-    Random::InitState(o.seedSet ? o.seed : std::random_device{}());
+    // A replay runs headless on a scratch profile holding the recorded one.
+    std::optional<ReplayData> replay;
+    std::string scratchProfile;
+    if (!o.replay.empty()) {
+        std::string error;
+        replay = ReplayData::Load(o.replay, error);
+        if (!replay) {
+            Log::Error("Replay {} refused: {}", o.replay, error);
+            return 2;
+        }
+        o.headless = true;
+        o.seed = replay->seed;
+        o.seedSet = true;
+        o.width = replay->width;
+        o.height = replay->height;
+        o.level = replay->pinnedLevel;
+        o.autoplay = o.autoplayCollectOnly = replay->autoplay;
+        o.skill = replay->skill;
+        o.races = 0;
+        // --frames N stops early (e.g. for a --screenshot of that moment); the outcome is then not compared.
+        o.frames = o.frames >= 0 ? std::min(o.frames, replay->frames) : replay->frames;
+        o.record.clear();
+        scratchProfile = (std::filesystem::temp_directory_path() / ("skylane-replay-" + std::to_string(::getpid()) + ".db")).string();
+        o.profile = scratchProfile;
+    }
+    const uint32_t seed = o.seedSet ? o.seed : std::random_device{}();
+    Random::InitState(seed);
     SettingsStore::Open(o.profile);
+    if (replay) {
+        SettingsStore& store = SettingsStore::Instance();
+        store.DeleteAll();
+        for (const auto& [key, value] : replay->profile) {
+            if (const int* i = std::get_if<int>(&value)) store.SetInt(key, *i);
+            else if (const float* f = std::get_if<float>(&value)) store.SetFloat(key, *f);
+            else store.SetString(key, std::get<std::string>(value));
+        }
+    }
+    const auto profileAtStart = SettingsStore::Instance().Entries();
     // A headless screenshot still needs GL: render off screen with no window system.
     bool offscreenShot = o.headless && !o.screenshot.empty();
     if (offscreenShot && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -62,23 +112,100 @@ int Run(const Options& o) {
         return 1;
     }
     skylane::Localization::ChangeLanguage(o.lang);
+    skylane::ScreenAds::SetCurrent(&skylane::SdkScreenAds::Shared());
     Input::Init();
+    if (replay) Input::SetScreenDpi(replay->dpi);
     Window::AddEventListener([](const void* e) { Input::HandleSdlEvent(e); });
     UseScreenRenderer();
     EventSystem::Init();
     // Muted runs open no audio device at all (the null backend keeps the sound clock).
     if (o.recordAudio.empty() || !StartAudioCapture(o.recordAudio)) Audio::Init(!o.headless && !o.mute);
     if (o.mute) Audio::SetMasterVolume(0.f);
-    RegisterScenes(o);
-    SceneManager::LoadScene(StartScene(o));
+    // Without its level content nothing can be raced: say which file is at fault and stop.
+    std::string contentProblem;
+    if ((o.demoScene.empty() && o.gallery.empty()) || o.demoScene == "track") {
+        const skylane::LevelContent& level = skylane::LevelContent::Shared();
+        if (!level.ok) contentProblem = level.problem.empty() ? "the level content did not load" : level.problem;
+    }
+    if (!contentProblem.empty()) {
+        std::fprintf(stderr, "Cannot start: %s\n", contentProblem.c_str());
+        std::fflush(stderr);
+        if ((o.headless && o.screenshot.empty()) || o.races > 0) {
+            Runtime::DestroyAll(false);
+            Audio::Shutdown();
+            Graphics::Shutdown();
+            SettingsStore::Close();
+            return ContentErrorExit;
+        }
+        RegisterContentErrorScene(contentProblem);
+        SceneManager::LoadScene("ContentError");
+    } else {
+        // The advertising facade and the SDK's receiver live for the whole run, across scene loads.
+        skylane::SDKManager::Instance();
+        skylane::ScreenAds::SetCurrent(&skylane::SdkScreenAds::Shared());
+        RegisterScenes(o);
+        SceneManager::LoadScene(StartScene(o));
+    }
     SceneManager::ApplyPendingLoad();
+
+    std::unique_ptr<ReplayRecorder> recorder;
+    if (!o.record.empty()) {
+        ReplayData header;
+        header.seed = seed;
+        header.width = Input::ScreenWidth();
+        header.height = Input::ScreenHeight();
+        header.dpi = Input::ScreenDpi();
+        header.pinnedLevel = o.level;
+        header.autoplay = o.autoplay;
+        header.skill = o.skill;
+        header.profile = profileAtStart;
+        recorder = std::make_unique<ReplayRecorder>(std::move(header));
+    }
+    std::unique_ptr<ReplayPlayer> player;
+    if (replay) player = std::make_unique<ReplayPlayer>(*replay);
+    // Saves the recording or checks the replay; the exit code when it fails.
+    auto closeReplays = [&]() -> int {
+        int code = 0;
+        if (recorder && !recorder->Save(o.record)) code = 1;
+        if (player) {
+            const auto& races = player->Finish();
+            if (o.frames < replay->frames) {
+                std::printf("replay %s stopped at frame %d of %d: not compared\n", o.replay.c_str(), o.frames,
+                            replay->frames);
+                return 0;
+            }
+            const bool same = races == replay->races;
+            for (size_t i = 0; i < races.size(); ++i) {
+                std::string line;
+                for (const RacerOutcome& r : races[i])
+                    line += fmt::format(" {}:{}@{}", r.id, r.place, r.finishFrame);
+                std::printf("race %zu (racer:place@finish frame):%s\n", i + 1, line.c_str());
+            }
+            std::printf("replay %s: %zu races, places and finish frames %s\n", o.replay.c_str(), races.size(),
+                        same ? "match the recording" : "DIFFER from the recording");
+            if (!same) code = 1;
+        }
+        return code;
+    };
+    auto removeScratch = [&] {
+        if (scratchProfile.empty()) return;
+        SettingsStore::Close();  // off the scratch file before it goes
+        for (const char* suffix : {"", "-wal", "-shm"}) std::remove((scratchProfile + suffix).c_str());
+    };
 
     if (o.races > 0) {
         // Unattended races: fixed 60 Hz steps, one JSON line per race.
         std::ofstream report;
         if (!o.report.empty()) {
             report.open(o.report, std::ios::trunc);
-            if (!report) Log::Error("Cannot write the race report {}", o.report);
+            if (!report) {
+                std::fprintf(stderr, "Cannot write the race report %s\n", o.report.c_str());
+                Runtime::DestroyAll(false);
+                Audio::Shutdown();
+                Graphics::Shutdown();
+                SettingsStore::Close();
+                return 1;
+            }
         }
         Log::Info("Batch: {} races (allocations counted: {})", o.races, AllocCounter::Count() > 0);
         RaceBatch batch;
@@ -86,16 +213,19 @@ int Run(const Options& o) {
             Log::Info("race: {}", r.ToJson());
             if (report) report << r.ToJson() << "\n" << std::flush;
         });
+        const int code = closeReplays();
         SettingsStore::Instance().Flush();
         Runtime::DestroyAll(false);  // scene objects go before the engine services they use
         Audio::Shutdown();
         Graphics::Shutdown();
+        removeScratch();
         SettingsStore::Close();
-        return 0;
+        return code;
     }
 
     // Fixed steps whenever the run must repeat exactly (batch frames, headless, screenshots).
-    bool fixedDt = o.frames >= 0 || o.headless || !o.screenshot.empty() || !gl;
+    // A recording steps at a fixed 60 Hz too, so its replay repeats it.
+    bool fixedDt = o.frames >= 0 || o.headless || !o.screenshot.empty() || !gl || recorder;
     int frames = o.frames >= 0 ? o.frames : ((o.headless || !o.screenshot.empty()) ? 1 : 1 << 30);
     int screenshotHook = 0;
     bool saved = false;
@@ -104,7 +234,12 @@ int Run(const Options& o) {
         screenshotHook = FrameLoop::AddHook(
             Phase::Present,
             [&, frames] {
-                if (Time::FrameCount() >= frames && !saved) saved = Screenshot::SavePNG(o.screenshot);
+                if (Time::FrameCount() >= frames && !saved) {
+                    saved = Screenshot::SavePNG(o.screenshot);
+                    const RenderStats& st = Graphics::LastFrameStats();
+                    Log::Info("Last frame: {} draw calls ({} particle, {} screen), {} triangles", st.drawCalls,
+                              st.particleDraws, st.screenDraws, st.triangles);
+                }
             },
             -100);
     }
@@ -120,16 +255,20 @@ int Run(const Options& o) {
         FrameLoop::RunFrame(dt);
     }
     if (screenshotHook) FrameLoop::RemoveHook(screenshotHook);
+    const int replayCode = closeReplays();
     SettingsStore::Instance().Flush();
     Runtime::DestroyAll(false);
     Audio::Shutdown();
     Graphics::Shutdown();
     SettingsStore::Close();
+    removeScratch();
     if (!o.screenshot.empty() && !saved) {
         Log::Error("Screenshot {} was not written", o.screenshot);
         return 1;
     }
-    return 0;
+    if (!contentProblem.empty()) return ContentErrorExit;
+    if (GalleryFailed()) return 1;
+    return replayCode;
 }
 
 }  // namespace app

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <fmt/format.h>
+#include <fstream>
 
 #include "app/AllocCounter.h"
 #include "engine/core/GameObject.h"
@@ -10,12 +12,14 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/loop/FrameLoop.h"
+#include "engine/platform/SettingsStore.h"
 #include "engine/render/Graphics.h"
 #include "game/flow/World.h"
 #include "game/flow/WorldController.h"
 #include "game/pickups/Collectible.h"
 #include "game/pickups/ObstacleAttribute.h"
 #include "game/pickups/RiderCollision.h"
+#include "game/progression/LevelController.h"
 #include "game/progression/PlayerController.h"
 #include "game/pickups/FinishLine.h"
 #include "game/race/RacerController.h"
@@ -33,13 +37,36 @@ std::string RaceResult::ToJson() const {
         "\"allocs_per_frame\": {:.3f}, \"ms_p50\": {:.4f}, \"ms_p99\": {:.4f}, \"ms_max\": {:.4f}, "
         "\"draw_calls_max\": {}, \"allocs_total\": {}, \"pickups\": {}, \"obstacle_hits\": {}, \"obstacles_broken\": {}, "
         "\"bombs_used\": {}, \"bots_exploded\": {}, \"bot_in_sight\": {:.3f}, \"coin_balance\": {}, "
-        "\"diamond_balance\": {}, \"cheapest_boost\": {}}}",
+        "\"diamond_balance\": {}, \"cheapest_boost\": {}, \"bonus\": {}, \"saved\": {{\"coins\": {}, \"diamonds\": {}, "
+        "\"keys\": {}, \"fuel\": {}, \"repair\": {}, \"level\": {}}}, \"rss_kb\": {}}}",
         level, place, racers, coins, diamonds, keys, finishTime, frames, raceFrames, msPerFrame, allocsPerFrame, msP50, msP99,
         msMax, drawCallsMax, allocsTotal, pickups, obstacleHits, obstaclesBroken, bombsUsed, botsExploded, botInSight,
-        coinBalance, diamondBalance, cheapestBoost);
+        coinBalance, diamondBalance, cheapestBoost, bonus, saved.coins, saved.diamonds, saved.keys, saved.fuel,
+        saved.repair, saved.level, rssKb);
 }
 
 namespace {
+// VmRSS of /proc/self/status in kB; 0 where there is none.
+long ResidentKb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+    return 0;
+}
+
+RaceResult::Saved ReadSaved() {
+    auto& s = SettingsStore::Instance();
+    RaceResult::Saved v;
+    v.coins = s.GetInt(PlayerStorage::Coins, 0);
+    v.diamonds = s.GetInt(PlayerStorage::Diamonds, 0);
+    v.keys = s.GetInt(PlayerStorage::Keys, 0);
+    v.fuel = s.GetInt(PlayerStorage::FuelAmount, PlayerStorage::DefaultFuelAmount);
+    v.repair = s.GetInt(PlayerStorage::RepairAmount, PlayerStorage::DefaultRepairAmount);
+    v.level = s.GetInt(PlayerStorage::Level, 0);
+    return v;
+}
+
 World* CurrentWorld() {
     GameObject* go = GameObject::Find("World");
     return go ? go->GetComponent<World>() : nullptr;
@@ -79,6 +106,7 @@ void RaceBatch::Run(int races, const std::function<void(const RaceResult&)>& onR
                         keys0 = p->Keys().Value();
                         r.level = p->Level().Value();
                         r.racers = wc->RacerController()->Count();
+                        r.bonus = wc->LevelController() && wc->LevelController()->IsBonusLevel();
                         r.cheapestBoost =
                             std::min({p->SpeedPrice().Value(), p->AccelerationPrice().Value(), p->CoinBonusPrice().Value()});
                     }
@@ -165,6 +193,8 @@ void RaceBatch::Run(int races, const std::function<void(const RaceResult&)>& onR
             r.msMax = *std::max_element(_frameMs.begin(), _frameMs.end());
         }
         r.allocsPerFrame = measured > 0 && allocsAtEnd >= allocs0 ? (double)(allocsAtEnd - allocs0) / measured : 0.0;
+        r.saved = ReadSaved();
+        r.rssKb = ResidentKb();
         onResult(r);
     }
 }

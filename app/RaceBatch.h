@@ -32,6 +32,12 @@ struct RaceResult {
     int coinBalance = 0;      // the profile's coins after the race
     int diamondBalance = 0;
     int cheapestBoost = 0;    // the lowest of the three boost upgrade prices at the start
+    bool bonus = false;       // a bonus level (it advances the level whatever the place)
+    // The saved profile once the race is over, read raw from the store (soak invariants).
+    struct Saved {
+        int coins = 0, diamonds = 0, keys = 0, fuel = 0, repair = 0, level = 0;
+    } saved;
+    long rssKb = 0;  // resident memory of the process after the race (0 where unknown)
     static constexpr float SightDistance = 150.f;  // units: a bot this close is on screen ahead or just behind
     std::string ToJson() const;
 };

@@ -3,6 +3,7 @@
 #include "app/DemoRender.h"
 #include "app/DemoTrack.h"
 #include "app/DemoUi.h"
+#include "app/Gallery.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/platform/SettingsStore.h"
@@ -19,6 +20,7 @@ void RegisterScenes(const Options& o) {
     scene.autoplay = o.autoplay;
     scene.skill = skylane::AutoplaySkillFromName(o.skill).value_or(skylane::AutoplaySkill::Good);
     scene.autoplaySeed = o.seed;
+    scene.autoplayCollectOnly = o.autoplayCollectOnly;
     const int pinnedLevel = o.level;
     engine::SceneManager::Register("Gameplay", [scene, pinnedLevel] {
         // --level N pins every race: the stored level is written before each build reads it.
@@ -27,14 +29,24 @@ void RegisterScenes(const Options& o) {
     });
     engine::SceneManager::Register("DemoUi", [] { BuildUiDemo(); });
     engine::SceneManager::Register("DemoTrack", [level = o.level] { BuildTrackDemo(level); });
+    engine::SceneManager::Register("Gallery", [kind = o.gallery] {
+        if (!BuildGallery(kind)) GalleryFailed() = true;
+    });
+}
+
+bool& GalleryFailed() {
+    static bool failed = false;
+    return failed;
 }
 
 std::string StartScene(const Options& o) {
     if (o.demoScene == "render") return "DemoRender";
     if (o.demoScene == "track") return "DemoTrack";
     if (o.demoScene == "ui") return "DemoUi";
-    // Batch races go straight to the race; a player starts at the boot screen.
-    if (o.races > 0) return "Gameplay";
+    if (!o.gallery.empty()) return "Gallery";
+    // Batch races, recordings and replays go straight to the race (a replay must meet the same
+    // frames its recording met); a player starts at the boot screen.
+    if (o.races > 0 || !o.record.empty() || !o.replay.empty()) return "Gameplay";
     return "Boot";
 }
 

@@ -9,5 +9,7 @@ namespace app {
 void RegisterScenes(const Options& options);
 // The scene the program opens first for these options.
 std::string StartScene(const Options& options);
+// Set when a gallery could not be shown; the run then ends with an error.
+bool& GalleryFailed();
 
 }  // namespace app

@@ -15,7 +15,7 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
-#include "game/level/ContentJson.h"
+#include "game/shop/ShopCollection.h"
 #include "game/level/LevelContent.h"
 #include "game/flow/AutoplayPolicy.h"
 
@@ -53,17 +53,14 @@ pid_t Spawn(const std::string& self, const Job& job, int races) {
 // The cheapest positive coin and diamond prices in the shop catalogue.
 std::pair<int, int> CheapestShopPrices() {
     int coins = 0, diamonds = 0;
-    auto doc = skylane::content::ReadFile(skylane::content::Path("shop/catalogue.json"));
-    if (!doc || !doc->is_object()) return {0, 0};
-    for (auto it = doc->begin(); it != doc->end(); ++it) {
-        if (!it->is_array()) continue;
-        for (const auto& item : *it) {
-            if (!item.is_object()) continue;
-            int c = item.value("coins", 0), d = item.value("diamonds", 0);
-            if (c > 0 && (coins == 0 || c < coins)) coins = c;
-            if (d > 0 && (diamonds == 0 || d < diamonds)) diamonds = d;
+    std::vector<std::string> errors;
+    auto shop = skylane::ShopCollection::LoadFile(skylane::ShopCollection::DefaultPath(), errors);
+    if (!shop) return {0, 0};
+    for (const auto* list : {&shop->skins, &shop->jetpacks, &shop->winnerAnimations})
+        for (const auto& item : *list) {
+            if (item.coins > 0 && (coins == 0 || item.coins < coins)) coins = item.coins;
+            if (item.diamonds > 0 && (diamonds == 0 || item.diamonds < diamonds)) diamonds = item.diamonds;
         }
-    }
     return {coins, diamonds};
 }
 

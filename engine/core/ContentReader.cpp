@@ -63,11 +63,15 @@ public:
             if (f.array) parts.push_back(fmt::format("[{}]", last ? f.count : f.count - 1));
             else parts.push_back(f.key);
         }
-        for (size_t i = 0; i + 1 < parts.size(); ++i) {
+        // The field keeps its indexes: "rotation[1]" of entry "waypoints[0]".
+        size_t f = parts.size();
+        while (f > 0 && parts[f - 1][0] == '[') --f;
+        if (f > 0) --f;
+        for (size_t i = 0; i < f; ++i) {
             if (!entry.empty() && parts[i][0] != '[') entry += '.';
             entry += parts[i];
         }
-        if (!parts.empty()) field = parts.back();
+        for (size_t i = f; i < parts.size(); ++i) field += parts[i];
     }
 
     std::string failure;
@@ -163,21 +167,26 @@ Entry Reader::Top(std::string entryName) {
         Error(entryName, "", "the file must hold one JSON object");
         return Entry(*this, nullptr, std::move(entryName));
     }
-    return Entry(*this, &_doc, std::move(entryName));
+    Entry top(*this, &_doc, std::move(entryName));
+    top._top = true;
+    return top;
 }
 
 // ---- Entry
 
 Entry::Entry(Reader& reader, const json* object, std::string name)
-    : _reader(&reader), _j(object && object->is_object() ? object : nullptr), _name(std::move(name)),
-      _errorsBefore(reader.ErrorCount()) {}
+    : _reader(&reader), _j(object && object->is_object() ? object : nullptr), _name(std::move(name)) {}
 
 bool Entry::Has(const char* field) const { return _j && _j->contains(field); }
 
-void Entry::Fail(std::string_view field, std::string_view problem) { _reader->Error(_name, field, problem); }
+void Entry::Fail(std::string_view field, std::string_view problem) {
+    Start();
+    _reader->Error(_name, field, problem);
+}
 void Entry::Warn(std::string_view field, std::string_view problem) { _reader->Warning(_name, field, problem); }
 
 const json* Entry::Find(const char* field) {
+    Start();
     if (std::find(_read.begin(), _read.end(), field) == _read.end()) _read.emplace_back(field);
     if (!_j) return nullptr;
     auto it = _j->find(field);
@@ -215,9 +224,10 @@ int Entry::Int(const char* field, int lo, int hi, std::optional<int> def) {
     const int fallback = def.value_or(std::clamp(0, lo, hi));
     if (!v) return Missing(field, def.has_value()), fallback;
     if (!v->is_number_integer()) return Fail(field, "must be a whole number"), fallback;
-    const bool tooBig = v->is_number_unsigned() ? v->get<uint64_t>() > static_cast<uint64_t>(std::max(hi, 0))
-                                                : v->get<int64_t>() > hi;
-    const bool tooSmall = !v->is_number_unsigned() && v->get<int64_t>() < lo;
+    // Non-negative numbers come as unsigned, and may lie beyond int64.
+    const bool isUnsigned = v->is_number_unsigned();
+    const bool tooBig = isUnsigned ? v->get<uint64_t>() > static_cast<uint64_t>(std::max(hi, 0)) : v->get<int64_t>() > hi;
+    const bool tooSmall = isUnsigned ? lo > 0 && v->get<uint64_t>() < static_cast<uint64_t>(lo) : v->get<int64_t>() < lo;
     if (tooBig || tooSmall)
         return Fail(field, "is " + v->dump() + ", must lie in " + std::to_string(lo) + ".." + std::to_string(hi)),
                fallback;
@@ -314,7 +324,7 @@ engine::Color Entry::Color(const char* field, std::optional<engine::Color> def) 
 }
 
 std::string Entry::ElementName(const char* field, size_t index) const {
-    std::string s = _name.empty() || _j == &_reader->Document() ? std::string() : _name + ".";
+    std::string s = _name.empty() || _top ? std::string() : _name + ".";
     return s + field + "[" + std::to_string(index) + "]";
 }
 
@@ -359,7 +369,7 @@ std::optional<Entry> Entry::Object(const char* field, bool required) {
         return std::nullopt;
     }
     if (!v->is_object()) return Fail(field, "must be an object"), std::nullopt;
-    std::string name = _name.empty() || _j == &_reader->Document() ? std::string(field) : _name + "." + field;
+    std::string name = _name.empty() || _top ? std::string(field) : _name + "." + field;
     return Entry(*_reader, v, std::move(name));
 }
 

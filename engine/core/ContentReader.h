@@ -79,8 +79,8 @@ public:
     const nlohmann::json* Json() const { return _j; }
     bool Valid() const { return _j != nullptr; }  // it is an object
     bool Has(const char* field) const;
-    // No error was reported since this entry was made (its children included).
-    bool Ok() const { return _reader->ErrorCount() == _errorsBefore; }
+    // No error was reported since this entry was first read (its children included).
+    bool Ok() const { return _reader->ErrorCount() == Start(); }
 
     // Numbers must be finite and within [lo, hi]; an integer must be written as one.
     double Number(const char* field, double lo, double hi, std::optional<double> def = {});
@@ -107,8 +107,8 @@ public:
 
     // A nested object, named "<entry>.<field>"; nothing (reported when required) if absent.
     std::optional<Entry> Object(const char* field, bool required = true);
-    // The elements of an array of objects, named "<entry>.<field>[i]" (the top entry's children
-    // are named "<field>[i]"). More than maxCount or fewer than minCount elements is an error, as
+    // The elements of an array of objects, named "<entry>.<field>[i]" (children of the entry made
+    // by Reader::Top are named "<field>[i]"). More than maxCount or fewer than minCount elements is an error, as
     // is an element that is not an object (it is left out).
     std::vector<Entry> Objects(const char* field, size_t maxCount, bool required = true, size_t minCount = 0);
     // The raw array (for lists of numbers or names), with the same count checks.
@@ -133,7 +133,14 @@ private:
     const nlohmann::json* _j;
     std::string _name;
     std::vector<std::string> _read;
-    int _errorsBefore;
+    // Counted from the first use, so entries listed together each count only their own errors.
+    int Start() const {
+        if (_errorsBefore < 0) _errorsBefore = _reader->ErrorCount();
+        return _errorsBefore;
+    }
+    mutable int _errorsBefore = -1;
+    bool _top = false;  // the file's own object: its children are named without it
+    friend class Reader;
 };
 
 }  // namespace engine::content

@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
 
 #include "engine/core/Log.h"
@@ -38,6 +39,10 @@ struct State {
     bool hooked = false;
     bool keys[(int)Key::Count] = {}, keysPrev[(int)Key::Count] = {}, keysPending[(int)Key::Count] = {};
     std::unordered_map<int64_t, int> sdlFingerIds;  // SDL touch finger id -> our small id
+    float axes[(int)Axis::Count] = {};
+    float triggerHeld = 0.f;
+    std::vector<void*> controllers;  // SDL_GameController*
+    std::function<void(const FingerEvent&)> recorder;
     int nextSdlFinger = 0;
 };
 
@@ -81,6 +86,11 @@ Key SdlKey(int sym) {
         case SDLK_m: return Key::M;
         case SDLK_p: return Key::P;
         case SDLK_r: return Key::R;
+        case SDLK_w: return Key::W;
+        case SDLK_a: return Key::A;
+        case SDLK_s: return Key::S;
+        case SDLK_d: return Key::D;
+        case SDLK_F11: return Key::F11;
         default: return Key::Count;
     }
 }
@@ -120,6 +130,7 @@ void Input::Reset() {
     std::fill(std::begin(s.keys), std::end(s.keys), false);
     std::fill(std::begin(s.keysPrev), std::end(s.keysPrev), false);
     std::fill(std::begin(s.keysPending), std::end(s.keysPending), false);
+    std::fill(std::begin(s.axes), std::end(s.axes), 0.f);
 }
 
 void Input::Update() {
@@ -139,6 +150,12 @@ void Input::Update() {
 
     // A finger that touches and lifts between two frames still gets a Down frame and then an Up
     // frame: events that cannot apply this frame wait, with the rest of that finger's events.
+    if (s.recorder)
+        for (const Ev& e : s.queue)
+            s.recorder({e.type == EvType::Down ? FingerEvent::Kind::Down
+                        : e.type == EvType::Move ? FingerEvent::Kind::Move
+                                                 : FingerEvent::Kind::Up,
+                        e.id, e.pos});
     auto& events = s.work;
     events.assign(s.deferred.begin(), s.deferred.end());
     events.insert(events.end(), s.queue.begin(), s.queue.end());
@@ -226,6 +243,22 @@ void Input::SimulateKey(Key k, bool down) {
     if (k != Key::Count) S().keysPending[(int)k] = down;
 }
 
+float Input::GetAxis(Axis a) { return a == Axis::Count ? 0.f : S().axes[(int)a]; }
+void Input::SimulateAxis(Axis a, float v) {
+    if (a != Axis::Count) S().axes[(int)a] = Mathf::Clamp(v, -1.f, 1.f);
+}
+bool Input::HasController() { return !S().controllers.empty(); }
+void Input::SetRecorder(std::function<void(const FingerEvent&)> fn) { S().recorder = std::move(fn); }
+
+namespace {
+float StickValue(int raw) {
+    constexpr float DeadZone = 0.2f;
+    float v = Mathf::Clamp((float)raw / 32767.f, -1.f, 1.f);
+    if (std::abs(v) < DeadZone) return 0.f;
+    return (v - (v > 0.f ? DeadZone : -DeadZone)) / (1.f - DeadZone);
+}
+}  // namespace
+
 void Input::HandleSdlEvent(const void* sdlEvent) {
     if (!sdlEvent) return;
     const SDL_Event& e = *static_cast<const SDL_Event*>(sdlEvent);
@@ -269,6 +302,48 @@ void Input::HandleSdlEvent(const void* sdlEvent) {
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) SetScreenSize(e.window.data1, e.window.data2);
             break;
+        case SDL_CONTROLLERDEVICEADDED:
+            if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which)) {
+                s.controllers.push_back(c);
+                Log::Info("[Input] controller \"{}\" connected", SDL_GameControllerName(c));
+            }
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            for (size_t i = 0; i < s.controllers.size(); ++i) {
+                auto* c = static_cast<SDL_GameController*>(s.controllers[i]);
+                if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)) == e.cdevice.which) {
+                    SDL_GameControllerClose(c);
+                    s.controllers.erase(s.controllers.begin() + (long)i);
+                    std::fill(std::begin(s.axes), std::end(s.axes), 0.f);
+                    break;
+                }
+            }
+            break;
+        case SDL_CONTROLLERAXISMOTION:
+            if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) SimulateAxis(Axis::LeftX, StickValue(e.caxis.value));
+            if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) SimulateAxis(Axis::LeftY, -StickValue(e.caxis.value));
+            if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT) {
+                const bool held = e.caxis.value > 8000;
+                if (held != (s.triggerHeld > 0.f)) SimulateKey(Key::Space, held);
+                s.triggerHeld = held ? 1.f : 0.f;
+            }
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP: {
+            const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+            switch (e.cbutton.button) {
+                case SDL_CONTROLLER_BUTTON_A: SimulateKey(Key::Space, down); break;
+                case SDL_CONTROLLER_BUTTON_B:
+                case SDL_CONTROLLER_BUTTON_BACK:
+                case SDL_CONTROLLER_BUTTON_START: SimulateKey(Key::Escape, down); break;
+                case SDL_CONTROLLER_BUTTON_DPAD_LEFT: SimulateKey(Key::Left, down); break;
+                case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: SimulateKey(Key::Right, down); break;
+                case SDL_CONTROLLER_BUTTON_DPAD_UP: SimulateKey(Key::Up, down); break;
+                case SDL_CONTROLLER_BUTTON_DPAD_DOWN: SimulateKey(Key::Down, down); break;
+                default: break;
+            }
+            break;
+        }
         default:
             break;
     }

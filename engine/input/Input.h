@@ -29,7 +29,18 @@ struct Finger {
     float Age = 0.f;               // unscaled seconds on the screen
 };
 
-enum class Key { Left, Right, Up, Down, Space, Escape, Return, Back, M, P, R, Count };
+enum class Key { Left, Right, Up, Down, Space, Escape, Return, Back, M, P, R, W, A, S, D, F11, Count };
+
+// A game controller's analog axes, each in -1..1 (y up), dead zone removed.
+enum class Axis { LeftX, LeftY, Count };
+
+// One queued finger event as a platform or a simulation delivered it (for recording input).
+struct FingerEvent {
+    enum class Kind { Down, Move, Up };
+    Kind kind = Kind::Down;
+    int id = 0;
+    Vector2 position{0.f};  // finger convention; unused for Up
+};
 
 class Input {
 public:
@@ -81,6 +92,15 @@ public:
     static bool GetKeyDown(Key k);  // pressed this frame
     static bool GetKeyUp(Key k);    // released this frame
     static void SimulateKey(Key k, bool down);
+
+    // Game controllers (SDL's controller interface): the left stick (or d-pad) is an axis pair,
+    // A and the right trigger hold Space, B and Back press Escape, Start presses Escape too.
+    static float GetAxis(Axis a);
+    static void SimulateAxis(Axis a, float value);
+    static bool HasController();
+
+    // Sees every finger event as this frame's update takes it from the queue (null: none).
+    static void SetRecorder(std::function<void(const FingerEvent&)> fn);
 };
 
 }  // namespace engine

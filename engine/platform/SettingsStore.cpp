@@ -3,7 +3,10 @@
 // transaction. Floats are stored as their 32-bit pattern, so they read back bit for bit.
 #include "engine/platform/SettingsStore.h"
 
+#include <fcntl.h>
+#include <fmt/format.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -57,6 +60,7 @@ struct SettingsStore::Impl {
     std::set<std::string> dirty;    // written since the last flush
     std::set<std::string> deleted;  // removed since the last flush
     bool deleteAll = false;
+    long commits = 0;
 
     ~Impl() {
         FlushLocked();
@@ -282,6 +286,46 @@ struct SettingsStore::Impl {
         }
     }
 
+    // With SKYLANE_STORE_TRACE set (the kill test), every commit appends a line before and after it:
+    // the values the file holds once that commit is through, rows as stored (floats as bits).
+    void Trace(const char* phase, long seq) {
+        static const char* file = std::getenv("SKYLANE_STORE_TRACE");
+        if (!file || !*file) return;
+        std::string line = fmt::format("{{\"phase\": \"{}\", \"seq\": {}, \"path\": \"{}\"", phase, seq, Escape(path));
+        if (std::strcmp(phase, "begin") == 0) {
+            line += ", \"rows\": [";
+            bool first = true;
+            for (auto& [k, v] : values) {
+                line += first ? "" : ", ";
+                first = false;
+                if (auto* i = std::get_if<int>(&v))
+                    line += fmt::format("[\"{}\", {}, {}]", Escape(k), (int)TypeInt, *i);
+                else if (auto* f = std::get_if<float>(&v))
+                    line += fmt::format("[\"{}\", {}, {}]", Escape(k), (int)TypeFloat, FloatBits(*f));
+                else
+                    line += fmt::format("[\"{}\", {}, \"{}\"]", Escape(k), (int)TypeString, Escape(std::get<std::string>(v)));
+            }
+            line += "]";
+        }
+        line += "}\n";
+        int fd = ::open(file, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+        if (fd < 0) return;
+        ssize_t n = ::write(fd, line.data(), line.size());
+        (void)n;
+        ::close(fd);
+    }
+    static std::string Escape(const std::string& s) {
+        std::string out;
+        for (unsigned char c : s) {
+            if (c == '"' || c == '\\') out += '\\';
+            if (c < 0x20)
+                out += fmt::format("\\u{:04x}", (int)c);
+            else
+                out += (char)c;
+        }
+        return out;
+    }
+
     // Writes every dirty key inside the caller's transaction.
     bool WriteDirty() {
         sqlite3_stmt* put = nullptr;
@@ -326,7 +370,10 @@ struct SettingsStore::Impl {
         }
         sqlite3_finalize(del);
         if (ok && !dirty.empty()) ok = WriteDirty();
+        const long seq = ++commits;
+        if (ok) Trace("begin", seq);
         if (ok) ok = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+        if (ok) Trace("done", seq);
         if (!ok) {
             Log::Warning("Settings store '{}' could not be written: {}", path, sqlite3_errmsg(db));
             sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -427,6 +474,11 @@ std::string SettingsStore::GetString(const std::string& k, const std::string& d)
 void SettingsStore::SetInt(const std::string& k, int v) { _impl->Put(k, v); }
 void SettingsStore::SetFloat(const std::string& k, float v) { _impl->Put(k, v); }
 void SettingsStore::SetString(const std::string& k, const std::string& v) { _impl->Put(k, v); }
+std::vector<std::pair<std::string, SettingsStore::Value>> SettingsStore::Entries() {
+    std::lock_guard<std::mutex> lock(_impl->mutex);
+    return {_impl->values.begin(), _impl->values.end()};
+}
+
 bool SettingsStore::HasKey(const std::string& k) {
     std::lock_guard<std::mutex> lock(_impl->mutex);
     return _impl->values.count(k) > 0;

@@ -6,6 +6,8 @@
 // each, and the file is kept byte for byte beside the repaired store.
 #include <memory>
 #include <string>
+#include <variant>
+#include <vector>
 
 namespace engine {
 
@@ -28,6 +30,9 @@ public:
     void SetFloat(const std::string& key, float value);
     void SetString(const std::string& key, const std::string& value);
     bool HasKey(const std::string& key);
+    // Every key with its typed value, in key order (a snapshot, e.g. for a replay).
+    using Value = std::variant<int, float, std::string>;
+    std::vector<std::pair<std::string, Value>> Entries();
     void DeleteKey(const std::string& key);
     void DeleteAll();
     void Flush();

@@ -48,6 +48,11 @@ void HandleEvent(const SDL_Event& e) {
                 App::NotifyPause(true);
             } else if (e.window.event == SDL_WINDOWEVENT_RESTORED) {
                 App::NotifyPause(false);
+            } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                // A desktop window that loses focus is as good as in the background.
+                App::NotifyPause(true);
+            } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                App::NotifyPause(false);
             }
             break;
         default: break;
@@ -87,6 +92,9 @@ bool Window::Open(const WindowDesc& desc) {
         return false;
     }
     SDL_GL_MakeCurrent(s.window, s.context);
+    // Controllers are optional: without the subsystem the keyboard and touch still work.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        Log::Warning("Window: no game controller support: {}", SDL_GetError());
     SDL_GL_SetSwapInterval(desc.vsync ? 1 : 0);
     s.width = desc.width;
     s.height = desc.height;
@@ -100,6 +108,7 @@ void Window::Close() {
     SDL_DestroyWindow(s.window);
     s.context = nullptr;
     s.window = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
@@ -148,5 +157,15 @@ int Window::DrawableHeight() {
 }
 
 void Window::SetResizeCallback(std::function<void(int, int)> fn) { S().onResize = std::move(fn); }
+
+void Window::SetFullscreen(bool on) {
+    if (!S().window) return;
+    if (SDL_SetWindowFullscreen(S().window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        Log::Warning("Window: cannot switch fullscreen: {}", SDL_GetError());
+}
+
+bool Window::IsFullscreen() {
+    return S().window && (SDL_GetWindowFlags(S().window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
 
 }  // namespace engine

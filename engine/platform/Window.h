@@ -37,6 +37,9 @@ public:
     static int DrawableHeight();
     // Called on resize with the new drawable size.
     static void SetResizeCallback(std::function<void(int, int)> fn);
+    // Desktop fullscreen (the desktop's resolution) or back to the window.
+    static void SetFullscreen(bool on);
+    static bool IsFullscreen();
 };
 
 }  // namespace engine

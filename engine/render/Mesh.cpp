@@ -316,6 +316,25 @@ std::shared_ptr<Mesh> Cylinder(float radius, float height, int segments) {
     return b.Build("Cylinder");
 }
 
+std::shared_ptr<Mesh> Lathe(std::span<const Vector2> profile, int segments) {
+    segments = std::max(3, segments);
+    if (profile.size() < 2) return std::make_shared<Mesh>("Lathe");
+    const int rows = (int)profile.size() - 1;
+    Builder b;
+    b.Surface(segments, rows, [&](float u, float w, Vector3& p, Vector3& n) {
+        int j = std::clamp((int)std::lround(w * rows), 0, rows);
+        // Smooth shading: the normal follows the profile's tangent across neighbouring points.
+        Vector2 t = profile[(size_t)std::min(j + 1, rows)] - profile[(size_t)std::max(j - 1, 0)];
+        Vector2 n2 = glm::length(t) > 1e-6f ? glm::normalize(Vector2(t.y, -t.x)) : Vector2(1.f, 0.f);
+        float a = Mathf::PI * 2.f * u;
+        n = {n2.x * std::cos(a), n2.y, n2.x * std::sin(a)};
+        p = {profile[(size_t)j].x * std::cos(a), profile[(size_t)j].y, profile[(size_t)j].x * std::sin(a)};
+    });
+    if (profile.front().x > 1e-4f) b.Disc(0.f, profile.front().x, profile.front().y, -1.f, segments);
+    if (profile.back().x > 1e-4f) b.Disc(0.f, profile.back().x, profile.back().y, 1.f, segments);
+    return b.Build("Lathe");
+}
+
 std::shared_ptr<Mesh> Cone(float radius, float height, int segments) {
     segments = std::max(3, segments);
     float h = height * 0.5f;

@@ -82,6 +82,9 @@ std::shared_ptr<Mesh> Sphere(float radius = 0.5f, int longitude = 24, int latitu
 std::shared_ptr<Mesh> Capsule(float radius = 0.5f, float height = 2.f, int segments = 16);
 std::shared_ptr<Mesh> Cylinder(float radius = 0.5f, float height = 2.f, int segments = 24);
 std::shared_ptr<Mesh> Cone(float radius = 0.5f, float height = 1.f, int segments = 24);
+// A surface of revolution about Y: profile points are (radius, y) from the bottom up; ends with a
+// radius are closed with flat caps.
+std::shared_ptr<Mesh> Lathe(std::span<const Vector2> profile, int segments = 24);
 // In the XY plane (a ring to fly through faces +Z); majorRadius to the tube's centre.
 std::shared_ptr<Mesh> Torus(float majorRadius = 1.f, float minorRadius = 0.25f, int segments = 32, int sides = 12);
 // A flat annulus in the XZ plane facing up.

@@ -17,6 +17,9 @@ public:
         : sharedMesh(std::move(m)), sharedMaterial(std::move(mat)) {}
     std::shared_ptr<Mesh> sharedMesh;
     std::shared_ptr<Material> sharedMaterial;
+    // Multiplied into this renderer's colour without touching the material, so renderers of one
+    // mesh and material in different colours still draw in one instanced call.
+    Color tint = Color::White();
     // This renderer's own copy of the material (made on first use), leaving the shared one alone.
     Material* material();
 

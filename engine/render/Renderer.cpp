@@ -1,7 +1,8 @@
 // The frame renderer. For each camera: clear, sky, then the visible renderers of its culling mask
-// grouped by (mesh, material) into instanced draws (opaque first, blended ones far to near), the
-// particle systems, and last the "Overlay" layer over a cleared depth buffer. After the screen
-// cameras: motion blur, then the UI's screen batch. The counters are kept on the null backend too,
+// grouped by (mesh, material) into instanced draws, each instance with its own tint (opaque first,
+// blended ones far to near), the particle systems (one draw per material), and last the "Overlay"
+// layer over a cleared depth buffer. After the screen cameras: motion blur, then the UI's screen
+// batch. The counters are kept on the null backend too,
 // so culling and batching can be checked headless.
 #include <algorithm>
 
@@ -47,7 +48,7 @@ namespace {
 struct Batch {
     Mesh* mesh;
     const Material* material;
-    std::vector<Matrix4x4> models;
+    std::vector<InstanceData> models;
     float sortDistance = 0.f;
 };
 
@@ -62,6 +63,7 @@ struct BatchList {
 struct Frame {
     BatchList world, overlay;
     std::vector<ParticleVertex> quads;
+    std::vector<const Material*> particleMaterials;
 };
 
 Frame& Scratch() {
@@ -140,7 +142,7 @@ void Add(BatchList& bl, MeshRenderer* r, const Vector3& camPos) {
     }
     bl.last = i;
     const Matrix4x4& mm = r->transform()->localToWorldMatrix();
-    list[i].models.push_back(mm);
+    list[i].models.push_back({mm, r->tint});
     float d = Vec3::SqrMagnitude(Vector3(mm[3]) - camPos);
     list[i].sortDistance = std::max(list[i].sortDistance, d);
 }
@@ -162,8 +164,8 @@ void DrawBatches(BatchList& bl, const FrameUniforms& fu) {
     }
 }
 
+// Appends the camera-facing quads of one system to `out`.
 void BuildQuads(const ParticleSystem& ps, const FrameUniforms& fu, std::vector<ParticleVertex>& out) {
-    out.clear();
     const Vector3 r = fu.cameraRight, u = fu.cameraUp;
     const Matrix4x4* local =
         ps.simulationSpace == SimulationSpace::Local ? &ps.transform()->localToWorldMatrix() : nullptr;
@@ -179,18 +181,38 @@ void BuildQuads(const ParticleSystem& ps, const FrameUniforms& fu, std::vector<P
     }
 }
 
+bool DrawsParticles(const ParticleSystem* ps, const Camera& cam, bool overlayPass) {
+    if (!ps->isActiveAndEnabled() || ps->particleCount() == 0) return false;
+    int layer = ps->gameObject()->layer();
+    if (!(cam.cullingMask & Layers::MaskOf(layer))) return false;
+    return (layer == Layers::Overlay) == overlayPass;
+}
+
+// Systems that share a material draw together: their quads are already in world space, so one
+// draw per material serves any number of emitters (every rider's flames and trails in one call).
 void DrawParticles(const Camera& cam, bool overlayPass, const FrameUniforms& fu) {
     auto& st = Stats();
     auto& quads = Scratch().quads;
-    for (ParticleSystem* ps : Registry().particles) {
-        if (!ps->isActiveAndEnabled() || ps->particleCount() == 0) continue;
-        int layer = ps->gameObject()->layer();
-        if (!(cam.cullingMask & Layers::MaskOf(layer))) continue;
-        if ((layer == Layers::Overlay) != overlayPass) continue;
-        BuildQuads(*ps, fu, quads);
+    auto& materials = Scratch().particleMaterials;
+    materials.clear();
+    const auto& systems = Registry().particles;
+    for (ParticleSystem* ps : systems) {
+        if (!DrawsParticles(ps, cam, overlayPass)) continue;
+        const Material* m = ps->material.get();
+        if (std::find(materials.begin(), materials.end(), m) == materials.end()) materials.push_back(m);
+    }
+    for (const Material* m : materials) {
+        quads.clear();
+        int count = 0;
+        for (ParticleSystem* ps : systems) {
+            if (ps->material.get() != m || !DrawsParticles(ps, cam, overlayPass)) continue;
+            BuildQuads(*ps, fu, quads);
+            count += ps->particleCount();
+        }
         st.drawCalls++;
-        st.triangles += ps->particleCount() * 2;
-        GLDrawParticles(quads, ps->material.get(), fu);
+        st.particleDraws++;
+        st.triangles += count * 2;
+        GLDrawParticles(quads, m, fu);
     }
 }
 
@@ -276,6 +298,7 @@ void Graphics::RenderFrame() {
     auto& q = Screen();
     if (!q.commands.empty()) {
         Stats().drawCalls += (int)q.commands.size();
+        Stats().screenDraws += (int)q.commands.size();
         Stats().triangles += (int)(q.vertices.size() / 3);
         GLDrawScreen(q.vertices, q.commands, w, h);
     }

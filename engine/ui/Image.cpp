@@ -102,6 +102,22 @@ void DrawIcon(UiIcon icon, ShapeBuilder& b, const Color& c) {
             b.Line({0.08f, 0.5f}, {0.58f, 0.5f}, 0.2f, c);
             b.Triangle({0.5f, 0.14f}, {0.94f, 0.5f}, {0.5f, 0.86f}, c);
             break;
+        case UiIcon::Speaker:
+            // A cone with two sound waves.
+            b.RoundedRect({0.06f, 0.36f, 0.18f, 0.28f}, 0.04f, c);
+            b.FillStar({{0.2f, 0.36f}, {0.48f, 0.12f}, {0.48f, 0.88f}, {0.2f, 0.64f}}, c);
+            b.Arc({0.5f, 0.5f}, 0.17f, 0.07f, -Pi * 0.3f, Pi * 0.3f, c);
+            b.Arc({0.5f, 0.5f}, 0.33f, 0.07f, -Pi * 0.3f, Pi * 0.3f, c);
+            break;
+        case UiIcon::Vibrate:
+            // A phone between shaking marks.
+            b.RoundedRect({0.3f, 0.08f, 0.4f, 0.84f}, 0.08f, c);
+            b.RoundedRect({0.36f, 0.18f, 0.28f, 0.6f}, 0.03f, dark);
+            for (float side : {-1.f, 1.f}) {
+                b.Line({0.5f + side * 0.3f, 0.34f}, {0.5f + side * 0.3f, 0.66f}, 0.06f, c);
+                b.Line({0.5f + side * 0.42f, 0.4f}, {0.5f + side * 0.42f, 0.6f}, 0.06f, c);
+            }
+            break;
     }
 }
 

@@ -57,6 +57,7 @@ struct BotConfiguration {
     static bool LoadFile(const std::string& path, BotConfiguration& out);
     // Every *.json of a directory, in file-name order; all six kinds must be present, each once.
     static bool LoadDirectory(const std::string& directory, std::vector<BotConfiguration>& out);
+    static constexpr size_t MaxFiles = 64;
 };
 
 }  // namespace skylane

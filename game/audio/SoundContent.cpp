@@ -1,9 +1,7 @@
 #include "game/audio/SoundContent.h"
 
 #include <filesystem>
-#include <fstream>
-#include <nlohmann/json.hpp>
-
+#include "engine/core/ContentReader.h"
 #include "engine/core/Log.h"
 
 #ifndef SKYLANE_SOUND_DIR
@@ -33,18 +31,9 @@ struct ClipCache {
     }
 };
 
-float ReadFloat(const json& e, const char* field, float def, const std::string& where) {
-    if (!e.contains(field)) return def;
-    if (!e[field].is_number()) {
-        Log::Error("{}: field '{}' is not a number; using {}", where, field, def);
-        return def;
-    }
-    return e[field].get<float>();
-}
-
 }  // namespace
 
-std::string SoundContent::DefaultContentPath() { return std::string(SKYLANE_SOURCE_DIR) + "/content/sounds/sounds.json"; }
+std::string SoundContent::DefaultContentPath() { return engine::content::Path("sounds/sounds.json"); }
 std::string SoundContent::DefaultClipDir() { return SKYLANE_SOUND_DIR; }
 
 std::shared_ptr<engine::AudioClip> SoundContent::Clip(const std::string& key) const {
@@ -53,79 +42,61 @@ std::shared_ptr<engine::AudioClip> SoundContent::Clip(const std::string& key) co
 }
 
 SoundContent SoundContent::Load(const std::string& jsonPath, const std::string& clipDir) {
+    namespace content = engine::content;
     SoundContent out;
-    std::ifstream in(jsonPath);
-    if (!in) {
-        Log::Error("{}: cannot open the sound content", jsonPath);
-        return out;
-    }
-    json doc = json::parse(in, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-        Log::Error("{}: not a JSON object", jsonPath);
-        return out;
-    }
+    content::Reader r(jsonPath);
+    if (!r.Open()) return out;
+    content::Entry top = r.Top("sounds");
+    if (!top.Valid()) return out;
     ClipCache cache{clipDir, {}};
     SoundManagerSetup& m = out.manager;
-    if (doc.contains("initialPoolSize")) {
-        if (doc["initialPoolSize"].is_number_integer() && doc["initialPoolSize"].get<int>() >= 0)
-            m.initialPoolSize = doc["initialPoolSize"].get<int>();
-        else
-            Log::Error("{}: field 'initialPoolSize' must be a non-negative integer", jsonPath);
-    }
-    if (doc.contains("canGrowPool") && doc["canGrowPool"].is_boolean()) m.canGrowPool = doc["canGrowPool"].get<bool>();
-    if (doc.contains("checkUnassignedSounds") && doc["checkUnassignedSounds"].is_boolean())
-        m.checkUnassignedSounds = doc["checkUnassignedSounds"].get<bool>();
-    if (doc.contains("loggingType")) {
-        auto lt = doc["loggingType"].is_string() ? ParseLoggingType(doc["loggingType"].get<std::string>())
-                                                 : std::nullopt;
-        if (lt)
-            m.loggingType = *lt;
-        else
-            Log::Error("{}: field 'loggingType' is not one of None, LogOnlyInEditor, LogAlways", jsonPath);
-    }
-    if (doc.contains("soundList") && doc["soundList"].is_array()) {
-        int index = 0;
-        for (const json& e : doc["soundList"]) {
-            std::string where = jsonPath + ": soundList[" + std::to_string(index++) + "]";
-            if (!e.is_object() || !e.contains("soundType") || !e["soundType"].is_string()) {
-                Log::Error("{}: field 'soundType' missing", where);
-                continue;
-            }
-            auto type = ParseGameSound(e["soundType"].get<std::string>());
-            if (!type) {
-                Log::Error("{}: field 'soundType' names no sound ('{}')", where, e["soundType"].get<std::string>());
-                continue;
-            }
-            SoundEntity entity;
-            entity.soundType = *type;
-            if (e.contains("audioClip") && e["audioClip"].is_string()) {
-                std::string file = e["audioClip"].get<std::string>();
-                entity.audioClip = cache.Get(file);
-                if (!entity.audioClip) Log::Error("{}: field 'audioClip': clip '{}' did not load", where, file);
-            }
-            entity.volumeLow = ReadFloat(e, "volumeLow", 1.f, where);
-            entity.volumeHigh = ReadFloat(e, "volumeHigh", 1.f, where);
-            entity.pitchLow = ReadFloat(e, "pitchLow", 1.f, where);
-            entity.pitchHigh = ReadFloat(e, "pitchHigh", 1.f, where);
-            // A pitch range through 0 would make the release time infinite.
-            if (entity.pitchLow * entity.pitchHigh <= 0.f) {
-                Log::Error("{}: fields 'pitchLow'/'pitchHigh' include 0; using 1", where);
-                entity.pitchLow = entity.pitchHigh = 1.f;
-            }
-            m.soundList.push_back(std::move(entity));
+    m.initialPoolSize = top.Int("initialPoolSize", 0, MaxPoolSize, m.initialPoolSize);
+    m.canGrowPool = top.Bool("canGrowPool", m.canGrowPool);
+    m.checkUnassignedSounds = top.Bool("checkUnassignedSounds", m.checkUnassignedSounds);
+    m.loggingType = top.Enum<LoggingType>(
+                           "loggingType", [](const std::string& s) { return ParseLoggingType(s); },
+                           "None, LogOnlyInEditor, LogAlways", m.loggingType)
+                        .value_or(m.loggingType);
+    for (content::Entry& e : top.Objects("soundList", MaxSounds, false)) {
+        auto type = e.Enum<GameSound>("soundType", [](const std::string& s) { return ParseGameSound(s); },
+                                      "the game sounds");
+        if (!type) continue;
+        SoundEntity entity;
+        entity.soundType = *type;
+        // An entry whose clip is missing or does not load stays, silent: the manager reports it.
+        const std::string file = e.String("audioClip", MaxFileName);
+        if (!file.empty()) {
+            entity.audioClip = cache.Get(file);
+            if (!entity.audioClip) e.Fail("audioClip", "clip '" + file + "' did not load");
         }
+        float vLow = e.Float("volumeLow", 0.f, 1.f, 1.f), vHigh = e.Float("volumeHigh", 0.f, 1.f, 1.f);
+        if (vLow > vHigh) e.MinMax("volumeLow", vLow, "volumeHigh", vHigh), vLow = vHigh = 1.f;
+        // Pitch divides the release time: it never reaches 0.
+        float pLow = e.Float("pitchLow", MinPitch, MaxPitch, 1.f), pHigh = e.Float("pitchHigh", MinPitch, MaxPitch, 1.f);
+        if (pLow > pHigh) e.MinMax("pitchLow", pLow, "pitchHigh", pHigh), pLow = pHigh = 1.f;
+        entity.volumeLow = vLow;
+        entity.volumeHigh = vHigh;
+        entity.pitchLow = pLow;
+        entity.pitchHigh = pHigh;
+        e.End();
+        m.soundList.push_back(std::move(entity));
     }
-    if (doc.contains("clips") && doc["clips"].is_object()) {
-        for (auto& [key, value] : doc["clips"].items()) {
-            if (!value.is_string()) {
-                Log::Error("{}: clips.{} is not a file name", jsonPath, key);
-                continue;
+    if (auto clips = top.Object("clips", false)) {
+        if (clips->Json()->size() > MaxClips) {
+            top.Fail("clips", fmt::format("holds {} clips, at most {} are allowed", clips->Json()->size(), MaxClips));
+        } else {
+            for (auto& [key, value] : clips->Json()->items()) {
+                if (key.size() > 64 || (!key.empty() && key[0] == '_')) continue;
+                const std::string file = clips->String(key.c_str(), MaxFileName);
+                if (file.empty()) continue;
+                auto clip = cache.Get(file);
+                if (!clip) clips->Fail(key, "clip '" + file + "' did not load");
+                out.clips[key] = clip;
             }
-            auto clip = cache.Get(value.get<std::string>());
-            if (!clip) Log::Error("{}: clips.{}: clip '{}' did not load", jsonPath, key, value.get<std::string>());
-            out.clips[key] = clip;
         }
+        clips->End();
     }
+    top.End();
     return out;
 }
 

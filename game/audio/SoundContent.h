@@ -19,10 +19,13 @@ struct SoundContent {
 
     std::shared_ptr<engine::AudioClip> Clip(const std::string& key) const;
 
-    static std::string DefaultContentPath();  // content/sounds/sounds.json of the source tree
+    static std::string DefaultContentPath();  // sounds/sounds.json of the content folder
     static std::string DefaultClipDir();      // the build's generated sounds folder
     static SoundContent Load(const std::string& jsonPath = DefaultContentPath(),
                              const std::string& clipDir = DefaultClipDir());
+    static constexpr int MaxPoolSize = 64;
+    static constexpr size_t MaxSounds = 256, MaxClips = 64, MaxFileName = 128;
+    static constexpr float MinPitch = 0.1f, MaxPitch = 4.f;
     // Loaded once per process and shared (clips are immutable).
     static const SoundContent& Shared();
 };

@@ -37,22 +37,25 @@ void AutoplayPolicy::Start() {
 }
 
 void AutoplayPolicy::OnDisable() {
+    if (collectOnly) return;
     if (_down) Input::SimulateFingerUp(_fingerId);
     _down = false;
 }
 
 void AutoplayPolicy::Update() {
-    if (!_down) {
-        Input::SimulateFingerDown(_fingerId, _finger);
-        _down = true;
-        return;
-    }
+    // After the finish both modes tap their way through the screens that follow.
     if (raceOver && raceOver()) {
         _finishShownFor += Time::UnscaledDeltaTime();
         if (_finishShownFor >= collectDelay) {
             _finishShownFor = 0.f;
             if (afterFinish) afterFinish();
         }
+        return;
+    }
+    if (collectOnly) return;  // a replayed player's fingers fly the race
+    if (!_down) {
+        Input::SimulateFingerDown(_fingerId, _finger);
+        _down = true;
         return;
     }
     if (!agent) return;

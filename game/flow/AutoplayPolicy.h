@@ -3,7 +3,8 @@
 // it holds a finger on the menu to start, keeps it down as the throttle, and steers with small
 // drags — weaving around the track's centre line so the steering bonus stays up, and into a free
 // lane when a sphere cast down the track meets an obstacle — and, once the race is over, taps its
-// way through the screens that follow (the scene hands it `afterFinish` for that). Its skill decides how much of that it does:
+// way through the screens that follow (the scene hands it `afterFinish` for that). Its skill decides
+// how much of that it does:
 //   Novice  holds the throttle, steers only in short bursts now and then, and sees an obstacle in
 //           time only sometimes (otherwise it flies on, or even turns into it);
 //   Average weaves most of the time with pauses and dodges most obstacles, a little late;
@@ -39,6 +40,8 @@ public:
 
     AutoplaySkill skill = AutoplaySkill::Good;
     uint32_t seed = 1;  // of the policy's own draws
+    // Only collects the prize (a replay supplies the recorded fingers).
+    bool collectOnly = false;
 
     WaypointsAgent* agent = nullptr;
     // Whether the race is over for the player, and one tap on what the screens offer then.

@@ -1,5 +1,7 @@
 #include "game/flow/GameplayScene.h"
 
+#include <optional>
+
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "game/audio/SoundContent.h"
@@ -19,7 +21,13 @@
 #include "game/pickups/RiderEffects.h"
 #include "game/pickups/FragmentPool.h"
 #include "game/pickups/SimpleMeshExploder.h"
+#include "game/flow/CoreLoop.h"
+#include "game/flow/GameplayController.h"
+#include "game/flow/PauseControl.h"
+#include "game/flow/StartLoop.h"
 #include "game/flow/UIContainer.h"
+#include "game/flow/WorldController.h"
+#include "game/race/KeyFinger.h"
 #include "game/flow/World.h"
 #include "game/level/EnemyFactory.h"
 #include "game/level/LevelContent.h"
@@ -28,17 +36,18 @@
 #include "game/flow/AutoplayPolicy.h"
 #include "game/race/LockCameraAxis.h"
 #include "game/race/RacerPresenter.h"
-#include "game/race/RacerRig.h"
+#include "game/level/RacerAssembly.h"
 #include "game/race/RacerTuning.h"
 #include "game/race/WaypointsAgent.h"
 #include "game/screens/GameplayScreen.h"
+#include "game/shop/ShopCollection.h"
 #include "game/screens/LevelFinishScreen.h"
 #include "game/screens/ConsumablePopup.h"
 #include "game/screens/ConsumableResource.h"
 #include "game/screens/MenuScreen.h"
 #include "game/screens/ServiceLayouts.h"
-#include "game/services/SdkAdvertising.h"
 #include "game/services/ToastMgr.h"
+#include "game/services/UiCanvas_Setting.h"
 #include "game/screens/ScreenLayouts.h"
 #include "game/screens/ChestBonusGame.h"
 #include "game/screens/ChestIntroduction.h"
@@ -53,6 +62,7 @@ struct RaceContent {
     RacerTuning player, bot;
     std::vector<BotConfiguration> configurations;
     std::vector<std::string> names;
+    std::optional<ShopCollection> shop;
 };
 
 const RaceContent& LoadRaceContent() {
@@ -62,6 +72,9 @@ const RaceContent& LoadRaceContent() {
         r.bot = RacerTuning::Load(RacerTuning::ContentPath("racers/bot.json"));
         EnemyFactory::LoadConfigurations(RacerTuning::ContentPath("bots"), r.configurations);
         EnemyFactory::LoadNames(RacerTuning::ContentPath("nicknames.json"), r.names);
+        std::vector<std::string> errors;
+        r.shop = ShopCollection::LoadFile(RacerTuning::ContentPath("shop/catalogue.json"), errors);
+        for (const std::string& e : errors) Log::Error("Shop catalogue: {}", e);
         return r;
     }();
     return c;
@@ -151,11 +164,11 @@ void BuildGameplayScene(const GameplaySceneOptions& options) {
         BuildScope scope;
         level.AddFactories(factories);
         auto* enemies = factories->AddComponent<EnemyFactory>();
-        enemies->racerTemplate = RaceAudio::WithEngineSound(RacerRig::MakeTemplate(content.bot, false));
+        enemies->racerTemplate = RaceAudio::WithEngineSound(RacerAssembly::MakeTemplate(content.bot, false));
         enemies->configurations = content.configurations;
         enemies->names = content.names;
         auto* players = factories->AddComponent<PlayerFactory>();
-        Template playerTemplate = RaceAudio::WithEngineSound(RacerRig::MakeTemplate(content.player, true));
+        Template playerTemplate = RaceAudio::WithEngineSound(RacerAssembly::MakeTemplate(content.player, true));
         if (options.autoplay) {
             players->player = [playerTemplate, options](Transform* parent) {
                 GameObject* go = playerTemplate(parent);
@@ -164,6 +177,7 @@ void BuildGameplayScene(const GameplaySceneOptions& options) {
                 policy->agent = racer->Agent();
                 policy->skill = options.skill;
                 policy->seed = options.autoplaySeed;
+                policy->collectOnly = options.autoplayCollectOnly;
                 if (GameObject* ui = GameObject::Find("UI Container"))
                     if (auto* container = ui->GetComponent<UIContainer>()) {
                         LevelFinishScreen* finish = container->LevelFinishScreen();
@@ -181,6 +195,7 @@ void BuildGameplayScene(const GameplaySceneOptions& options) {
     auto* ui = uiGo->AddComponent<UIContainer>();
     ui->splashScreen = GameObject::Create("Splash", uiGo->transform());
     ui->gameplayScreen = ScreenLayouts::BuildGameplayScreen(uiGo->transform());
+    ui->gameplayScreen->gameObject()->AddComponent<GamePanel>();  // banner over the race on some channels
     ui->menuScreen = ScreenLayouts::BuildMenuScreen(uiGo->transform());
     ui->levelFinishScreen = ScreenLayouts::BuildLevelFinishScreen(uiGo->transform());
     // The prizes fly into the balances of the race display.
@@ -190,7 +205,7 @@ void BuildGameplayScene(const GameplaySceneOptions& options) {
     // The run's panels come from the boot scene; a race started directly makes them here.
     if (!ToastMgr::HasInstance()) ServiceLayouts::BuildPersistentPanels(nullptr);
     ConsumablePopup* popup = ServiceLayouts::BuildConsumablePopup(uiGo->transform());
-    popup->advertising = &SdkAdvertising::Shared();
+    popup->advertising = ScreenAds::Current();
     for (ConsumableResource* stock : {ui->menuScreen->fuelConsumable, ui->menuScreen->repairConsumable})
         if (stock) stock->_popup = popup;
 
@@ -200,10 +215,23 @@ void BuildGameplayScene(const GameplaySceneOptions& options) {
     builder->levels = &level.levels;
     auto* world = worldGo->AddComponent<World>();
     world->builder = builder;
+    // Equipment boosts and the chests' item prizes come from the catalogue; without it both are off.
+    world->shopCollection = content.shop ? &*content.shop : nullptr;
     world->uiContainer = ui;
     world->virtualCamera = vcamGo;
     world->cameraFarClip = cam->farClipPlane;
     world->backgroundMusic = RaceAudio::AddRaceMusic(worldGo);
+
+    // Desktop keys and pausing; the keyboard's virtual finger only when a person drives.
+    GameObject* controls = GameObject::Create("Desktop Controls");
+    auto* pause = controls->AddComponent<PauseControl>();
+    auto state = [world]() -> IState* {
+        WorldController* wc = world->GetWorldController();
+        return wc && wc->GameplayController() ? wc->GameplayController()->CurrentState() : nullptr;
+    };
+    pause->isRacing = [state] { return dynamic_cast<CoreLoop*>(state()) != nullptr; };
+    pause->isOnMenu = [state] { return dynamic_cast<StartLoop*>(state()) != nullptr; };
+    if (!options.autoplay) controls->AddComponent<KeyFinger>();
     if (!level.ok) Log::Error("Gameplay: the level content did not load; the race may be incomplete");
 }
 

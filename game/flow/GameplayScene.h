@@ -12,6 +12,7 @@ struct GameplaySceneOptions {
     bool autoplay = false;  // the built-in player drives the player's racer
     AutoplaySkill skill = AutoplaySkill::Good;
     uint32_t autoplaySeed = 1;
+    bool autoplayCollectOnly = false;  // the built-in player only collects the prize (replays)
 };
 
 void BuildGameplayScene(const GameplaySceneOptions& options);

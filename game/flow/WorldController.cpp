@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "game/ai/AIInput.h"
 #include "game/ai/BotController.h"
+#include "game/character/RacerSkinner.h"
 #include "game/flow/GameplayController.h"
 #include "game/flow/StartLoop.h"
 #include "game/flow/UIContainer.h"
@@ -21,19 +22,18 @@
 #include "game/race/TrackController.h"
 #include "game/race/WaypointController.h"
 #include "game/race/WaypointsAgent.h"
+#include "game/screens/ConsumableResource.h"
 #include "game/screens/GameplayScreen.h"
 #include "game/screens/LevelFinishScreen.h"
 #include "game/screens/MenuScreen.h"
+#include "game/services/AppTool.h"
+#include "game/services/EventManager.h"
+#include "game/services/ToastMgr.h"
+#include "game/services/FirebaseTool.h"
 #include "game/screens/TreasureScreen.h"
 #include "game/pickups/RiderCollision.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
-#include "game/services/AppTool.h"
-#include "game/services/FirebaseTool.h"
-#include "game/services/SdkAdvertising.h"
-#include "game/services/ToastMgr.h"
-#include "game/localization/Localization.h"
-#include "game/screens/ConsumableResource.h"
 
 namespace skylane {
 using namespace engine;
@@ -63,6 +63,9 @@ void WorldController::Initialize(skylane::World* world) {
 
     LevelFlow flow;
     flow.Reload = [this] { Reload(); };
+    flow.LogBonusCurrencyEarned = [this](const std::string& currency, int amount) {
+        FirebaseTool::Instance()->LogBonusCurrencyEarned(this, currency, amount);
+    };
     flow.DeactivateFinishScreen = [this] { _uiController->LevelFinishScreen()->Deactivate(); };
     flow.ShowTreasure = [this](std::function<void()> complete) {
         GameObject* go = _uiController->TreasureScreen();
@@ -73,9 +76,6 @@ void WorldController::Initialize(skylane::World* world) {
         }
         treasure->SetWorld(_screenLink);
         treasure->SetCompleteAction(std::move(complete));
-    };
-    flow.LogBonusCurrencyEarned = [this](const std::string& currency, int amount) {
-        FirebaseTool::Instance()->LogBonusCurrencyEarned(this, currency, amount);
     };
     flow.subscribeRaceEvents = [](skylane::LevelController& level) { return RaceEvents::JoinLevel(level); };
     RaceEvents::ResetCounters();
@@ -109,6 +109,12 @@ void WorldController::Initialize(skylane::World* world) {
             link.activateSuperSpeed = [r] { if (RiderPlayer* p = r.get()) p->ActivateSuperSpeed(); };
             link.activateFinish = [r](bool winner) { if (RiderPlayer* p = r.get()) p->ActivateFinish(winner); };
         }
+        // The stored skin and jetpack are put on the player's racer.
+        if (RacerSkinner* skinner = system->gameObject()->GetComponentInChildren<RacerSkinner>(true)) {
+            Weak<RacerSkinner> s(skinner);
+            link.changeSkin = [s](SkinName name) { if (RacerSkinner* k = s.get()) k->ChangeSkin(name); };
+            link.changeJetpack = [s](JetpackType type) { if (RacerSkinner* k = s.get()) k->ChangeJetpack(type); };
+        }
     }
     link.subscribeRaceEvents = [](skylane::PlayerController& pc) { return RaceEvents::JoinPlayer(pc); };
     _playerController->Initialize(world->PlayerStorage(), world->ShopCollection(), std::move(link));
@@ -139,15 +145,13 @@ void WorldController::BuildScreenLink(RacerPresenter* player, UIContainer* ui) {
     link.player = _playerController.get();
     link.level = _levelController.get();
     link.chests = _chestController.get();
-    link.ads = ScreenLink::AdvertisingOverride() ? ScreenLink::AdvertisingOverride() : &SdkAdvertising::Shared();
+    link.ads = ScreenAds::Current();
     link.readyToStart = [this] { ReadyToStart(); };
     link.goToShop = [] {
         if (SceneManager::Has("Shop"))
             SceneManager::LoadScene("Shop");
-        else {
+        else
             Log::Warning("Scenes/Shop: the shop scene is not in this build");
-            ToastMgr::Instance()->Show(Localization::GetString("Toast.ShopSoon"));
-        }
     };
     link.subscribeTricks = [](std::function<void()> onTrick) {
         return RiderCollision::OnTrickCollided.Subscribe([onTrick](const rx::Unit&) { onTrick(); });
@@ -156,11 +160,14 @@ void WorldController::BuildScreenLink(RacerPresenter* player, UIContainer* ui) {
         Weak<WaypointsAgent> agent(player->Agent());
         link.speedCap = [agent] { return agent ? agent->MaxSpeedMulty() + WaypointsAgent::PlayerIdleSpeed : 0.5f; };
     }
+    link.openSettings = [] { EventManager::Instance().DispatchClientEvent(ClientEventType::OpenSettingPanel); };
     link.toast = [](const std::string& text) { ToastMgr::Instance()->Show(text); };
-    MenuScreen* menu = ui->MenuScreen();
+    // Out of a stock: the popup opens as if its widget on the menu had been tapped.
+    Weak<skylane::MenuScreen> menu(ui->MenuScreen());
     link.openConsumables = [menu](ResourceType type) {
-        ConsumableResource* stock = type == ResourceType::Fuel ? menu->fuelConsumable : menu->repairConsumable;
-        if (stock) stock->OnClick();
+        skylane::MenuScreen* m = menu.get();
+        ConsumableResource* widget = m ? (type == ResourceType::Fuel ? m->fuelConsumable : m->repairConsumable) : nullptr;
+        if (widget) widget->OnClick();
     };
     GameplayScreen* hud = ui->GameplayScreen();
     link.currencyTarget = [hud](ResourceType type) { return hud->GetCurrencyTransform(type); };

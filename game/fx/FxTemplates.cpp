@@ -5,15 +5,24 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/Material.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/Texture.h"
 
 namespace skylane {
 using namespace engine;
 
 namespace {
+// Every particle is a soft round dot (a radial falloff), never a square: additive for light and
+// fire, alpha-blended for smoke and dirt.
+std::shared_ptr<Texture> Dot() {
+    static auto t = ProceduralTexture::SoftDot(64);
+    return t;
+}
 std::shared_ptr<Material> Additive() {
     static auto m = [] {
         auto mat = std::make_shared<Material>(ShaderKind::Additive, "FxAdditive");
         mat->SetColor("_BaseColor", Color::White());
+        mat->SetTexture(ShaderProps::BaseMap(), Dot());
+        mat->transparent = true;
         return mat;
     }();
     return m;
@@ -22,6 +31,8 @@ std::shared_ptr<Material> Soft() {
     static auto m = [] {
         auto mat = std::make_shared<Material>(ShaderKind::Unlit, "FxSoft");
         mat->SetColor("_BaseColor", Color::White());
+        mat->SetTexture(ShaderProps::BaseMap(), Dot());
+        mat->transparent = true;
         return mat;
     }();
     return m;
@@ -68,12 +79,12 @@ Template FxTemplates::PickupSparkle() {
     return [](Transform* parent) {
         GameObject* go = GameObject::Create("PickupFx", parent);
         AddBurst(go,
-                 {16, 0.45f, 2.5f, 6.f, 0.35f, 0.3f, 0.f, Color(1.f, 0.95f, 0.6f, 1.f),
+                 {14, 0.38f, 1.2f, 3.f, 0.3f, 0.2f, 0.f, Color(1.f, 0.95f, 0.6f, 1.f),
                   Color(1.f, 0.7f, 0.1f, 0.f)},
                  StopAction::Disable);
         AddBurst(Child(go, "Glow"),
-                 {1, 0.2f, 0.f, 0.f, 2.2f, 0.f, 0.f, Color(1.f, 1.f, 0.8f, 0.8f), Color(1.f, 0.9f, 0.4f, 0.f),
-                  true, 1.6f},
+                 {1, 0.2f, 0.f, 0.f, 1.f, 0.f, 0.f, Color(1.f, 1.f, 0.8f, 0.7f), Color(1.f, 0.9f, 0.4f, 0.f),
+                  true, 1.4f},
                  StopAction::None);
         return go;
     };
@@ -88,12 +99,12 @@ Template FxTemplates::BombBlast() {
                   Color(0.1f, 0.1f, 0.1f, 0.f), false, 2.5f},
                  StopAction::Disable);
         AddBurst(Child(go, "Flash"),
-                 {1, 0.35f, 0.f, 0.f, 7.f, 0.f, 0.f, Color(1.f, 0.95f, 0.7f, 1.f),
-                  Color(1.f, 0.5f, 0.1f, 0.f), true, 1.8f},
+                 {1, 0.3f, 0.f, 0.f, 4.5f, 0.f, 0.f, Color(1.f, 0.95f, 0.7f, 1.f),
+                  Color(1.f, 0.5f, 0.1f, 0.f), true, 1.5f},
                  StopAction::None);
         AddBurst(Child(go, "Fire"),
-                 {60, 0.8f, 6.f, 15.f, 1.4f, 0.8f, 0.f, Color(1.f, 0.6f, 0.1f, 1.f),
-                  Color(0.6f, 0.1f, 0.05f, 0.f), true, 2.2f},
+                 {50, 0.7f, 4.f, 10.f, 1.1f, 0.6f, 0.f, Color(1.f, 0.6f, 0.1f, 1.f),
+                  Color(0.6f, 0.1f, 0.05f, 0.f), true, 2.f},
                  StopAction::None);
         AddBurst(
             Child(go, "Sparks"),

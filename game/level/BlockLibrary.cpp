@@ -1,13 +1,14 @@
 #include "game/level/BlockLibrary.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "engine/core/Log.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/LayerMask.h"
-#include "game/level/ContentJson.h"
+#include "engine/core/ContentReader.h"
 #include "game/race/Block.h"
 
 namespace skylane {
@@ -21,164 +22,110 @@ using engine::Vector3;
 namespace {
 
 constexpr int MaxNesting = 8;
+namespace content = engine::content;
+using Limits = BlockLibrary::Limits;
 
-PoseDef ReadPose(const json& j, const content::Where& w, bool requirePosition) {
+PoseDef ReadPose(content::Entry& e, bool requirePosition) {
     PoseDef p;
-    p.position = content::Vec3(j, "position", Vector3(0.f), w, requirePosition);
-    p.euler = content::Vec3(j, "rotation", Vector3(0.f), w);
+    p.position = e.Vec3("position", -Limits::MaxCoordinate, Limits::MaxCoordinate,
+                        requirePosition ? std::nullopt : std::optional<Vector3>(Vector3(0.f)));
+    p.euler = e.Vec3("rotation", -Limits::MaxDegrees, Limits::MaxDegrees, Vector3(0.f));
     return p;
 }
 
-PoseDef ReadPoseField(const json& j, const char* field, const content::Where& w) {
-    auto it = j.find(field);
-    if (it == j.end() || !it->is_object()) {
-        content::Report(w, field, "expected an object with position and rotation");
-        return {};
-    }
-    return ReadPose(*it, {w.file, w.entry + "." + field}, true);
+PoseDef ReadPoseField(content::Entry& e, const char* field) {
+    auto o = e.Object(field);
+    if (!o) return {};
+    PoseDef p = ReadPose(*o, true);
+    o->End();
+    return p;
 }
 
-bool ReadCurve(const json& j, const char* field, std::vector<CurveKey>& out, const content::Where& w) {
-    auto it = j.find(field);
-    if (it == j.end()) return true;
-    if (!it->is_array() || it->empty()) {
-        content::Report(w, field, "expected an array of [time, value] keys");
-        return false;
-    }
+void ReadCurve(content::Entry& e, const char* field, std::vector<CurveKey>& out) {
+    const json* a = e.Array(field, Limits::MaxCurveKeys, false, 1);
+    if (!a) return;
     std::vector<CurveKey> keys;
-    for (const json& k : *it) {
-        if (!k.is_array() || k.size() != 2 || !k[0].is_number() || !k[1].is_number()) {
-            content::Report(w, field, "expected [time, value] keys");
-            return false;
+    for (const json& k : *a) {
+        if (!k.is_array() || k.size() != 2 || !k[0].is_number() || !k[1].is_number() ||
+            std::abs(k[0].get<double>()) > Limits::MaxCurveValue || std::abs(k[1].get<double>()) > Limits::MaxCurveValue) {
+            e.Fail(field, "keys must be [time, value] with numbers in -100..100");
+            return;
         }
         keys.push_back({k[0].get<float>(), k[1].get<float>()});
     }
     out = std::move(keys);
-    return true;
 }
 
-bool ReadPiece(const json& j, PieceDef& piece, const content::Where& w);
-
-bool ReadContent(const json& j, ContentDef& c, const content::Where& w) {
-    if (!j.is_object()) {
-        content::Report(w, "", "expected an object");
-        return false;
-    }
-    const std::string kind = content::String(j, "kind", "", w, true);
-    auto k = ContentKindFromName(kind);
-    if (!k) {
-        content::Report(w, "kind", "unknown content kind \"" + kind + "\"");
-        return false;
-    }
-    c.params.kind = *k;
-    c.name = content::String(j, "name", std::string(ContentKindName(*k)), w);
-    c.pose = ReadPose(j, w, true);
-    ContentParams& p = c.params;
-    if (*k == ContentKind::CoinRow) {
-        p.count = content::Int(j, "count", p.count, w);
-        if (p.count < 2) {
-            content::Report(w, "count", "a coin row needs at least 2 coins");
-            return false;
-        }
-        p.forwardOffset = content::Float(j, "forwardOffset", p.forwardOffset, w);
-        p.maxHorizontal = content::Float(j, "maxHorizontal", p.maxHorizontal, w);
-        p.maxVertical = content::Float(j, "maxVertical", p.maxVertical, w);
-        p.randomizeCurves = content::Bool(j, "randomizeCurves", p.randomizeCurves, w);
-        if (!ReadCurve(j, "horizontalCurve", p.horizontalCurve, w)) return false;
-        if (!ReadCurve(j, "verticalCurve", p.verticalCurve, w)) return false;
-    } else if (*k == ContentKind::Obstacle) {
-        const std::string ob = content::String(j, "obstacle", "blocker", w, true);
-        auto o = ObstacleKindFromName(ob);
-        if (!o) {
-            content::Report(w, "obstacle", "unknown obstacle kind \"" + ob + "\"");
-            return false;
-        }
-        p.obstacle = *o;
-        p.stopSpeed = content::Float(j, "stopSpeed", p.stopSpeed, w);
-        if (p.stopSpeed < 0.f || p.stopSpeed > 1.f) {
-            content::Report(w, "stopSpeed", "must lie in [0, 1]");
-            p.stopSpeed = engine::Mathf::Clamp01(p.stopSpeed);
-        }
-        p.backwardDistance = content::Float(j, "backwardDistance", p.backwardDistance, w);
-        p.maxHits = content::Int(j, "maxHits", p.maxHits, w);
-        if (p.maxHits < 0) {
-            content::Report(w, "maxHits", "must not be negative");
-            p.maxHits = 0;
-        }
-        const std::string anim = content::String(j, "animation", "none", w);
-        if (auto a = ObstacleAnimationFromName(anim)) p.animation = *a;
-        else content::Report(w, "animation", "expected none, rotate or slide");
-        p.animationAmplitude = content::Float(j, "animationAmplitude", 0.f, w);
-        p.animationPeriod = content::Float(j, "animationPeriod", 0.f, w);
-    } else if (*k == ContentKind::TrickRing) {
-        p.radius = content::Float(j, "radius", p.radius, w);
-    }
-    if (auto it = j.find("pieces"); it != j.end()) {
-        if (!it->is_array()) content::Report(w, "pieces", "expected an array");
-        else
-            for (size_t i = 0; i < it->size(); ++i) {
-                PieceDef piece;
-                if (ReadPiece((*it)[i], piece, {w.file, w.entry + ".pieces[" + std::to_string(i) + "]"}))
-                    c.pieces.push_back(std::move(piece));
-            }
-    }
-    return true;
-}
-
-bool ReadPiece(const json& j, PieceDef& piece, const content::Where& w) {
-    if (!j.is_object()) {
-        content::Report(w, "", "expected an object");
-        return false;
-    }
-    const std::string kind = content::String(j, "kind", "", w, true);
-    const std::string role = content::String(j, "role", "", w, true);
-    auto k = PieceKindFromName(kind);
-    auto r = PieceRoleFromName(role);
-    if (!k) content::Report(w, "kind", "unknown primitive \"" + kind + "\"");
-    if (!r) content::Report(w, "role", "unknown material role \"" + role + "\"");
-    if (!k || !r) return false;
+std::optional<PieceDef> ReadPiece(content::Entry& e) {
+    PieceDef piece;
+    auto k = e.Enum<PieceKind>("kind", PieceKindFromName, "box, cylinder, torus, tube, sphere, capsule, cone");
+    auto r = e.Enum<PieceRole>("role", PieceRoleFromName, "track, rail, tunnel, pipe, blocker, glow, finish, platform, gold");
+    piece.name = e.String("name", Limits::MaxName, r ? std::string(PieceRoleName(*r)) : std::string());
+    piece.pose = ReadPose(e, true);
+    piece.size = e.Vec3("size", -Limits::MaxSize, Limits::MaxSize);
+    if (e.Ok() && (piece.size.x <= 0.f || piece.size.y <= 0.f || piece.size.z <= 0.f))
+        e.Fail("size", "every extent must be positive");
+    e.End();
+    if (!e.Ok() || !k || !r) return std::nullopt;
     piece.kind = *k;
     piece.role = *r;
-    piece.name = content::String(j, "name", role, w);
-    piece.pose = ReadPose(j, w, true);
-    piece.size = content::Vec3(j, "size", Vector3(1.f), w, true);
-    if (piece.size.x <= 0.f || piece.size.y <= 0.f || piece.size.z <= 0.f) {
-        content::Report(w, "size", "every extent must be positive");
-        return false;
-    }
-    return true;
+    return piece;
 }
 
-template <typename F>
-void ForEach(const json& j, const char* field, const content::Where& w, F&& f) {
-    auto it = j.find(field);
-    if (it == j.end()) return;
-    if (!it->is_array()) {
-        content::Report(w, field, "expected an array");
-        return;
+void ReadPieces(content::Entry& e, std::vector<PieceDef>& out) {
+    for (content::Entry& p : e.Objects("pieces", Limits::MaxPieces, false))
+        if (auto piece = ReadPiece(p)) out.push_back(std::move(*piece));
+}
+
+std::optional<ContentDef> ReadContent(content::Entry& e) {
+    auto k = e.Enum<ContentKind>("kind", ContentKindFromName,
+                                 "coin, magnet, forceField, superSpeed, bomb, key, coinRow, obstacle, trickRing");
+    if (!k) return std::nullopt;
+    ContentDef c;
+    c.params.kind = *k;
+    c.name = e.String("name", Limits::MaxName, std::string(ContentKindName(*k)));
+    c.pose = ReadPose(e, true);
+    ContentParams& p = c.params;
+    if (*k == ContentKind::CoinRow) {
+        p.count = e.Int("count", 2, Limits::MaxCoinRow, p.count);
+        p.forwardOffset = e.Float("forwardOffset", -Limits::MaxCoordinate, Limits::MaxCoordinate, p.forwardOffset);
+        p.maxHorizontal = e.Float("maxHorizontal", 0.f, Limits::MaxCoordinate, p.maxHorizontal);
+        p.maxVertical = e.Float("maxVertical", 0.f, Limits::MaxCoordinate, p.maxVertical);
+        p.randomizeCurves = e.Bool("randomizeCurves", p.randomizeCurves);
+        ReadCurve(e, "horizontalCurve", p.horizontalCurve);
+        ReadCurve(e, "verticalCurve", p.verticalCurve);
+    } else if (*k == ContentKind::Obstacle) {
+        p.obstacle = e.Enum<ObstacleKind>("obstacle", ObstacleKindFromName, "blocker, pipe, wall, tunnel")
+                         .value_or(p.obstacle);
+        p.stopSpeed = e.Float("stopSpeed", 0.f, 1.f, p.stopSpeed);
+        p.backwardDistance = e.Float("backwardDistance", 0.f, Limits::MaxPush, p.backwardDistance);
+        p.maxHits = e.Int("maxHits", 0, Limits::MaxHits, p.maxHits);
+        p.animation = e.Enum<ObstacleAnimationKind>("animation", ObstacleAnimationFromName, "none, rotate, slide",
+                                                    ObstacleAnimationKind::None)
+                          .value_or(ObstacleAnimationKind::None);
+        p.animationAmplitude = e.Float("animationAmplitude", 0.f, Limits::MaxDegrees, 0.f);
+        p.animationPeriod = e.Float("animationPeriod", 0.f, Limits::MaxPeriod, 0.f);
+    } else if (*k == ContentKind::TrickRing) {
+        p.radius = e.Float("radius", Limits::MinRadius, Limits::MaxRadius, p.radius);
     }
-    for (size_t i = 0; i < it->size(); ++i)
-        f((*it)[i], content::Where{w.file, w.entry + "." + field + "[" + std::to_string(i) + "]"});
+    ReadPieces(e, c.pieces);
+    e.End();
+    if (!e.Ok()) return std::nullopt;
+    return c;
+}
+
+void ReadContents(content::Entry& e, std::vector<ContentDef>& out, size_t maxCount) {
+    for (content::Entry& m : e.Objects("content", maxCount, false))
+        if (auto cd = ReadContent(m)) out.push_back(std::move(*cd));
 }
 
 // "corridor": {"halfWidth": w, "halfHeight": h}, units either side of the centre line.
-bool ReadCorridor(const json& j, Corridor& out, const content::Where& w) {
-    auto it = j.find("corridor");
-    if (it == j.end() || !it->is_object()) {
-        content::Report(w, "corridor", "a plain block needs {\"halfWidth\", \"halfHeight\"}");
-        return false;
-    }
-    for (auto k = it->begin(); k != it->end(); ++k)
-        if (k.key() != "halfWidth" && k.key() != "halfHeight")
-            content::Report(w, "corridor." + k.key(), "unknown key");
-    const content::Where cw{w.file, w.entry + ".corridor"};
-    out.halfWidth = content::Float(*it, "halfWidth", -1.f, cw, true);
-    out.halfHeight = content::Float(*it, "halfHeight", -1.f, cw, true);
-    if (!(out.halfWidth >= 1.f && out.halfWidth <= 40.f) || !(out.halfHeight >= 1.f && out.halfHeight <= 40.f)) {
-        content::Report(w, "corridor", "halfWidth and halfHeight must lie in 1..40");
-        return false;
-    }
-    return true;
+void ReadCorridor(content::Entry& e, Corridor& out) {
+    auto c = e.Object("corridor");
+    if (!c) return;
+    out.halfWidth = c->Float("halfWidth", 1.f, 40.f);
+    out.halfHeight = c->Float("halfHeight", 1.f, 40.f);
+    c->End();
 }
 
 void SetLocalPose(Transform* t, const PoseDef& p) {
@@ -231,70 +178,53 @@ int BlockLibrary::LoadDirectory(const std::string& dir) {
 }
 
 bool BlockLibrary::LoadFile(const std::string& path) {
-    auto doc = content::ReadFile(path);
-    if (!doc) return false;
-    const json& j = *doc;
-    content::Where w{path, "block"};
-    if (!j.is_object()) {
-        content::Report(w, "", "expected an object");
-        return false;
-    }
+    content::Reader r(path);
+    if (!r.Open()) return false;
+    content::Entry top = r.Top("block");
+    if (!top.Valid()) return false;
+    auto type = top.Enum<BlockType>("type", BlockTypeFromName, "the block types");
+    if (!type) return false;
     BlockDef def;
     def.file = path;
-    const std::string typeName = content::String(j, "type", "", w, true);
-    auto type = BlockTypeFromName(typeName);
-    if (!type) {
-        content::Report(w, "type", "unknown block type \"" + typeName + "\"");
+    def.type = *type;
+    content::Entry e(r, &r.Document(), std::string(BlockTypeName(*type)));
+    e.Known({"type"});
+    for (content::Entry& c : e.Objects("children", Limits::MaxChildren, false)) {
+        auto t = c.Enum<BlockType>("type", BlockTypeFromName, "the block types");
+        ChildDef child;
+        if (t) child.type = *t;
+        ReadContents(c, child.content, Limits::MaxChildContent);
+        c.End();
+        def.children.push_back(std::move(child));
+    }
+    if (!e.Ok()) return false;  // a multiblock with a bad child would chain the wrong track
+    if (!def.IsComposite()) {
+        def.begin = ReadPoseField(e, "begin");
+        def.end = ReadPoseField(e, "end");
+        for (content::Entry& p : e.Objects("waypoints", Limits::MaxWaypoints, true, 1)) {
+            def.waypoints.push_back(ReadPose(p, true));
+            p.End();
+        }
+        if (def.waypoints.empty() && e.Ok()) e.Fail("waypoints", "a plain block needs at least one waypoint");
+        ReadCorridor(e, def.corridor);
+        if (!e.Ok()) return false;  // the racers would fly to the wrong place
+    }
+    ReadPieces(e, def.pieces);
+    ReadContents(e, def.content, Limits::MaxContent);
+    for (content::Entry& t : e.Objects("triggers", Limits::MaxTriggers, false)) {
+        TriggerDef td;
+        td.name = t.String("name", Limits::MaxName, std::string("Trigger"));
+        td.tag = t.String("tag", Limits::MaxName, std::string("Untagged"));
+        td.pose = ReadPose(t, true);
+        td.size = t.Vec3("size", 0.f, Limits::MaxSize);
+        t.End();
+        if (t.Ok()) def.triggers.push_back(std::move(td));
+    }
+    e.End();
+    if (!def.IsComposite() && def.pieces.empty()) {
+        e.Fail("pieces", "a plain block needs geometry: at least one usable piece");
         return false;
     }
-    def.type = *type;
-    w.entry = typeName;
-    bool ok = true;
-    ForEach(j, "children", w, [&](const json& c, const content::Where& cw) {
-        ChildDef child;
-        const std::string n = c.is_object() ? content::String(c, "type", "", cw, true) : "";
-        auto t = BlockTypeFromName(n);
-        if (!t) {
-            content::Report(cw, "type", "unknown block type \"" + n + "\"");
-            ok = false;
-            return;
-        }
-        child.type = *t;
-        ForEach(c, "content", cw, [&](const json& m, const content::Where& mw) {
-            ContentDef cd;
-            if (ReadContent(m, cd, mw)) child.content.push_back(std::move(cd));
-        });
-        def.children.push_back(std::move(child));
-    });
-    if (!ok) return false;
-    if (!def.IsComposite()) {
-        def.begin = ReadPoseField(j, "begin", w);
-        def.end = ReadPoseField(j, "end", w);
-        ForEach(j, "waypoints", w, [&](const json& p, const content::Where& pw) {
-            def.waypoints.push_back(ReadPose(p, pw, true));
-        });
-        if (def.waypoints.empty()) {
-            content::Report(w, "waypoints", "a plain block needs at least one waypoint");
-            return false;
-        }
-        if (!ReadCorridor(j, def.corridor, w)) return false;
-    }
-    ForEach(j, "pieces", w, [&](const json& p, const content::Where& pw) {
-        PieceDef piece;
-        if (ReadPiece(p, piece, pw)) def.pieces.push_back(std::move(piece));
-    });
-    ForEach(j, "content", w, [&](const json& m, const content::Where& mw) {
-        ContentDef cd;
-        if (ReadContent(m, cd, mw)) def.content.push_back(std::move(cd));
-    });
-    ForEach(j, "triggers", w, [&](const json& t, const content::Where& tw) {
-        TriggerDef td;
-        td.name = content::String(t, "name", "Trigger", tw);
-        td.tag = content::String(t, "tag", "Untagged", tw);
-        td.pose = ReadPose(t, tw, true);
-        td.size = content::Vec3(t, "size", Vector3(1.f), tw, true);
-        def.triggers.push_back(std::move(td));
-    });
     return Add(std::move(def));
 }
 

@@ -76,6 +76,15 @@ public:
 
 class BlockLibrary : public std::enable_shared_from_this<BlockLibrary> {
 public:
+    // Bounds of a template file (content/README.md): counts, coordinates and parameters.
+    struct Limits {
+        static constexpr size_t MaxPieces = 64, MaxContent = 64, MaxChildContent = 16, MaxWaypoints = 32;
+        static constexpr size_t MaxTriggers = 8, MaxChildren = 64, MaxCurveKeys = 16, MaxName = 64;
+        static constexpr int MaxCoinRow = 100, MaxHits = 100;
+        static constexpr float MaxCoordinate = 1000.f, MaxDegrees = 720.f, MaxSize = 500.f, MaxPush = 100.f;
+        static constexpr float MaxPeriod = 60.f, MinRadius = 0.5f, MaxRadius = 50.f, MaxCurveValue = 100.f;
+    };
+
     // Called for every geometry piece and trigger object as it is built (visuals, colliders).
     using PieceHook = std::function<void(engine::GameObject*, const PieceDef&)>;
     using TriggerHook = std::function<void(engine::GameObject*, const TriggerDef&)>;

@@ -1,10 +1,9 @@
 #include "game/level/EnemyFactory.h"
 
 #include <algorithm>
-#include <fstream>
-#include <nlohmann/json.hpp>
 #include <set>
 
+#include "engine/core/ContentReader.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -50,21 +49,7 @@ std::vector<std::string> EnemyFactory::GetNames() const {
 }
 
 namespace {
-bool ReadJson(const std::string& path, nlohmann::json& j) {
-    std::ifstream in(path);
-    if (!in) {
-        Log::Error("{}: cannot open file", path);
-        return false;
-    }
-    try {
-        j = nlohmann::json::parse(in);
-    } catch (const std::exception& e) {
-        Log::Error("{}: not valid JSON: {}", path, e.what());
-        return false;
-    }
-    return true;
-}
-// Length in characters (UTF-8 code points).
+// Length in characters (UTF-8 code points; the reader has checked the encoding).
 size_t CodePoints(const std::string& s) {
     size_t n = 0;
     for (unsigned char c : s)
@@ -74,40 +59,32 @@ size_t CodePoints(const std::string& s) {
 }  // namespace
 
 bool EnemyFactory::LoadNames(const std::string& path, std::vector<std::string>& out) {
-    nlohmann::json j;
-    if (!ReadJson(path, j)) return false;
-    auto it = j.find("names");
-    if (it == j.end() || !it->is_array()) {
-        Log::Error("{}: field 'names' must be an array of strings", path);
-        return false;
-    }
+    content::Reader r(path);
+    if (!r.Open()) return false;
+    content::Entry top = r.Top("");
+    const nlohmann::json* list = top.Array("names", NameCount, true);
+    top.End();
+    if (!list) return false;
     std::vector<std::string> names;
     std::set<std::string> seen;
-    bool ok = true;
-    for (size_t i = 0; i < it->size(); ++i) {
-        const auto& e = (*it)[i];
-        if (!e.is_string() || e.get<std::string>().empty()) {
-            Log::Error("{}: names[{}] must be a non-empty string", path, i);
-            ok = false;
+    for (size_t i = 0; i < list->size(); ++i) {
+        const auto& e = (*list)[i];
+        const std::string entry = top.ElementName("names", i);
+        if (!e.is_string() || e.get_ref<const std::string&>().empty()) {
+            r.Error(entry, "", "must be a non-empty string");
             continue;
         }
-        std::string n = e.get<std::string>();
-        if (CodePoints(n) > MaxNameLength) {
-            Log::Error("{}: names[{}] \"{}\" is longer than {} characters", path, i, n, MaxNameLength);
-            ok = false;
-        }
-        if (!seen.insert(n).second) {
-            Log::Error("{}: names[{}] \"{}\" repeats an earlier name", path, i, n);
-            ok = false;
-        }
+        const std::string& n = e.get_ref<const std::string&>();
+        if (n.size() > 4 * MaxNameLength || CodePoints(n) > MaxNameLength)
+            r.Error(entry, "", fmt::format("is longer than {} characters", MaxNameLength));
+        else if (!seen.insert(n).second)
+            r.Error(entry, "", fmt::format("\"{}\" repeats an earlier name", n));
         names.push_back(n);
     }
-    if (names.size() != NameCount) {
-        Log::Error("{}: field 'names' holds {} names, {} are needed", path, names.size(), NameCount);
-        ok = false;
-    }
-    if (ok) out = std::move(names);
-    return ok;
+    if (list->size() != NameCount)
+        top.Fail("names", fmt::format("holds {} names, {} are needed", list->size(), NameCount));
+    if (r.Ok()) out = std::move(names);
+    return r.Ok();
 }
 
 bool EnemyFactory::LoadConfigurations(const std::string& directory, std::vector<BotConfiguration>& out) {

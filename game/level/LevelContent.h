@@ -7,6 +7,7 @@
 
 #include "game/level/BlockLibrary.h"
 #include "game/level/LevelData.h"
+#include "game/level/Scenery.h"
 #include "game/level/Style.h"
 
 namespace engine {
@@ -24,7 +25,9 @@ struct LevelContent {
     LevelData levels;
     std::vector<Style> styles;
     Style defaultStyle;
-    bool ok = false;  // all three parts loaded
+    std::vector<SceneryStyle> scenery;  // the world beyond the track, per style
+    bool ok = false;      // all three parts loaded
+    std::string problem;  // when not ok: the first error that stops the game ("file: entry: field: ...")
 
     // Loads from a content root (default: content::Root()).
     static LevelContent Load(const std::string& root = "");

@@ -3,7 +3,7 @@
 #include <set>
 
 #include "engine/core/Log.h"
-#include "game/level/ContentJson.h"
+#include "engine/core/ContentReader.h"
 
 namespace skylane {
 
@@ -12,6 +12,11 @@ using nlohmann::json;
 LevelSetup& LevelData::GetLevel(int32_t stored) {
     if (stored < 0) stored = 0;  // stored numbers count up from 0; a damaged profile starts over
     const int32_t k = Interval();
+    if (levels.empty()) {  // nothing loaded: callers refuse to race, but never divide by zero here
+        bonusLevel.SetLevel(stored);
+        bonusLevel.SetSubLevel(stored % k);
+        return bonusLevel;
+    }
     if (stored % k == k - 1) {
         bonusLevel.SetLevel(stored);
         bonusLevel.SetSubLevel(k - 1);
@@ -35,118 +40,100 @@ int32_t LevelData::GetActualLevel(int32_t stored) const {
     return stored - stored / Interval();
 }
 
-std::string LevelData::DefaultPath() { return content::Path("levels/levels.json"); }
+std::string LevelData::DefaultPath() { return engine::content::Path("levels/levels.json"); }
 
 namespace {
 
-bool ReadLevel(const json& j, LevelSetup& out, const content::Where& w) {
-    if (!j.is_object()) {
-        content::Report(w, "", "expected an object");
-        return false;
-    }
-    out.name = content::String(j, "name", w.entry, w);
-    const std::string style = content::String(j, "style", "DarkBlue", w, true);
-    if (auto s = LevelStyleFromName(style)) out.style = *s;
-    else content::Report(w, "style", "unknown style \"" + style + "\"");
-    const std::string type = content::String(j, "type", "Simple", w);
-    if (type == "Simple") out.type = LevelType::Simple;
-    else if (type == "Bonus") out.type = LevelType::Bonus;
-    else content::Report(w, "type", "expected \"Simple\" or \"Bonus\"");
+namespace content = engine::content;
+
+bool ReadLevel(content::Entry& e, LevelSetup& out) {
+    out.name = e.String("name", LevelData::MaxNameLength, e.Name());
+    out.style = e.Enum<LevelStyle>("style", LevelStyleFromName, "DarkBlue, CadmiumGreen, BonusLevel, Season2 ... Season7")
+                    .value_or(LevelStyle::DarkBlue);
+    out.type = e.Enum<LevelType>(
+                    "type",
+                    [](const std::string& s) -> std::optional<LevelType> {
+                        if (s == "Simple") return LevelType::Simple;
+                        if (s == "Bonus") return LevelType::Bonus;
+                        return std::nullopt;
+                    },
+                    "Simple, Bonus", LevelType::Simple)
+                   .value_or(LevelType::Simple);
 
     out.blocks.clear();
-    auto blocks = j.find("blocks");
-    if (blocks == j.end() || !blocks->is_array() || blocks->empty()) {
-        content::Report(w, "blocks", "expected a non-empty array");
-        return false;
-    }
-    for (size_t i = 0; i < blocks->size(); ++i) {
-        const json& b = (*blocks)[i];
-        content::Where bw{w.file, w.entry + ".blocks[" + std::to_string(i) + "]"};
-        const std::string name = content::String(b, "type", "", bw, true);
-        auto t = BlockTypeFromName(name);
-        if (!t) {
-            content::Report(bw, "type", "unknown block type \"" + name + "\"");
+    const int before = e.File().ErrorCount();
+    std::vector<content::Entry> blocks = e.Objects("blocks", LevelData::MaxBlockEntries, true, 1);
+    if (blocks.empty() && e.File().ErrorCount() == before) e.Fail("blocks", "must not be empty");
+    int total = 0;
+    for (content::Entry& b : blocks) {
+        const int errors = b.File().ErrorCount();
+        auto t = b.Enum<BlockType>("type", BlockTypeFromName, "the block types");
+        const int count = b.Int("count", 1, LevelData::MaxBlockCount, 1);
+        b.End();
+        if (!t || b.File().ErrorCount() != errors) continue;
+        if (total + count > LevelData::MaxTrackBlocks) {
+            b.Fail("count", fmt::format("the track would exceed {} blocks", LevelData::MaxTrackBlocks));
             continue;
         }
-        int count = content::Int(b, "count", 1, bw);
-        if (count < 1) {
-            content::Report(bw, "count", "must be at least 1");
-            continue;
-        }
+        total += count;
         out.blocks.push_back({*t, count});
     }
 
     out.enemies.clear();
-    int total = 0;
-    if (auto enemies = j.find("enemies"); enemies != j.end()) {
-        if (!enemies->is_array()) content::Report(w, "enemies", "expected an array");
-        else
-            for (size_t i = 0; i < enemies->size(); ++i) {
-                const json& e = (*enemies)[i];
-                content::Where ew{w.file, w.entry + ".enemies[" + std::to_string(i) + "]"};
-                const std::string name = content::String(e, "type", "", ew, true);
-                auto kind = ParseBotType(name);
-                if (!kind) {
-                    content::Report(ew, "type", "unknown bot type \"" + name + "\"");
-                    continue;
-                }
-                int count = content::Int(e, "count", 1, ew);
-                if (count < 0) {
-                    content::Report(ew, "count", "must not be negative");
-                    continue;
-                }
-                if (total + count > 16) {
-                    content::Report(ew, "count", "a level races at most 16 bots; the rest are dropped");
-                    count = 16 - total;
-                }
-                total += count;
-                if (count > 0) out.enemies.push_back({*kind, count});
-            }
+    int bots = 0;
+    for (content::Entry& b : e.Objects("enemies", LevelData::MaxBots, false)) {
+        const int errors = b.File().ErrorCount();
+        auto kind = b.Enum<BotType>("type", ParseBotType, "the bot types");
+        int count = b.Int("count", 0, LevelData::MaxBots, 1);
+        b.End();
+        if (!kind || b.File().ErrorCount() != errors) continue;
+        if (bots + count > LevelData::MaxBots) {
+            b.Fail("count", "a level races at most 16 bots; the rest are dropped");
+            count = LevelData::MaxBots - bots;
+        }
+        bots += count;
+        if (count > 0) out.enemies.push_back({*kind, count});
     }
-    return true;
+    e.End();
+    return !out.blocks.empty();
 }
 
 }  // namespace
 
-bool LevelData::Load(const std::string& path) {
-    auto doc = content::ReadFile(path);
-    if (!doc) return false;
-    const json& j = *doc;
-    content::Where root{path, "catalogue"};
-    if (!j.is_object()) {
-        content::Report(root, "", "expected an object");
-        return false;
-    }
-    int interval = content::Int(j, "bonusLevelInterval", 4, root);
-    if (interval < 1) {
-        content::Report(root, "bonusLevelInterval", "must be at least 1; using 4");
-        interval = 4;
-    }
+bool LevelData::Load(const std::string& path, std::vector<std::string>* errors) {
+    content::Reader r(path);
+    const bool ok = r.Open() && Read(r);
+    if (errors) errors->insert(errors->end(), r.Errors().begin(), r.Errors().end());
+    return ok;
+}
+
+bool LevelData::Read(engine::content::Reader& r) {
+    content::Entry root = r.Top("catalogue");
+    if (!root.Valid()) return false;
+    const int interval = root.Int("bonusLevelInterval", 1, MaxInterval, 4);  // 4 when bad, reported
     std::vector<LevelSetup> loaded;
     std::set<std::string> names;
-    auto list = j.find("levels");
-    if (list == j.end() || !list->is_array()) {
-        content::Report(root, "levels", "expected an array");
-        return false;
-    }
-    for (size_t i = 0; i < list->size(); ++i) {
-        content::Where w{path, "levels[" + std::to_string(i) + "]"};
+    const int before = r.ErrorCount();
+    std::vector<content::Entry> list = root.Objects("levels", MaxLevels);
+    if (list.empty() && r.ErrorCount() == before) root.Fail("levels", "the catalogue needs at least one level");
+    for (content::Entry& e : list) {
         LevelSetup level;
-        if (!ReadLevel((*list)[i], level, w)) continue;
-        if (!names.insert(level.name).second) content::Report(w, "name", "duplicate level name \"" + level.name + "\"");
+        if (!ReadLevel(e, level)) continue;
+        if (!names.insert(level.name).second) e.Fail("name", "duplicate level name \"" + level.name + "\"");
         loaded.push_back(std::move(level));
     }
     if (loaded.empty()) {
-        content::Report(root, "levels", "the catalogue needs at least one level");
+        if (!list.empty()) root.Fail("levels", "the catalogue needs at least one usable level");
         return false;
     }
     LevelSetup bonus;
-    auto b = j.find("bonusLevel");
-    if (b == j.end() || !ReadLevel(*b, bonus, {path, "bonusLevel"})) {
-        content::Report(root, "bonusLevel", "missing or unusable");
+    auto b = root.Object("bonusLevel");
+    if (!b || !ReadLevel(*b, bonus)) {
+        if (b) root.Fail("bonusLevel", "unusable");
         return false;
     }
-    if (!bonus.IsBonus()) engine::Log::Warning("{}: bonusLevel: type: not \"Bonus\"; it races as a regular level", path);
+    if (!bonus.IsBonus()) b->Warn("type", "not \"Bonus\"; it races as a regular level");
+    root.End();
     levels = std::move(loaded);
     bonusLevel = std::move(bonus);
     bonusLevelInterval = interval;

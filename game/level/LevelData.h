@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/ContentReader.h"
 #include "game/level/LevelSetup.h"
 
 namespace skylane {
@@ -23,10 +24,17 @@ public:
 
     // Loads content/levels/levels.json (or another file). Errors name the file, entry and field;
     // a catalogue that cannot be used (no levels, bad interval) is refused with false.
-    bool Load(const std::string& path);
+    bool Load(const std::string& path, std::vector<std::string>* errors = nullptr);
+
+
+    // Bounds of the catalogue (content/README.md).
+    static constexpr int MaxLevels = 500, MaxBlockEntries = 200, MaxBlockCount = 50, MaxTrackBlocks = 400;
+    static constexpr int MaxBots = 16, MaxInterval = 100;
+    static constexpr size_t MaxNameLength = 64;
     static std::string DefaultPath();
 
 private:
+    bool Read(engine::content::Reader& reader);
     int32_t Interval() const { return bonusLevelInterval >= 1 ? bonusLevelInterval : 1; }
 };
 

@@ -2,7 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/RenderSettings.h"
-#include "game/level/ContentJson.h"
+#include "engine/core/ContentReader.h"
 
 namespace skylane {
 
@@ -81,88 +81,88 @@ void LevelFactory::CreateMaterials() {
     glowMaterial = std::make_shared<Material>(ShaderKind::Unlit, "Glow");
 }
 
-std::string LevelFactory::DefaultStylesPath() { return content::Path("styles/styles.json"); }
+std::string LevelFactory::DefaultStylesPath() { return engine::content::Path("styles/styles.json"); }
 
 namespace {
 
+namespace content = engine::content;
+
 // Maps are generated from a pattern: {"pattern": "stripes" | "grid" | "checker" | "noise",
 // "a": colour, "b": colour, "count": n, "size": pixels}. Stripes run along the track.
-std::shared_ptr<engine::Texture> ReadTexture(const json& j, const char* field, const content::Where& w) {
-    auto it = j.find(field);
-    if (it == j.end()) return nullptr;
-    if (!it->is_object()) {
-        content::Report(w, field, "expected {\"pattern\": ..., \"a\": ..., \"b\": ...}");
-        return nullptr;
-    }
-    const content::Where tw{w.file, w.entry + "." + field};
-    const std::string pattern = content::String(*it, "pattern", "", tw, true);
-    const engine::Color a = content::Color(*it, "a", engine::Color::White(), tw);
-    const engine::Color b = content::Color(*it, "b", engine::Color(0.8f, 0.8f, 0.8f, 1.f), tw);
-    const int count = content::Int(*it, "count", 4, tw);
-    const int size = content::Int(*it, "size", 64, tw);
-    if (count < 1 || count > 64) {
-        content::Report(tw, "count", "must lie in 1..64");
-        return nullptr;
-    }
-    if (size < 8 || size > 512) {
-        content::Report(tw, "size", "must lie in 8..512");
-        return nullptr;
-    }
+std::shared_ptr<engine::Texture> ReadTexture(content::Entry& e, const char* field) {
+    auto t = e.Object(field, false);
+    if (!t) return nullptr;
+    enum class Pattern { Stripes, Grid, Checker, Noise };
+    auto pattern = t->Enum<Pattern>(
+        "pattern",
+        [](const std::string& s) -> std::optional<Pattern> {
+            if (s == "stripes") return Pattern::Stripes;
+            if (s == "grid") return Pattern::Grid;
+            if (s == "checker") return Pattern::Checker;
+            if (s == "noise") return Pattern::Noise;
+            return std::nullopt;
+        },
+        "stripes, grid, checker, noise");
+    const engine::Color a = t->Color("a", engine::Color::White());
+    const engine::Color b = t->Color("b", engine::Color(0.8f, 0.8f, 0.8f, 1.f));
+    const int count = t->Int("count", 1, LevelFactory::MaxPatternCount, 4);
+    const int size = t->Int("size", 8, LevelFactory::MaxTextureSize, 64);
+    t->End();
+    if (!t->Ok() || !pattern) return nullptr;
     namespace P = engine::ProceduralTexture;
-    if (pattern == "stripes") return P::Stripes(size, a, b, count, true);
-    if (pattern == "grid") return P::Grid(size, a, b, count, 2);
-    if (pattern == "checker") return P::Checker(size, a, b, count);
-    if (pattern == "noise") return P::Noise(size, a, b, static_cast<float>(count), 7);
-    content::Report(tw, "pattern", "expected stripes, grid, checker or noise");
+    switch (*pattern) {
+        case Pattern::Stripes: return P::Stripes(size, a, b, count, true);
+        case Pattern::Grid: return P::Grid(size, a, b, count, 2);
+        case Pattern::Checker: return P::Checker(size, a, b, count);
+        case Pattern::Noise: return P::Noise(size, a, b, static_cast<float>(count), 7);
+    }
     return nullptr;
 }
 
-bool ReadStyle(const json& j, Style& s, const content::Where& w, bool needKey) {
-    if (!j.is_object()) {
-        content::Report(w, "", "expected an object");
-        return false;
-    }
-    const std::string key = content::String(j, "style", "DarkBlue", w, needKey);
-    if (auto k = LevelStyleFromName(key)) s.style = *k;
-    else {
-        content::Report(w, "style", "unknown style \"" + key + "\"");
-        return false;
-    }
-    s.trackColor = content::Color(j, "trackColor", s.trackColor, w);
-    s.emissionColor = content::Color(j, "emissionColor", s.emissionColor, w);
-    s.finishEmissionColor = content::Color(j, "finishEmissionColor", s.finishEmissionColor, w);
-    s.obstacleMainColor = content::Color(j, "obstacleMainColor", s.obstacleMainColor, w);
-    s.obstacleEmissionColor = content::Color(j, "obstacleEmissionColor", s.obstacleEmissionColor, w);
-    s.skyTop = content::Color(j, "skyTop", s.skyTop, w);
-    s.skyMiddle = content::Color(j, "skyMiddle", s.skyMiddle, w);
-    s.skyBottom = content::Color(j, "skyBottom", s.skyBottom, w);
-    if (auto t = ReadTexture(j, "trackTexture", w)) s.trackTexture = t;
-    if (auto t = ReadTexture(j, "finishTexture", w)) s.finishTexture = t;
-    if (auto t = ReadTexture(j, "emissionTexture", w)) s.emissionTexture = t;
-    if (auto t = ReadTexture(j, "finishEmissionTexture", w)) s.finishEmissionTexture = t;
+bool ReadStyle(content::Entry& e, Style& s, bool needKey) {
+    auto key = e.Enum<LevelStyle>("style", LevelStyleFromName, "DarkBlue, CadmiumGreen, BonusLevel, Season2 ... Season7",
+                                  needKey ? std::nullopt : std::optional<LevelStyle>(LevelStyle::DarkBlue));
+    if (!key) return false;
+    s.style = *key;
+    s.trackColor = e.Color("trackColor", s.trackColor);
+    s.emissionColor = e.Color("emissionColor", s.emissionColor);
+    s.finishEmissionColor = e.Color("finishEmissionColor", s.finishEmissionColor);
+    s.obstacleMainColor = e.Color("obstacleMainColor", s.obstacleMainColor);
+    s.obstacleEmissionColor = e.Color("obstacleEmissionColor", s.obstacleEmissionColor);
+    s.skyTop = e.Color("skyTop", s.skyTop);
+    s.skyMiddle = e.Color("skyMiddle", s.skyMiddle);
+    s.skyBottom = e.Color("skyBottom", s.skyBottom);
+    if (auto t = ReadTexture(e, "trackTexture")) s.trackTexture = t;
+    if (auto t = ReadTexture(e, "finishTexture")) s.finishTexture = t;
+    if (auto t = ReadTexture(e, "emissionTexture")) s.emissionTexture = t;
+    if (auto t = ReadTexture(e, "finishEmissionTexture")) s.finishEmissionTexture = t;
+    e.End();
     return true;
 }
 
 }  // namespace
 
-bool LevelFactory::LoadStyles(const std::string& path, std::vector<Style>& styles, Style& defaultStyle) {
-    auto doc = content::ReadFile(path);
-    if (!doc) return false;
-    const json& j = *doc;
-    content::Where root{path, "styles"};
-    if (auto d = j.find("default"); d != j.end()) ReadStyle(*d, defaultStyle, {path, "default"}, false);
-    else content::Report(root, "default", "missing; the default style stays black");
-    auto list = j.find("styles");
-    if (list == j.end() || !list->is_array()) {
-        content::Report(root, "styles", "expected an array");
-        return false;
-    }
+bool LevelFactory::LoadStyles(const std::string& path, std::vector<Style>& styles, Style& defaultStyle,
+                              std::vector<std::string>* errors) {
+    content::Reader r(path);
+    auto done = [&](bool ok) {
+        if (errors) errors->insert(errors->end(), r.Errors().begin(), r.Errors().end());
+        return ok;
+    };
+    if (!r.Open()) return done(false);
+    content::Entry root = r.Top("styles");
+    if (!root.Valid()) return done(false);
+    if (auto d = root.Object("default", false)) ReadStyle(*d, defaultStyle, false);
+    else root.Warn("default", "missing; the default style stays black");
+    if (!root.Array("styles", MaxStyles)) return done(false);
+    std::vector<content::Entry> list = root.Objects("styles", MaxStyles);
+    root.End();
     styles.clear();
-    for (size_t i = 0; i < list->size(); ++i) {
+    for (content::Entry& e : list) {
         Style s;
-        if (ReadStyle((*list)[i], s, {path, "styles[" + std::to_string(i) + "]"}, true)) styles.push_back(s);
+        if (ReadStyle(e, s, true)) styles.push_back(s);
     }
-    return true;
+    return done(true);
 }
 
 }  // namespace skylane

@@ -39,7 +39,11 @@ public:
     size_t StyleCount() const { return _styles.size(); }
 
     // Reads content/styles/styles.json: {"default": {...}, "styles": [{...}, ...]}.
-    static bool LoadStyles(const std::string& path, std::vector<Style>& styles, Style& defaultStyle);
+    // Bad styles are reported and left out; false when the file or its list is unusable.
+    static bool LoadStyles(const std::string& path, std::vector<Style>& styles, Style& defaultStyle,
+                           std::vector<std::string>* errors = nullptr);
+    static constexpr size_t MaxStyles = 64;
+    static constexpr int MaxPatternCount = 64, MaxTextureSize = 512;
     static std::string DefaultStylesPath();
 
     bool WantsUpdates() const override { return false; }

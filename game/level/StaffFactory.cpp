@@ -1,7 +1,8 @@
 #include "game/level/StaffFactory.h"
 
 #include "engine/core/GameObject.h"
-#include "game/level/BlockPiece.h"
+#include "game/character/CharacterLooks.h"
+#include "game/character/LookContent.h"
 #include "game/audio/RaceAudio.h"
 #include "game/level/CrownHolderAttribute.h"
 
@@ -12,29 +13,13 @@ engine::GameObject* StaffFactory::CreateCrown() const {
     return engine::Instantiate(crownHolder, engine::Vector3(0.f), engine::Quat::Identity());
 }
 
-engine::Template StaffFactory::DefaultCrownHolder(std::function<void(engine::GameObject*)> dress) {
-    return [dress](engine::Transform* parent) {
+engine::Template StaffFactory::DefaultCrownHolder() {
+    return [](engine::Transform* parent) {
         using engine::GameObject;
         GameObject* holder = GameObject::Create("CrownHolder", parent);
         auto* attr = holder->AddComponent<CrownHolderAttribute>();
         GameObject* crown = GameObject::Create("Crown", holder->transform());
-        // The band: a short tube lying flat; the points: five small cones around it.
-        GameObject* band = GameObject::Create("Band", crown->transform());
-        auto* bp = band->AddComponent<BlockPiece>();
-        bp->kind = PieceKind::Tube;
-        bp->role = PieceRole::Gold;
-        bp->size = {0.7f, 0.25f, 0.55f};
-        if (dress) dress(band);
-        for (int i = 0; i < 5; ++i) {
-            const float a = static_cast<float>(i) * 72.f * engine::Mathf::Deg2Rad;
-            GameObject* tip = GameObject::Create("Point" + std::to_string(i), crown->transform());
-            tip->transform()->SetLocalPosition({0.3f * engine::Mathf::Sin(a), 0.25f, 0.3f * engine::Mathf::Cos(a)});
-            auto* tp = tip->AddComponent<BlockPiece>();
-            tp->kind = PieceKind::Cone;
-            tp->role = PieceRole::Gold;
-            tp->size = {0.16f, 0.3f, 0.16f};
-            if (dress) dress(tip);
-        }
+        CharacterLooks::BuildCrown(LookContent::Shared(), crown->transform());
         GameObject* sound = GameObject::Create("CrownSound", crown->transform());
         RaceAudio::AddCrownSound(sound);
         attr->crown = crown->transform();

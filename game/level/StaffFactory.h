@@ -14,9 +14,8 @@ public:
     // A new crown holder at the world origin with no rotation (nullptr without a template).
     engine::GameObject* CreateCrown() const;
 
-    // The built-in crown holder: a small gold crown (band and five points) with a sound object.
-    // `dress` adds the visuals of each piece (nothing when empty: headless tests).
-    static engine::Template DefaultCrownHolder(std::function<void(engine::GameObject*)> dress = {});
+    // The built-in crown holder: the riders' crown model with a sound object.
+    static engine::Template DefaultCrownHolder();
 
     bool WantsUpdates() const override { return false; }
 };

@@ -11,6 +11,7 @@
 #include "engine/platform/SettingsStore.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/Graphic.h"
+#include "engine/core/ContentReader.h"
 #include "game/localization/LocalizedText.h"
 
 namespace skylane {
@@ -49,10 +50,7 @@ void Erase(std::vector<T*>& list, T* item) {
 }
 }  // namespace
 
-std::string Localization::ResourcePath() {
-    const char* root = std::getenv("SKYLANE_CONTENT_DIR");
-    return std::string(root && *root ? root : SKYLANE_SOURCE_DIR "/content") + "/localization/Localization.csv";
-}
+std::string Localization::ResourcePath() { return engine::content::Path("localization/Localization.csv"); }
 
 void Localization::SetResourceText(std::optional<std::string> text) { ResourceOverride() = std::move(text); }
 

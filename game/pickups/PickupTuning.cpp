@@ -1,7 +1,7 @@
 #include "game/pickups/PickupTuning.h"
 
 #include "engine/core/Log.h"
-#include "game/level/ContentJson.h"
+#include "engine/core/ContentReader.h"
 #include "game/pickups/CollectibleType.h"
 
 namespace skylane {
@@ -9,109 +9,109 @@ using engine::Vector3;
 using nlohmann::json;
 
 namespace {
-std::optional<BlockType> BlockField(const json& e, const content::Where& w) {
-    const std::string name = content::String(e, "block", "", w, true);
-    for (int i = 0; i < BlockTypeCount; ++i)
-        if (BlockTypeName(static_cast<BlockType>(i)) == name) return static_cast<BlockType>(i);
-    if (!name.empty()) content::Report(w, "block", "no block type named \"" + name + "\"");
-    return std::nullopt;
+namespace content = engine::content;
+constexpr float MaxCoordinate = 1000.f;
+
+std::optional<BlockType> BlockField(content::Entry& e) {
+    return e.Enum<BlockType>("block", BlockTypeFromName, "the block types");
+}
+
+Vector3 Axis(content::Entry& e, const char* field, const Vector3& def) {
+    Vector3 v = e.Vec3(field, -1.f, 1.f, def);
+    if (v.x == 0.f && v.y == 0.f && v.z == 0.f) {
+        e.Fail(field, "must not be the zero vector");
+        return def;
+    }
+    return v;
 }
 }  // namespace
 
-PickupTuning PickupTuning::Load(const std::string& path) {
+PickupTuning PickupTuning::Load(const std::string& path, std::vector<std::string>* errors) {
     PickupTuning t;
-    auto doc = content::ReadFile(path);
-    if (!doc || !doc->is_object()) return t;
-    const json& j = *doc;
-    content::Where w{path, "rider"};
-    if (j.contains("rider")) {
-        const json& r = j["rider"];
-        t.pickupDistance = content::Float(r, "pickupDistance", t.pickupDistance, w);
-        t.pickupDistanceMagneto = content::Float(r, "pickupDistanceMagneto", t.pickupDistanceMagneto, w);
-        t.superSpeedMultiplier = content::Float(r, "superSpeedMultiplier", t.superSpeedMultiplier, w);
-        t.magnetoDurationSeconds = content::Float(r, "magnetoDurationSeconds", t.magnetoDurationSeconds, w);
-        t.forceFieldDurationSeconds =
-            content::Float(r, "forceFieldDurationSeconds", t.forceFieldDurationSeconds, w);
-        t.superSpeedDurationSeconds =
-            content::Float(r, "superSpeedDurationSeconds", t.superSpeedDurationSeconds, w);
+    content::Reader reader(path);
+    auto done = [&] {
+        if (errors) errors->insert(errors->end(), reader.Errors().begin(), reader.Errors().end());
+        return t;
+    };
+    if (!reader.Open()) return done();
+    content::Entry top = reader.Top("pickups");
+    if (!top.Valid()) return done();
+    if (auto r = top.Object("rider", false)) {
+        t.pickupDistance = r->Float("pickupDistance", 0.f, 50.f, t.pickupDistance);
+        t.pickupDistanceMagneto = r->Float("pickupDistanceMagneto", 0.f, 200.f, t.pickupDistanceMagneto);
+        t.superSpeedMultiplier = r->Float("superSpeedMultiplier", 1.f, 5.f, t.superSpeedMultiplier);
+        t.magnetoDurationSeconds = r->Float("magnetoDurationSeconds", 0.f, 120.f, t.magnetoDurationSeconds);
+        t.forceFieldDurationSeconds = r->Float("forceFieldDurationSeconds", 0.f, 120.f, t.forceFieldDurationSeconds);
+        t.superSpeedDurationSeconds = r->Float("superSpeedDurationSeconds", 0.f, 120.f, t.superSpeedDurationSeconds);
+        r->End();
     }
-    if (j.contains("finish")) {
-        const json& f = j["finish"];
-        w.entry = "finish";
-        t.finishDuration = content::Float(f, "duration", t.finishDuration, w);
-        t.minSplineHeight = content::Float(f, "minSplineHeight", t.minSplineHeight, w);
-        t.maxSplineHeight = content::Float(f, "maxSplineHeight", t.maxSplineHeight, w);
-        t.hangoutDistance = content::Float(f, "hangoutDistance", t.hangoutDistance, w);
-        t.hangoutDuration = content::Float(f, "hangoutDuration", t.hangoutDuration, w);
-        t.maxPositions = content::Int(f, "maxPositions", t.maxPositions, w);
-        t.positionNoise = content::Float(f, "positionNoise", t.positionNoise, w);
-        if (t.maxPositions < 1) {
-            content::Report(w, "maxPositions", "must be at least 1; 5 used");
-            t.maxPositions = 5;
+    if (auto f = top.Object("finish", false)) {
+        t.finishDuration = f->Float("duration", 0.05f, 30.f, t.finishDuration);
+        float lo = f->Float("minSplineHeight", 0.f, 100.f, t.minSplineHeight);
+        float hi = f->Float("maxSplineHeight", 0.f, 100.f, t.maxSplineHeight);
+        if (lo > hi) f->MinMax("minSplineHeight", lo, "maxSplineHeight", hi);
+        else t.minSplineHeight = lo, t.maxSplineHeight = hi;
+        t.hangoutDistance = f->Float("hangoutDistance", 0.f, 50.f, t.hangoutDistance);
+        t.hangoutDuration = f->Float("hangoutDuration", 0.01f, 10.f, t.hangoutDuration);
+        t.maxPositions = f->Int("maxPositions", 1, 16, t.maxPositions);
+        t.positionNoise = f->Float("positionNoise", 0.f, 50.f, t.positionNoise);
+        f->End();
+    }
+    if (auto o = top.Object("obstacles", false)) {
+        // Each cascade doubles the fragments: 8 gives at most 256.
+        t.cutCascades = o->Int("cutCascades", 0, 8, t.cutCascades);
+        t.explodeForce = o->Float("explodeForce", 0.f, 10000.f, t.explodeForce);
+        t.blockerSlideAxis = Axis(*o, "blockerSlideAxis", t.blockerSlideAxis);
+        t.pipeSlideAxis = Axis(*o, "pipeSlideAxis", t.pipeSlideAxis);
+        t.rotateAxis = Axis(*o, "rotateAxis", t.rotateAxis);
+        o->End();
+    }
+    if (const nlohmann::json* a = top.Array("trickPositions", MaxTrickPositions, false, 1)) {
+        std::vector<Vector3> positions;
+        for (size_t i = 0; i < a->size(); ++i) {
+            const std::string index = "[" + std::to_string(i) + "]";
+            nlohmann::json holder = {{index, (*a)[i]}};
+            content::Entry p(reader, &holder, "trickPositions");
+            positions.push_back(p.Vec3(index.c_str(), -100.f, 100.f));
+            if (!p.Ok()) positions.pop_back();
         }
+        if (!positions.empty()) t.trickPositions = std::move(positions);
     }
-    if (j.contains("obstacles")) {
-        const json& o = j["obstacles"];
-        w.entry = "obstacles";
-        t.cutCascades = content::Int(o, "cutCascades", t.cutCascades, w);
-        t.explodeForce = content::Float(o, "explodeForce", t.explodeForce, w);
-        t.blockerSlideAxis = content::Vec3(o, "blockerSlideAxis", t.blockerSlideAxis, w);
-        t.pipeSlideAxis = content::Vec3(o, "pipeSlideAxis", t.pipeSlideAxis, w);
-        t.rotateAxis = content::Vec3(o, "rotateAxis", t.rotateAxis, w);
+    for (content::Entry& e : top.Objects("creators", MaxCreators, false)) {
+        Creator c;
+        auto block = BlockField(e);
+        c.child = e.Int("child", -1, 63, -1);
+        c.position = e.Vec3("position", -MaxCoordinate, MaxCoordinate, Vector3(0.f));
+        c.pickup = e.String("pickup", 32, std::string("coin"));
+        if (e.Ok() && !CollectibleTypeFromName(c.pickup)) e.Fail("pickup", "no pickup named \"" + c.pickup + "\"");
+        c.lengthOfUnit = e.Float("lengthOfUnit", 0.1f, 100.f, c.lengthOfUnit);
+        c.offset = e.Float("offset", -MaxCoordinate, MaxCoordinate, c.offset);
+        c.xOffest = e.Float("xOffest", 0.f, 100.f, c.xOffest);
+        c.height = e.Float("height", -100.f, 100.f, c.height);
+        c.count = e.Int("count", 1, MaxRowCount);
+        e.End();
+        if (!e.Ok() || !block) continue;  // entry skipped
+        c.block = *block;
+        t.creators.push_back(c);
     }
-    if (j.contains("trickPositions") && j["trickPositions"].is_array()) {
-        t.trickPositions.clear();
-        int i = 0;
-        for (const json& p : j["trickPositions"]) {
-            content::Where pw{path, "trickPositions[" + std::to_string(i++) + "]"};
-            json holder = {{"p", p}};
-            t.trickPositions.push_back(content::Vec3(holder, "p", Vector3(0.f), pw, true));
-        }
-        if (t.trickPositions.empty()) t.trickPositions.push_back(Vector3(0.f));
+    for (content::Entry& e : top.Objects("roads", MaxRoads, false)) {
+        Road r;
+        auto block = BlockField(e);
+        r.position = e.Vec3("position", -MaxCoordinate, MaxCoordinate, Vector3(0.f));
+        r.length = e.Float("length", 0.1f, 100.f, r.length);
+        r.width = e.Float("width", 0.1f, 100.f, r.width);
+        r.count = e.Int("count", 1, MaxRowCount);
+        e.End();
+        if (!e.Ok() || !block) continue;
+        r.block = *block;
+        t.roads.push_back(r);
     }
-    if (j.contains("creators") && j["creators"].is_array()) {
-        int i = 0;
-        for (const json& e : j["creators"]) {
-            content::Where cw{path, "creators[" + std::to_string(i++) + "]"};
-            auto block = BlockField(e, cw);
-            if (!block) continue;
-            Creator c;
-            c.block = *block;
-            c.child = content::Int(e, "child", -1, cw);
-            c.position = content::Vec3(e, "position", Vector3(0.f), cw);
-            c.pickup = content::String(e, "pickup", "coin", cw);
-            if (!CollectibleTypeFromName(c.pickup)) {
-                content::Report(cw, "pickup", "no pickup named \"" + c.pickup + "\"; entry skipped");
-                continue;
-            }
-            c.lengthOfUnit = content::Float(e, "lengthOfUnit", c.lengthOfUnit, cw);
-            c.offset = content::Float(e, "offset", c.offset, cw);
-            c.xOffest = content::Float(e, "xOffest", c.xOffest, cw);
-            c.height = content::Float(e, "height", c.height, cw);
-            c.count = content::Int(e, "count", 0, cw, true);
-            t.creators.push_back(c);
-        }
-    }
-    if (j.contains("roads") && j["roads"].is_array()) {
-        int i = 0;
-        for (const json& e : j["roads"]) {
-            content::Where rw{path, "roads[" + std::to_string(i++) + "]"};
-            auto block = BlockField(e, rw);
-            if (!block) continue;
-            Road r;
-            r.block = *block;
-            r.position = content::Vec3(e, "position", Vector3(0.f), rw);
-            r.length = content::Float(e, "length", r.length, rw);
-            r.width = content::Float(e, "width", r.width, rw);
-            r.count = content::Int(e, "count", 0, rw, true);
-            t.roads.push_back(r);
-        }
-    }
-    return t;
+    top.End();
+    return done();
 }
 
 const PickupTuning& PickupTuning::Shared() {
-    static const PickupTuning shared = Load(content::Path("pickups/pickups.json"));
+    static const PickupTuning shared = Load(engine::content::Path("pickups/pickups.json"));
     return shared;
 }
 

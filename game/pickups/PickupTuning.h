@@ -47,7 +47,10 @@ struct PickupTuning {
     };
     std::vector<Road> roads;
 
-    static PickupTuning Load(const std::string& path);
+    // Bad fields keep their default, bad creators/roads are skipped; every problem is reported.
+    static PickupTuning Load(const std::string& path, std::vector<std::string>* errors = nullptr);
+    static constexpr size_t MaxTrickPositions = 16, MaxCreators = 64, MaxRoads = 16;
+    static constexpr int MaxRowCount = 200;
     static const PickupTuning& Shared();
 };
 

@@ -16,6 +16,7 @@
 #include "game/pickups/RiderPlayer.h"
 #include "game/progression/LevelController.h"
 #include "game/progression/PlayerController.h"
+#include "game/race/RiderAnimation.h"
 #include "game/race/RiderSystem.h"
 
 namespace skylane {
@@ -144,20 +145,26 @@ void RacerFinish::OnLanded() {
         _rigidbody->SetUseGravity(true);
         _rigidbody->SetVelocity(Vector3(0.f));
     }
-    // The jetpack stops: its flame goes out.
-    if (GameObject* flame = FindNamed(_transform, "Flame")) flame->SetActive(false);
-    PlayerController* pc =
-        _system && _system->Race() ? _system->Race()->Player() : nullptr;
+    IRiderAnimation* character = _system ? _system->RacerSkinner() : GetComponent<IRiderAnimation>();
+    // The jetpack stops: its flames go out.
+    if (character)
+        character->StopJetpack();
+    else if (GameObject* flame = FindNamed(_transform, "Flame"))
+        flame->SetActive(false);
+    PlayerController* pc = _system && _system->Race() ? _system->Race()->Player() : nullptr;
     if (_isPlayer && pc) pc->Finish();
     if (_isFirst) {
-        if (_isPlayer && pc && ParseWin(pc->WinnerAnimation().Value())) {
-            _animation = pc->WinnerAnimation().Value();
-        } else {
+        std::optional<Win> win = _isPlayer && pc ? ParseWin(pc->WinnerAnimation().Value()) : std::nullopt;
+        if (!win) {
             static constexpr std::array<Win, 3> BotWins = {Win::Win01, Win::Win02, Win::Win03};
-            _animation = std::string(ToString(BotWins[(size_t)Random::Range(0, 3)]));
+            win = BotWins[(size_t)Random::Range(0, 3)];
         }
+        _animation = std::string(ToString(*win));
+        if (character) character->ChangeToWinAnimation(*win, true);
     } else {
-        _animation = std::string(ToString(Random::Range(0, 2) == 0 ? Loose::Loose01 : Loose::Loose02));
+        const Loose loose = Random::Range(0, 2) == 0 ? Loose::Loose01 : Loose::Loose02;
+        _animation = std::string(ToString(loose));
+        if (character) character->ChangeToLooseAnimation(loose, true);
     }
 }
 

@@ -18,6 +18,7 @@
 #include "game/progression/PlayerController.h"
 #include "game/race/RacerController.h"
 #include "game/race/RacerPresenter.h"
+#include "game/race/RiderAnimation.h"
 #include "game/race/RiderSystem.h"
 #include "game/race/WaypointsAgent.h"
 #include "game/race/WaypointsMover.h"
@@ -87,6 +88,8 @@ void RiderCollision::OnTriggerEnter(Collider* other) {
     if (!other) return;
     if (_isPLayer && other->gameObject()->GetComponentInParent<TrickAttribute>()) {
         if (OnTrickCollided.HasObservers()) OnTrickCollided.OnNext(rx::Unit{});
+        // The rider shows the trick it was paid for.
+        if (_riderSystem && _riderSystem->RacerSkinner()) _riderSystem->RacerSkinner()->TrickAnimation();
         return;
     }
     if (other->gameObject()->CompareTag("Finish") && _riderSystem) {

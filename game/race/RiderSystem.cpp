@@ -2,7 +2,9 @@
 
 #include "engine/core/GameObject.h"
 #include "game/race/FollowTarget.h"
+#include "game/race/JetControl.h"
 #include "game/race/OrientToTarget.h"
+#include "game/race/RiderAnimation.h"
 #include "game/race/WaypointsAgent.h"
 
 namespace skylane {
@@ -11,6 +13,18 @@ using namespace engine;
 void RiderSystem::Awake() {
     _orientator = GetComponent<skylane::OrientToTarget>();
     _followTarget = GetComponent<skylane::FollowTarget>();
+    _racerSkinner = GetComponent<IRiderAnimation>();
+}
+
+void RiderSystem::Start() {
+    // The character is built under the body after this component, on its visual root.
+    if (!_racerSkinner) _racerSkinner = gameObject()->GetComponentInChildren<IRiderAnimation>(true);
+}
+
+void RiderSystem::Update() {
+    if (!_racerSkinner || !moveAgent || !moveAgent->JetControl()) return;
+    const Vector3 d = Vec3::Normalize(moveAgent->JetControl()->GetDirection());
+    _racerSkinner->SetDirection(d.x, d.y);
 }
 
 void RiderSystem::Initialize(int id, IRaceContext* race) {

@@ -1,6 +1,7 @@
 #pragma once
 // The rider body's hub: ties the body to its waypoint agent, carries the racer id and the observable
-// place, and pushes the racer back along the track when it hits an obstacle.
+// place, pushes the racer back along the track when it hits an obstacle, and every frame feeds the
+// normalized steering command to the character's lean.
 #include "engine/core/Component.h"
 #include "engine/math/Mathf.h"
 #include "engine/rx/ReactiveProperty.h"
@@ -11,13 +12,15 @@ class WaypointsAgent;
 class IRaceContext;
 class OrientToTarget;
 class FollowTarget;
+class IRiderAnimation;
 
 class RiderSystem : public engine::Component {
 public:
     WaypointsAgent* moveAgent = nullptr;
 
     void Awake() override;
-    bool WantsUpdates() const override { return false; }
+    void Start() override;
+    void Update() override;
 
     void Initialize(int id, IRaceContext* race);
     int GetId() const { return _id; }
@@ -33,6 +36,8 @@ public:
     IRaceContext* Race() const { return _race; }
     skylane::OrientToTarget* OrientToTarget() const { return _orientator; }
     skylane::FollowTarget* FollowTarget() const { return _followTarget; }
+    // The character on this body (its skinner); null on a body without one.
+    IRiderAnimation* RacerSkinner() const { return _racerSkinner; }
 
     // An obstacle hit: the agent's speed is scaled by speedStop, the mover and the body are moved
     // distance units straight back toward where they came from.
@@ -46,6 +51,7 @@ private:
     IRaceContext* _race = nullptr;
     skylane::OrientToTarget* _orientator = nullptr;
     skylane::FollowTarget* _followTarget = nullptr;
+    IRiderAnimation* _racerSkinner = nullptr;
 };
 
 }  // namespace skylane

@@ -1,9 +1,14 @@
 #include "game/race/WorldLabel.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numeric>
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/loop/FrameLoop.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
@@ -38,33 +43,136 @@ std::shared_ptr<Mesh> LabelQuad(float w, float h) {
     if (!quad) quad = Primitives::Plane(w, h, 1, 1.f);
     return quad;
 }
+
+struct Registry {
+    std::vector<WorldLabel*> labels;
+    std::vector<LabelRect> rects;
+    std::vector<WorldLabel*> laid;
+    std::vector<size_t> order;
+    int hook = 0;
+};
+Registry& Labels() {
+    static Registry r;
+    return r;
+}
+
+// The share of the texture the two lines and their backdrop cover.
+constexpr float ContentShare = 0.75f;
 }  // namespace
 
+const std::vector<WorldLabel*>& WorldLabel::All() { return Labels().labels; }
+
+void WorldLabel::ResolveOverlaps(std::span<LabelRect> rects) {
+    auto& order = Labels().order;
+    order.resize(rects.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return rects[a].depth < rects[b].depth; });
+    for (size_t i = 0; i < order.size(); ++i) {
+        LabelRect& r = rects[order[i]];
+        r.shown = true;
+        for (size_t j = 0; j < i && r.shown; ++j) {
+            const LabelRect& q = rects[order[j]];
+            if (!q.shown) continue;
+            const bool overlapX = std::abs(r.x - q.x) * 2.f < (r.w + q.w) * ContentShare;
+            const bool overlapY = std::abs(r.y - q.y) * 2.f < (r.h + q.h) * ContentShare;
+            if (overlapX && overlapY) r.shown = false;
+        }
+    }
+}
+
+void WorldLabel::LayoutAll(float dt) {
+    Registry& reg = Labels();
+    Camera* cam = Camera::Main();
+    if (!cam) return;
+    const Transform* ct = cam->transform();
+    const float tanHalf = std::tan(cam->fieldOfView * 0.5f * Mathf::Deg2Rad);
+    const float aspect = cam->aspect() > 0.f ? cam->aspect() : 1.f;
+    const Vector3 camPos = ct->position(), fwd = ct->forward(), right = ct->right(), up = ct->up();
+    reg.rects.clear();
+    reg.laid.clear();
+    for (WorldLabel* l : reg.labels) {
+        if (!l->isActiveAndEnabled()) continue;
+        Transform* t = l->transform();
+        const Transform* anchor = t->parent() ? t->parent() : t;
+        const Vector3 v = cam->WorldToViewportPoint(anchor->position());
+        if (v.z <= cam->nearClipPlane || l->_alpha <= 0.f) {
+            l->_rect.shown = false;
+            l->_fade = 0.f;
+            l->ApplyAlpha();
+            continue;
+        }
+        const float d = v.z;
+        const float scale = std::min(1.f, d / CapDistance);
+        const float worldW = l->worldWidth * scale, worldH = worldW * TextureHeight / TextureWidth;
+        const float hv = worldH / (2.f * d * tanHalf), wv = worldW / (2.f * d * tanHalf * aspect);
+        auto clamp = [](float c, float half) {
+            const float lo = EdgeMargin + half, hi = 1.f - EdgeMargin - half;
+            return lo > hi ? 0.5f : Mathf::Clamp(c, lo, hi);
+        };
+        const float x = clamp(v.x, wv * 0.5f * ContentShare), y = clamp(v.y, hv * 0.5f * ContentShare);
+        t->SetPosition(camPos + fwd * d + right * ((x - 0.5f) * 2.f * d * tanHalf * aspect) +
+                       up * ((y - 0.5f) * 2.f * d * tanHalf));
+        t->SetLocalScale(Vector3(scale));
+        reg.rects.push_back({x, y, wv, hv, d, true});
+        reg.laid.push_back(l);
+    }
+    ResolveOverlaps(reg.rects);
+    for (size_t i = 0; i < reg.laid.size(); ++i) {
+        WorldLabel* l = reg.laid[i];
+        l->_rect = reg.rects[i];
+        const float target = l->_rect.shown ? 1.f : OverlapAlpha;
+        l->_fade = Mathf::MoveTowards(l->_fade, target, dt * 5.f);
+        l->ApplyAlpha();
+    }
+}
+
+void WorldLabel::OnDestroy() {
+    Registry& reg = Labels();
+    std::erase(reg.labels, this);
+    if (reg.labels.empty() && reg.hook) {
+        FrameLoop::RemoveHook(reg.hook);
+        reg.hook = 0;
+    }
+}
+
+void WorldLabel::ApplyAlpha() {
+    const float a = _alpha * _fade;
+    if (a == _appliedAlpha) return;
+    _appliedAlpha = a;
+    _material->SetColor(ShaderProps::BaseColor(), Color(1.f, 1.f, 1.f, a));
+    // A label nobody can see costs no draw call.
+    if (_renderer) _renderer->SetEnabled(a > 0.f);
+}
+
 void WorldLabel::Awake() {
+    Registry& reg = Labels();
+    reg.labels.push_back(this);
+    if (!reg.hook)  // after the camera rig has placed the camera
+        reg.hook = FrameLoop::AddHook(Phase::CameraRig, [] { LayoutAll(Time::UnscaledDeltaTime()); }, 500);
     _pixels.assign((size_t)TextureWidth * TextureHeight * 4, 0);
     _texture = Texture::Create(TextureWidth, TextureHeight, TextureFormat::RGBA8, _pixels.data());
     _material = std::make_shared<Material>(ShaderKind::Unlit, "Label");
     _material->SetTexture(ShaderProps::BaseMap(), _texture);
-    _material->SetColor(ShaderProps::BaseColor(), Color(1.f, 1.f, 1.f, 1.f));
+    _material->SetColor(ShaderProps::BaseColor(), Color(1.f, 1.f, 1.f, _alpha));
     _material->renderQueue = 3000;
     GameObject* quad = GameObject::Create("LabelQuad", transform());
     // The plane lies in XZ facing up: stand it up so it faces +Z.
     quad->transform()->SetLocalEulerAngles({90.f, 0.f, 0.f});
     float h = worldWidth * TextureHeight / TextureWidth;
-    quad->AddComponent<MeshRenderer>(LabelQuad(worldWidth, h), _material);
+    _renderer = quad->AddComponent<MeshRenderer>(LabelQuad(worldWidth, h), _material);
+    if (!_first.empty() || !_second.empty()) Redraw();  // text set while the object was being built
 }
 
 void WorldLabel::SetText(const std::string& first, const std::string& second) {
     if (first == _first && second == _second) return;
     _first = first;
     _second = second;
-    Redraw();
+    if (_texture) Redraw();
 }
 
 void WorldLabel::SetAlpha(float alpha) {
-    if (alpha == _alpha) return;
     _alpha = alpha;
-    _material->SetColor(ShaderProps::BaseColor(), Color(1.f, 1.f, 1.f, alpha));
+    ApplyAlpha();
 }
 
 // The quad shows the texture mirrored along u when it faces the camera: write columns reversed.
@@ -76,45 +184,75 @@ void WorldLabel::Redraw() {
     std::fill(_pixels.begin(), _pixels.end(), 0);
     auto font = Font::Default();
     if (font) {
-        const int sizes[2] = {PixelSize, PixelSize * 3 / 4};
+        const int sizes[2] = {pixelSize, pixelSize * 3 / 4};
         const std::string* lines[2] = {&_first, &_second};
-        int baseline = 6 + (int)font->Ascender(sizes[0]);
+        char32_t text[2][MaxChars];
+        size_t count[2];
+        float width[2] = {0.f, 0.f};
         for (int l = 0; l < 2; ++l) {
-            char32_t text[MaxChars];
-            size_t count = Decode(*lines[l], text);
-            int size = sizes[l];
-            float width = 0.f;
-            for (size_t k = 0; k < count; ++k) width += font->GetGlyph(text[k], size).advance;
-            float pen = (TextureWidth - width) * 0.5f;
-            const std::vector<uint8_t>& atlas = font->atlasPixels();
-            for (size_t k = 0; k < count; ++k) {
-                const Font::Glyph& g = font->GetGlyph(text[k], size);
-                if (g.valid) {
-                    int x0 = (int)pen + g.bearingX, y0 = baseline - g.bearingY;
-                    for (int y = 0; y < g.h; ++y)
-                        for (int x = 0; x < g.w; ++x) {
-                            uint8_t cov = atlas[(size_t)(g.y + y) * Font::AtlasSize + (size_t)(g.x + x)];
-                            if (!cov) continue;
-                            // Outline first (dark, one pixel around), then the white fill.
-                            for (int oy = -2; oy <= 2; ++oy)
-                                for (int ox = -2; ox <= 2; ++ox) {
-                                    int px = x0 + x + ox, py = y0 + y + oy;
+            count[l] = Decode(*lines[l], text[l]);
+            for (size_t k = 0; k < count[l]; ++k) width[l] += font->GetGlyph(text[l][k], sizes[l]).advance;
+        }
+        // A dim rounded backdrop behind both lines: white text reads on pale and bright skies too.
+        const int top = 2;
+        const int bottom = std::min(TextureHeight - 2, 6 + (int)(font->LineHeight(sizes[0]) + font->LineHeight(sizes[1])) + 4);
+        const float wide = std::max(width[0], width[1]);
+        if (wide > 0.f) {
+            const int left = std::max(2, (int)((TextureWidth - wide) * 0.5f) - 12);
+            const int rightEdge = std::min(TextureWidth - 3, (int)((TextureWidth + wide) * 0.5f) + 12);
+            const float radius = 16.f;
+            for (int y = top; y <= bottom; ++y)
+                for (int x = left; x <= rightEdge; ++x) {
+                    const float cx = Mathf::Clamp((float)x, left + radius, rightEdge - radius);
+                    const float cy = Mathf::Clamp((float)y, top + radius, bottom - radius);
+                    const float dist = std::hypot(x - cx, y - cy);
+                    if (dist > radius) continue;
+                    const float edge = Mathf::Clamp01(radius - dist);  // one pixel of soft edge
+                    uint8_t* p = Pixel(x, y);
+                    p[0] = 13;
+                    p[1] = 20;
+                    p[2] = 51;
+                    p[3] = (uint8_t)(100.f * edge);
+                }
+        }
+        int baseline = 6 + (int)font->Ascender(sizes[0]);
+        const std::vector<uint8_t>& atlas = font->atlasPixels();
+        for (int l = 0; l < 2; ++l) {
+            const int size = sizes[l];
+            // Two passes: a dark outline three pixels round every glyph, then the white fill.
+            for (int pass = 0; pass < 2; ++pass) {
+                float pen = (TextureWidth - width[l]) * 0.5f;
+                for (size_t k = 0; k < count[l]; ++k) {
+                    const Font::Glyph& g = font->GetGlyph(text[l][k], size);
+                    if (g.valid) {
+                        const int x0 = (int)pen + g.bearingX, y0 = baseline - g.bearingY;
+                        for (int y = 0; y < g.h; ++y)
+                            for (int x = 0; x < g.w; ++x) {
+                                const uint8_t cov = atlas[(size_t)(g.y + y) * Font::AtlasSize + (size_t)(g.x + x)];
+                                if (!cov) continue;
+                                if (pass == 0) {
+                                    for (int oy = -3; oy <= 3; ++oy)
+                                        for (int ox = -3; ox <= 3; ++ox) {
+                                            if (ox * ox + oy * oy > 10) continue;
+                                            const int px = x0 + x + ox, py = y0 + y + oy;
+                                            if (px < 0 || py < 0 || px >= TextureWidth || py >= TextureHeight) continue;
+                                            uint8_t* p = Pixel(px, py);
+                                            p[0] = p[1] = p[2] = 0;
+                                            p[3] = std::max(p[3], (uint8_t)std::min(255, cov * 2));
+                                        }
+                                } else {
+                                    const int px = x0 + x, py = y0 + y;
                                     if (px < 0 || py < 0 || px >= TextureWidth || py >= TextureHeight) continue;
                                     uint8_t* p = Pixel(px, py);
+                                    // White over the outline by coverage.
+                                    const float c = cov / 255.f;
+                                    for (int ch = 0; ch < 3; ++ch) p[ch] = (uint8_t)(p[ch] * (1.f - c) + 255.f * c);
                                     p[3] = std::max(p[3], cov);
                                 }
-                        }
-                    for (int y = 0; y < g.h; ++y)
-                        for (int x = 0; x < g.w; ++x) {
-                            uint8_t cov = atlas[(size_t)(g.y + y) * Font::AtlasSize + (size_t)(g.x + x)];
-                            int px = x0 + x, py = y0 + y;
-                            if (!cov || px < 0 || py < 0 || px >= TextureWidth || py >= TextureHeight) continue;
-                            uint8_t* p = Pixel(px, py);
-                            p[0] = p[1] = p[2] = cov;
-                            p[3] = 255;
-                        }
+                            }
+                    }
+                    pen += g.advance;
                 }
-                pen += g.advance;
             }
             baseline += (int)font->LineHeight(size);
         }

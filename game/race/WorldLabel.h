@@ -1,9 +1,19 @@
 #pragma once
-// A floating text label in the world: lines of white text with a dark outline rasterised from the
-// UI font into a texture on a quad that faces +Z (its parent turns it to the camera). Redrawn only
-// when its text changes.
+// A floating text label in the world: lines of white text with a dark outline on a dim rounded
+// backdrop (readable over any sky), rasterised from the UI font into a texture on a quad that faces
+// +Z (its parent turns it to the camera). Redrawn only when its text changes. Labels are world
+// geometry, so the screen canvases always draw over them.
+//
+// Every frame, once the camera rig has placed the camera, the labels are laid out together:
+//   1. each label's anchor (its parent) is projected; behind the camera it is hidden;
+//   2. closer than CapDistance it is scaled down so it never grows past its size at that distance;
+//   3. it is moved to stay inside the screen (a bot off to the side keeps its label at the edge);
+//   4. nearest first, a label overlapping one already shown fades to OverlapAlpha (the nearest
+//      stays in front), so a crowded field stays readable.
 #include <memory>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/math/Mathf.h"
@@ -16,13 +26,35 @@ class MeshRenderer;
 
 namespace skylane {
 
+// A label's place on the screen for overlap resolution (viewport units, 0..1).
+struct LabelRect {
+    float x = 0.f, y = 0.f, w = 0.f, h = 0.f;  // centre and size
+    float depth = 0.f;                          // distance in front of the camera
+    bool shown = true;                          // out: not hidden behind a nearer label
+};
+
 class WorldLabel : public engine::Component {
 public:
     static constexpr int TextureWidth = 256, TextureHeight = 128, PixelSize = 44;
+    static constexpr float CapDistance = 30.f;   // units: nearer than this a label stops growing
+    static constexpr float OverlapAlpha = 0.2f;  // alpha factor of a label behind a nearer one
+    static constexpr float EdgeMargin = 0.02f;   // viewport units kept free at the screen's edges
     float worldWidth = 4.f;  // units across the quad
+    int pixelSize = PixelSize;  // of the first line; the second is 3/4 of it
 
     void Awake() override;
+    void OnDestroy() override;
     bool WantsUpdates() const override { return false; }
+
+    // Nearest first, marks every rect that overlaps a nearer shown one as not shown.
+    static void ResolveOverlaps(std::span<LabelRect> rects);
+    // Lays every label out against the main camera (the frame hook calls it; tests too).
+    static void LayoutAll(float deltaTime);
+    static const std::vector<WorldLabel*>& All();
+    // Where the layout put the label this frame.
+    const LabelRect& ScreenRect() const { return _rect; }
+    float OverlapFade() const { return _fade; }
+    float FinalAlpha() const { return _alpha * _fade; }
     // Two lines: the first larger (the name), the second below it (the place).
     void SetText(const std::string& first, const std::string& second);
     void SetAlpha(float alpha);
@@ -32,11 +64,16 @@ public:
 
 private:
     void Redraw();
+    void ApplyAlpha();
     uint8_t* Pixel(int x, int y);
     std::string _first, _second;
     float _alpha = 1.f;
+    float _fade = 1.f;          // overlap fade, eased toward its target
+    float _appliedAlpha = -1.f;
+    LabelRect _rect;
     std::shared_ptr<engine::Texture> _texture;
     std::shared_ptr<engine::Material> _material;
+    engine::MeshRenderer* _renderer = nullptr;
     std::vector<uint8_t> _pixels;
 };
 

@@ -3,14 +3,13 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Text.h"
-#include "game/audio/SoundManager.h"
 #include "game/localization/Localization.h"
 #include "game/progression/PlayerController.h"
 #include "game/screens/ConsumableResource.h"
 #include "game/screens/Formatter.h"
+#include "game/screens/ScreenKit.h"
 #include "game/services/AppTool.h"
 #include "game/services/EventManager.h"
-#include "game/services/IAdvertising.h"
 #include "game/services/ToastMgr.h"
 #include "game/services/ToogleHelper.h"
 
@@ -18,9 +17,6 @@ namespace skylane {
 using namespace engine;
 
 namespace {
-void Play(GameSound s) {
-    if (SoundManager::HasInstance()) SoundManager::Instance()->PlaySound(s);
-}
 void ShowCount(Text* t, int amount) {
     if (t) t->text = "+" + std::to_string(amount);
 }
@@ -95,7 +91,7 @@ void ConsumablePopup::OnBuyClick() {
     if (!_playerController) return;
     // The balance now, not the one read at opening: a reward may have been spent meanwhile.
     if (_playerController->Coins().Value() < _price) {
-        Play(GameSound::UIShopItemLocked);
+        ScreenKit::PlaySound(GameSound::UIShopItemLocked);
         ToastMgr::Instance()->Show(Localization::GetString("Toast.NoCoins"));
         return;
     }
@@ -123,7 +119,7 @@ void ConsumablePopup::OnVideoClick() {
 void ConsumablePopup::OnCloseClick() { gameObject()->SetActive(false); }
 
 void ConsumablePopup::SuccessBuy() {
-    Play(GameSound::UIShopItemPurchased);
+    ScreenKit::PlaySound(GameSound::UIShopItemPurchased);
     if (!_playerController) return;
     if (_resourceType == ResourceType::Repair)
         _playerController->AddRepair(_amount);

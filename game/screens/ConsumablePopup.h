@@ -7,6 +7,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/ui/Graphic.h"
+#include "game/screens/ScreenLink.h"
 #include "game/services/IClientEventListener.h"
 #include "game/shop/ShopTypes.h"
 
@@ -19,7 +20,6 @@ namespace skylane {
 
 class PlayerController;
 class ConsumableResource;
-class IAdvertising;
 class ToogleHelper;
 
 class ConsumablePopup : public engine::Component, public IClientEventListener {
@@ -32,7 +32,7 @@ public:
     engine::UiIcon coinsSprite = engine::UiIcon::Coin;
     engine::UiIcon gemsSprite = engine::UiIcon::Diamond;
     ToogleHelper* toggle = nullptr;   // the watch-a-video toggle on the popup
-    IAdvertising* advertising = nullptr;
+    ScreenAds* advertising = nullptr;
 
     bool WantsUpdates() const override { return false; }
     void Awake() override;

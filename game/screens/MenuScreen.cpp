@@ -146,7 +146,9 @@ void MenuScreen::GoToShop() {
     if (_link.goToShop) _link.goToShop();
 }
 
-void MenuScreen::OnClickBtnSetting() { EventManager::Instance().DispatchClientEvent(ClientEventType::OpenSettingPanel); }
+void MenuScreen::OnClickBtnSetting() {
+    if (_link.openSettings) _link.openSettings();
+}
 
 void MenuScreen::OnClientEventHandler(ClientEventType type, const ClientEventParams& param) {
     if (type != ClientEventType::RewardTimer || param.empty() || !Txt_timer) return;
@@ -214,8 +216,6 @@ void MenuScreen::OnSuccessBoostUpgrade(BoostItemPresenter* presenter) {
 }
 
 void MenuScreen::OnFinger(const Finger& finger) {
-    // A finger on a button or a popup is not a hold to play.
-    if (finger.IsOverGui && !finger.Up) return;
     if (finger.Up) {
         if (finger.Index == _holdFinger) {
             _holding = false;

@@ -342,17 +342,18 @@ GameplayScreen* ScreenLayouts::BuildGameplayScreen(Transform* parent) {
         key->gameObject()->SetActive(false);
         keys->images.push_back(key->gameObject());
     }
-    auto* bombsGroup = K::Group(root, "Bombs", TopLeft, {170.f, -380.f}, {300.f, 110.f});
-    K::Panel(bombsGroup->transform(), "Back", Centre, {0.f, 0.f}, {300.f, 110.f}, K::Shade, 55.f);
-    auto* bombRow = K::Group(bombsGroup->transform(), "Row", Centre, {0.f, 0.f}, {270.f, 90.f});
+    // Bombs on the left: one icon per bomb, up to six in the row.
+    auto* bombsGroup = K::Group(root, "Bombs", TopLeft, {230.f, -380.f}, {420.f, 110.f});
+    K::Panel(bombsGroup->transform(), "Back", Centre, {0.f, 0.f}, {420.f, 110.f}, K::Shade, 55.f);
+    auto* bombRow = K::Group(bombsGroup->transform(), "Row", Centre, {0.f, 0.f}, {400.f, 90.f});
     auto* bombLayout = bombRow->gameObject()->AddComponent<GridLayoutGroup>();
-    bombLayout->cellSize = {86.f, 86.f};
-    bombLayout->spacing = {4.f, 0.f};
+    bombLayout->cellSize = {64.f, 86.f};
+    bombLayout->spacing = {2.f, 0.f};
     bombLayout->childAlignment = GridAlignment::MiddleCenter;
-    bombLayout->columns = 3;
+    bombLayout->columns = 6;
     auto* bombs = bombRow->gameObject()->AddComponent<ImageCounter>();
     bombs->item = [](Transform* p) {
-        Image* b = K::Icon(p, UiIcon::Bomb, Centre, {0.f, 0.f}, 80.f, Color::FromHex(0xFF5A4A));
+        Image* b = K::Icon(p, UiIcon::Bomb, Centre, {0.f, 0.f}, 64.f, Color::FromHex(0xFF5A4A));
         return b->gameObject();
     };
 

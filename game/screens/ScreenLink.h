@@ -6,7 +6,6 @@
 #include <string>
 
 #include "engine/rx/Disposable.h"
-#include "game/services/IAdvertising.h"
 #include "game/shop/ShopTypes.h"
 
 namespace engine {
@@ -19,6 +18,28 @@ class PlayerController;
 class LevelController;
 class ChestController;
 
+// The advertising requests of the screens. A rewarded video reports "1" when watched to the end and
+// another code otherwise; without a network or a video ready it may never report at all. The
+// service outlives every race scene, so a handler must check that what it touches still exists.
+class ScreenAds {
+public:
+    using Result = std::function<void(const std::string& code)>;
+    virtual ~ScreenAds() = default;
+    virtual void ShowReward(Result onResult) = 0;
+    virtual void ShowHiddenVideo(Result onResult) { (void)onResult; }
+    virtual void ShowBanner(const std::string& arg) { (void)arg; }
+    virtual void ShowInters() {}
+    virtual void ShowInters2() {}
+    virtual void ShowBigNative() {}
+
+    // The service the race screens use; none until the platform provides one (tests install theirs).
+    static ScreenAds* Current() { return _current; }
+    static void SetCurrent(ScreenAds* ads) { _current = ads; }
+
+private:
+    static inline ScreenAds* _current = nullptr;
+};
+
 // Analytics and review hooks the screens report to.
 struct ScreenAnalytics {
     std::function<void(const std::string& event, const std::string& detail)> log;
@@ -29,14 +50,14 @@ struct ScreenLink {
     PlayerController* player = nullptr;
     LevelController* level = nullptr;
     ChestController* chests = nullptr;
-    // The advertising service; it outlives every race scene, so a video handler must check that
-    // what it touches still exists. A rewarded video may never report (no network, no video).
-    IAdvertising* ads = nullptr;
+    ScreenAds* ads = nullptr;
     ScreenAnalytics analytics;
     // The race may start (the hold-to-play control).
     std::function<void()> readyToStart;
     // The shop button.
     std::function<void()> goToShop;
+    // The settings button.
+    std::function<void()> openSettings;
     // A short message over the screen.
     std::function<void(const std::string& text)> toast;
     // Out of fuel or repair: offer to buy or watch for more.
@@ -48,13 +69,6 @@ struct ScreenLink {
     std::function<float()> speedCap;
     // Where prize icons land for a currency (the balances of the race display).
     std::function<engine::Transform*(ResourceType type)> currencyTarget;
-
-    // A service to use instead of the game's facade (a recording double); null: the facade.
-    static IAdvertising* AdvertisingOverride() { return _adsOverride; }
-    static void SetAdvertisingOverride(IAdvertising* ads) { _adsOverride = ads; }
-
-private:
-    static inline IAdvertising* _adsOverride = nullptr;
 };
 
 }  // namespace skylane

@@ -7,7 +7,6 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
-#include "game/audio/SoundManager.h"
 #include "game/localization/Localization.h"
 #include "game/localization/LocalizedText.h"
 #include "game/screens/ConsumablePopup.h"
@@ -26,7 +25,7 @@ using K = ScreenKit;
 namespace {
 
 constexpr Vector2 Top{0.5f, 1.f}, Bottom{0.5f, 0.f}, Centre{0.5f, 0.5f}, TopRight{1.f, 1.f};
-const Color Card{0.075f, 0.13f, 0.29f, 0.96f};
+const Color Card{0.1f, 0.17f, 0.36f, 1.f};
 const Color Sky{0.06f, 0.1f, 0.24f, 1.f};
 const Color Dim{0.f, 0.f, 0.f, 0.6f};
 const Color Muted{1.f, 1.f, 1.f, 0.7f};
@@ -44,13 +43,8 @@ Text* LocLabel(Transform* parent, const char* key, Vector2 anchor, Vector2 pos, 
 }
 
 // The caption a BigButton made for its face.
-Text* Caption(Button* b) {
-    Text* found = nullptr;
-    Transform* face = b->targetGraphic ? b->targetGraphic->transform() : b->transform();
-    for (Transform* ch : face->children())
-        if (auto* t = ch->gameObject()->GetComponent<Text>()) found = t;
-    return found;
-}
+Text* Caption(Button* b) { return b->gameObject()->GetComponentInChildren<Text>(); }
+Transform* Face(Button* b) { return b->targetGraphic ? b->targetGraphic->transform() : b->transform(); }
 
 Button* LocButton(Transform* parent, const char* name, const char* key, Vector2 anchor, Vector2 pos, Vector2 size,
                   Color color, bool withIcon = false, UiIcon icon = UiIcon::Play) {
@@ -88,11 +82,11 @@ T* Overlay(const char* name, Vector2 anchor, Vector2 pos, Vector2 size, bool dim
     auto* band = K::Panel(ad->transform(), "Band", Top, {0.f, -size.y * 0.5f + 0.f}, {size.x, 8.f}, accent, 4.f);
     band->rectTransform()->Place(Top, {0.f, -4.f}, {size.x - 80.f, 8.f});
     const bool small = size.y < 400.f;
-    auto* tag = K::Panel(ad->transform(), "Tag", {0.f, 1.f}, {120.f, small ? -size.y * 0.5f : -60.f}, {200.f, 64.f},
+    auto* tag = K::Panel(ad->transform(), "Tag", {0.f, 1.f}, {170.f, small ? -size.y * 0.5f : -70.f}, {280.f, 64.f},
                          Color(1.f, 1.f, 1.f, 0.15f), 32.f);
-    LocLabel(tag->transform(), "Ad.Label", Centre, {0.f, 0.f}, {200.f, 64.f}, 34.f, Muted);
+    LocLabel(tag->transform(), "Ad.Label", Centre, {0.f, 0.f}, {270.f, 64.f}, 32.f, Muted);
     if (small) {
-        LocLabel(ad->transform(), titleKey, Centre, {60.f, 0.f}, {size.x - 420.f, size.y}, 54.f, accent);
+        LocLabel(ad->transform(), titleKey, Centre, {40.f, 0.f}, {size.x - 480.f, size.y}, 50.f, accent);
     } else {
         K::Icon(ad->transform(), UiIcon::Play, Centre, {0.f, 120.f}, 260.f, accent);
         LocLabel(ad->transform(), titleKey, Centre, {0.f, -110.f}, {size.x - 80.f, 120.f}, 84.f, accent);
@@ -111,7 +105,7 @@ T* Overlay(const char* name, Vector2 anchor, Vector2 pos, Vector2 size, bool dim
 
 void BuildOverlays() {
     const Color gold = K::Coin, cyan = K::Diamond, green = K::Repair, orange = K::Fuel;
-    Overlay<UiCanvas_Banner>("UiCanvas_Banner", Bottom, {0.f, 110.f}, {1040.f, 190.f}, false, "Ad.Banner", "",
+    Overlay<UiCanvas_Banner>("UiCanvas_Banner", Bottom, {0.f, 66.f}, {1040.f, 120.f}, false, "Ad.Banner", "",
                              0.f, cyan);
     Overlay<UiCanvas_BigNative>("UiCanvas_BigNative", Centre, {0.f, 0.f}, {900.f, 1000.f}, true, "Ad.BigNative",
                                 "Game.Subtitle", 2.f, orange);
@@ -129,9 +123,9 @@ Button* SwitchRow(Transform* parent, const char* name, const char* key, UiIcon i
     auto* track = K::Panel(row->transform(), "Track", {1.f, 0.5f}, {-150.f, 0.f}, {200.f, 100.f},
                            Color(0.f, 0.f, 0.f, 0.4f), 50.f);
     track->raycastTarget = true;
+    K::Circle(track->transform(), "KnobOff", {0.f, 0.5f}, {50.f, 0.f}, 84.f, Color(1.f, 1.f, 1.f, 0.55f));
     auto* on = K::Panel(track->transform(), "On", Centre, {0.f, 0.f}, {200.f, 100.f}, K::Play, 50.f);
     K::Circle(on->transform(), "Knob", {1.f, 0.5f}, {-50.f, 0.f}, 84.f, K::White);
-    K::Circle(track->transform(), "KnobOff", {0.f, 0.5f}, {50.f, 0.f}, 84.f, Color(1.f, 1.f, 1.f, 0.55f));
     sign = on->gameObject();
     return ServiceLayouts::WithClick(track->gameObject()->AddComponent<Button>());
 }
@@ -149,9 +143,9 @@ void BuildSettings(const char* moreGamesUrl) {
     LocLabel(card->transform(), "Setting.Title", Top, {0.f, -240.f}, {700.f, 120.f}, 88.f, K::Coin);
     auto* s = go->AddComponent<UiCanvas_Setting>();
     s->defaultMoreGamesUrl = moreGamesUrl ? moreGamesUrl : "";
-    s->BtnToggleSound = SwitchRow(card->transform(), "Sound", "Setting.Sound", UiIcon::Star, -400.f, s->ObjSoundSign);
+    s->BtnToggleSound = SwitchRow(card->transform(), "Sound", "Setting.Sound", UiIcon::Speaker, -400.f, s->ObjSoundSign);
     s->BtnToggleVertial =
-        SwitchRow(card->transform(), "Vibration", "Setting.Vibration", UiIcon::Wrench, -600.f, s->ObjVertialSign);
+        SwitchRow(card->transform(), "Vibration", "Setting.Vibration", UiIcon::Vibrate, -600.f, s->ObjVertialSign);
     s->BtnMoreGames = LocButton(card->transform(), "MoreGames", "Menu.MoreGames", Bottom, {0.f, 150.f},
                                 {560.f, 150.f}, K::Fuel, true, UiIcon::Arrow);
     s->BtnClose = CloseButton(card->transform(), "Close", TopRight, {-80.f, -80.f}, 120.f);
@@ -161,7 +155,7 @@ void BuildToast() {
     GameObject* go = GameObject::Create("ToastMgr");
     Screen(go, ServiceLayouts::ToastOrder);
     auto* mgr = go->AddComponent<ToastMgr>();
-    auto* panel = K::Panel(go->transform(), "Panel", Centre, {0.f, 360.f}, {860.f, 150.f},
+    auto* panel = K::Panel(go->transform(), "Panel", Centre, {0.f, 660.f}, {860.f, 150.f},
                            Color(0.05f, 0.07f, 0.16f, 0.92f), 75.f);
     mgr->toastText = K::Label(panel->transform(), "", Centre, {0.f, 0.f}, {800.f, 130.f}, 58.f, K::Coin);
     mgr->panel = panel->gameObject();
@@ -181,9 +175,7 @@ Text* ServiceLayouts::Localize(Text* label, const char* key) {
 
 Button* ServiceLayouts::WithClick(Button* button) {
     if (!button) return button;
-    button->onClick.AddListener([] {
-        if (SoundManager::HasInstance()) SoundManager::Instance()->PlaySound(GameSound::UIShopItemClick);
-    });
+    ScreenKit::OnClick(button, nullptr);
     return button;
 }
 
@@ -211,7 +203,7 @@ FirstIn* ServiceLayouts::BuildBootScene(const char* language) {
     LocLabel(screen->transform(), "Boot.Loading", Bottom, {0.f, 520.f}, {760.f, 80.f}, 52.f, Muted);
     auto* tip = K::Panel(screen->transform(), "Tip", Bottom, {0.f, 230.f}, {960.f, 200.f}, Color(1.f, 1.f, 1.f, 0.1f), 48.f);
     static const char* Tips[] = {"Boot.Tip1", "Boot.Tip2", "Boot.Tip3", "Boot.Tip4"};
-    LocLabel(tip->transform(), Tips[Random::Range(0, 4)], Centre, {0.f, 0.f}, {900.f, 180.f}, 50.f);
+    LocLabel(tip->transform(), Tips[Random::Range(0, 4)], Centre, {0.f, 0.f}, {880.f, 180.f}, 50.f)->wrap = true;
 
     BuildPersistentPanels(nullptr);
     GameObject* boot = GameObject::Create("FirstIn");
@@ -249,8 +241,8 @@ ConsumablePopup* ServiceLayouts::BuildConsumablePopup(Transform* parent) {
     Text* caption = Caption(buy);
     caption->rectTransform()->Place(Centre, {-120.f, 0.f}, {300.f, 160.f});
     Localize(caption, "Consumable.Buy");
-    popup->currencyIcon = K::Icon(buy->transform(), UiIcon::Coin, Centre, {70.f, 0.f}, 80.f, K::Coin);
-    popup->consumablePrice = K::Label(buy->transform(), "100", Centre, {190.f, 0.f}, {180.f, 160.f}, 64.f);
+    popup->currencyIcon = K::Icon(Face(buy), UiIcon::Coin, Centre, {70.f, 0.f}, 80.f, K::Coin);
+    popup->consumablePrice = K::Label(Face(buy), "100", Centre, {190.f, 0.f}, {180.f, 160.f}, 64.f);
     buy->onClick.AddListener([popup] { popup->OnBuyClick(); });
     // The watch-a-video toggle: claim five by video, or close.
     auto* toggleRow = K::Group(card->transform(), "Toggle", Top, {0.f, -860.f}, {700.f, 100.f});

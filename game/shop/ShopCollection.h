@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/ContentReader.h"
 #include "game/shop/ShopTypes.h"
 
 namespace skylane {
@@ -37,8 +38,16 @@ public:
     static std::optional<ShopCollection> FromJsonText(const std::string& text, const std::string& fileName,
                                                       std::vector<std::string>& errors);
     static std::optional<ShopCollection> LoadFile(const std::string& path, std::vector<std::string>& errors);
-    // The shipped catalogue (content/shop/catalogue.json).
+    // The shipped catalogue (shop/catalogue.json of the content folder).
     static std::string DefaultPath();
+
+    // Bounds of the catalogue (content/README.md).
+    static constexpr size_t MaxItems = 200, MaxText = 64;
+    static constexpr int MaxPrice = 100000000, MaxLevel = 100000;
+    static constexpr float MaxBoost = 1.f;
+
+private:
+    static std::optional<ShopCollection> Read(engine::content::Reader& reader);
 };
 
 }  // namespace skylane

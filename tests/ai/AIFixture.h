@@ -20,7 +20,7 @@
 #include "game/race/JetControl.h"
 #include "game/race/RacerController.h"
 #include "game/race/RacerPresenter.h"
-#include "game/race/RacerRig.h"
+#include "game/level/RacerAssembly.h"
 #include "game/race/RiderSystem.h"
 #include "game/race/TrackController.h"
 #include "game/race/WaypointController.h"
@@ -74,7 +74,7 @@ protected:
 
     RacerPresenter* AddRacer(bool isPlayer) {
         RacerTuning t;
-        GameObject* go = RacerRig::Build(t, isPlayer, nullptr);
+        GameObject* go = RacerAssembly::Build(t, isPlayer, nullptr);
         auto* r = go->GetComponent<RacerPresenter>();
         racers.AddRacer(r);
         Runtime::RunStarts();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/DamagedContent.h"
+
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -94,19 +96,21 @@ TEST_F(BotLoader, ErrorsNameTheFileAndTheField) {
     struct Case {
         const char* pointer;  // JSON pointer of the broken value in SlowSimpleBot.json
         json value;
-        const char* field;    // what the message must name
+        const char* field;    // what the message must name: "entry: field:"
     };
     const Case cases[] = {
-        {"/breakaway/minSpeedMultiplier", "fast", "breakaway.minSpeedMultiplier"},
-        {"/breakaway/maxDistance", 1.5, "breakaway.maxDistance"},
-        {"/breakaway/minSpeedMultiplier", 2.0, "breakaway.minSpeedMultiplier"},  // above its max
-        {"/adaptiveFinishing/challenger", 1, "adaptiveFinishing.challenger"},
-        {"/adaptiveFinishing/minChasingDistance", -4, "adaptiveFinishing.minChasingDistance"},
-        {"/challenger/minAheadDistance", 0, "challenger.minAheadDistance"},
-        {"/challenger/maxChallengeDistance", -0.1, "challenger.maxChallengeDistance"},
-        {"/updateSkillMs", 0, "updateSkillMs"},
-        {"/type", "FastBot", "type"},
-        {"/challenger/minAheadSpeedMultiplierr", 1.0, "challenger.minAheadSpeedMultiplierr"},  // a typo
+        {"/breakaway/minSpeedMultiplier", "fast", "breakaway: minSpeedMultiplier:"},
+        {"/breakaway/maxDistance", 1.5, "breakaway: maxDistance:"},
+        {"/breakaway/minSpeedMultiplier", 2.0, "breakaway: minSpeedMultiplier:"},  // above its max
+        {"/adaptiveFinishing/challenger", 1, "adaptiveFinishing: challenger:"},
+        {"/adaptiveFinishing/minChasingDistance", -4, "adaptiveFinishing: minChasingDistance:"},
+        {"/challenger/minAheadDistance", 0, "challenger: minAheadDistance:"},
+        {"/challenger/maxChallengeDistance", -0.1, "challenger: maxChallengeDistance:"},
+        {"/updateSkillMs", 0, "updateSkillMs:"},
+        {"/type", "FastBot", "type:"},
+        {"/challenger/minAheadSpeedMultiplierr", 1.0, "challenger: minAheadSpeedMultiplierr:"},  // a typo
+        {"/breakaway/maxSpeedMultiplier", 1e300, "breakaway: maxSpeedMultiplier:"},
+        {"/challenger/maxAheadDistance", 2000000000, "challenger: maxAheadDistance:"},
     };
     const json original = Read("SlowSimpleBot.json");
     for (const Case& c : cases) {
@@ -117,10 +121,16 @@ TEST_F(BotLoader, ErrorsNameTheFileAndTheField) {
         std::vector<BotConfiguration> out;
         EXPECT_FALSE(BotConfiguration::LoadDirectory(dir.string(), out)) << c.pointer;
         EXPECT_TRUE(out.empty());
-        EXPECT_TRUE(ErrorMentions("SlowSimpleBot.json", std::string("'") + c.field + "'")) << c.pointer;
+        EXPECT_TRUE(ErrorMentions("SlowSimpleBot.json: ", c.field)) << c.pointer;
     }
-    Write("SlowSimpleBot.json", original);
+    // Beyond the range of a double: only raw text can say it.
+    errors.clear();
+    std::ofstream(dir / "SlowSimpleBot.json")
+        << damaged::Apply(original.dump(), {"/breakaway/minDistance", "1e400", ""});
     std::vector<BotConfiguration> out;
+    EXPECT_FALSE(BotConfiguration::LoadDirectory(dir.string(), out));
+    EXPECT_TRUE(ErrorMentions("SlowSimpleBot.json: ", "breakaway: minDistance: number beyond the range"));
+    Write("SlowSimpleBot.json", original);
     EXPECT_TRUE(BotConfiguration::LoadDirectory(dir.string(), out));
 }
 
@@ -130,7 +140,7 @@ TEST_F(BotLoader, MissingSectionsKindsAndDuplicatesAreRefused) {
     Write("Simple.json", j);
     std::vector<BotConfiguration> out;
     EXPECT_FALSE(BotConfiguration::LoadDirectory(dir.string(), out));
-    EXPECT_TRUE(ErrorMentions("Simple.json", "'challenger'"));
+    EXPECT_TRUE(ErrorMentions("Simple.json: ", "challenger: is missing"));
 
     errors.clear();
     fs::remove(dir / "Simple.json");
@@ -145,7 +155,7 @@ TEST_F(BotLoader, MissingSectionsKindsAndDuplicatesAreRefused) {
     errors.clear();
     std::ofstream(dir / "Simple.json") << "{ not json";
     EXPECT_FALSE(BotConfiguration::LoadDirectory(dir.string(), out));
-    EXPECT_TRUE(ErrorMentions("Simple.json", "not valid JSON"));
+    EXPECT_TRUE(ErrorMentions("Simple.json: ", "malformed JSON"));
     EXPECT_TRUE(out.empty());
 }
 

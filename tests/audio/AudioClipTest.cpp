@@ -64,7 +64,7 @@ TEST(AudioClipWav, DecodesEachSampleFormat) {
     };
     for (const auto& c : cases) {
         auto bytes = Wav(c.format, c.channels, 8000, c.bits, c.pcm);
-        auto clip = AudioClip::FromWav(c.what, bytes.data(), bytes.size());
+        auto clip = AudioClip::FromMemory(c.what, bytes.data(), bytes.size());
         ASSERT_TRUE(clip) << c.what;
         EXPECT_EQ(clip->channels(), c.channels) << c.what;
         EXPECT_EQ(clip->samples(), 2u) << c.what;

@@ -54,10 +54,11 @@ TEST(ContentReader, EveryDamageNamesFileEntryAndField) {
     };
     const Case cases[] = {
         {R"({"count": 1e400})", "count: number beyond the range of a double"},
-        {R"({"items": [{"n": 1}, {"n": [4e400]}]})", "items[1].n: [0]: number beyond the range of a double"},
+        {R"({"items": [{"n": 1}, {"n": [4e400]}]})", "items[1]: n[0]: number beyond the range of a double"},
         {R"({"count": 2000000000})", "top: count: is 2000000000, must lie in 1..100"},
         {R"({"count": 18446744073709551615})", "top: count: is 18446744073709551615, must lie in 1..100"},
         {R"({"count": -3})", "top: count: is -3, must lie in 1..100"},
+        {R"({"count": 0})", "top: count: is 0, must lie in 1..100"},
         {R"({"count": 2.5})", "top: count: must be a whole number"},
         {R"({"count": "7"})", "top: count: must be a whole number"},
         {R"({"speed": 1e300})", "top: speed: is 1e+300, must lie in 0..200"},

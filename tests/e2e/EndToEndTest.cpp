@@ -37,6 +37,7 @@
 #include "game/screens/ChestItem.h"
 #include "game/screens/LevelFinishScreen.h"
 #include "game/screens/MenuScreen.h"
+#include "game/screens/SdkScreenAds.h"
 #include "game/screens/TreasureScreen.h"
 #include "game/services/AdOverlays.h"
 #include "game/services/AppTool.h"
@@ -67,6 +68,8 @@ protected:
         SettingsStore::Open(_profile);
         SettingsStore::Instance().DeleteAll();
         Random::InitState(5);
+        // The screens ask the advertising facade, as the program sets them up.
+        ScreenAds::SetCurrent(&SdkScreenAds::Shared());
         app::Options o;
         o.headless = true;
         app::RegisterScenes(o);
@@ -76,6 +79,7 @@ protected:
         Input::Reset();
         EventSystem::Reset();
         Network::SetOverrideForTests(std::nullopt);
+        ScreenAds::SetCurrent(nullptr);
         racescene::RemoveProfile(_profile);
     }
 

@@ -10,7 +10,7 @@
 #include "game/level/WorldBuilder.h"
 #include "game/race/Block.h"
 #include "game/race/RacerPresenter.h"
-#include "game/race/RacerRig.h"
+#include "game/level/RacerAssembly.h"
 #include "game/race/RiderSystem.h"
 #include "game/race/WaypointsAgent.h"
 
@@ -26,10 +26,10 @@ protected:
             BuildScope scope;
             LevelContent::Shared().AddFactories(factories);
             auto* enemies = factories->AddComponent<EnemyFactory>();
-            enemies->racerTemplate = RacerRig::MakeTemplate(RacerTuning{}, false);
+            enemies->racerTemplate = RacerAssembly::MakeTemplate(RacerTuning{}, false);
             for (int k = 0; k < BotTypeCount; ++k) enemies->configurations.push_back({(BotType)k, {}});
             EnemyFactory::LoadNames(RacerTuning::ContentPath("nicknames.json"), enemies->names);
-            factories->AddComponent<PlayerFactory>()->player = RacerRig::MakeTemplate(RacerTuning{}, true);
+            factories->AddComponent<PlayerFactory>()->player = RacerAssembly::MakeTemplate(RacerTuning{}, true);
         }
         builder = GameObject::Create("World")->AddComponent<WorldBuilder>();
         builder->factories = factories;
@@ -149,9 +149,10 @@ TEST(Nicknames, LoaderNamesTheFileAndTheEntry) {
     Log::RemoveSink(sink);
     std::string all;
     for (auto& l : lines) all += l + "\n";
-    EXPECT_NE(all.find(path + ": names[1] \"Mika\" repeats"), std::string::npos) << all;
-    EXPECT_NE(all.find("names[2]"), std::string::npos) << all;
-    EXPECT_NE(all.find("names[3] must be a non-empty string"), std::string::npos) << all;
+    EXPECT_NE(all.find(path + ": names[1]: \"Mika\" repeats"), std::string::npos) << all;
+    EXPECT_NE(all.find(path + ": names[2]: is longer than 7 characters"), std::string::npos) << all;
+    EXPECT_NE(all.find(path + ": names[3]: must be a non-empty string"), std::string::npos) << all;
+    EXPECT_NE(all.find(path + ": names: holds 4 names, 16 are needed"), std::string::npos) << all;
     EXPECT_TRUE(names.empty());
     std::remove(path.c_str());
 }
@@ -168,9 +169,9 @@ TEST(RacerTuningContent, TemplatesLoadWithoutErrorsAndBadFieldsAreNamed) {
     std::fputs("{\"maxSpeed\": -3, \"acceleration\": \"fast\"}", f);
     std::fclose(f);
     RacerTuning bad = RacerTuning::Load(path, &error);
-    EXPECT_NE(error.find(path + ": field 'maxSpeed' must be positive"), std::string::npos) << error;
-    EXPECT_NE(error.find("field 'acceleration' must be a number"), std::string::npos) << error;
-    EXPECT_NE(error.find("field 'switchDistance' is missing"), std::string::npos) << error;
+    EXPECT_NE(error.find(path + ": racer: maxSpeed: is -3, must lie in"), std::string::npos) << error;
+    EXPECT_NE(error.find(path + ": racer: acceleration: must be a number"), std::string::npos) << error;
+    EXPECT_NE(error.find(path + ": racer: switchDistance: is missing"), std::string::npos) << error;
     EXPECT_EQ(bad.maxSpeed, 70.f);  // the default stays
     std::vector<BotConfiguration> configs;
     EXPECT_TRUE(EnemyFactory::LoadConfigurations(RacerTuning::ContentPath("bots"), configs));

@@ -12,7 +12,9 @@
 #include "engine/loop/FrameLoop.h"
 #include "engine/platform/Haptics.h"
 #include "engine/platform/SettingsStore.h"
+#include "engine/render/Material.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/Texture.h"
 #include "game/fx/FeedbackManager.h"
 #include "game/fx/FinalFx.h"
 #include "game/fx/FxTemplates.h"
@@ -175,6 +177,61 @@ TEST_F(Effects, WithTheSoundOffAWinnerStillGetsFireworksButNoMusic) {
     EXPECT_FALSE(fx->DanceSource()->isPlaying());
     fx->PlayLooser();
     EXPECT_FALSE(fx->LooserSource()->isPlaying());
+}
+
+// Every pooled effect draws soft round dots: a blended material whose map fades from an opaque
+// centre to nothing at the rim (no hard squares).
+TEST_F(Effects, EveryEffectDrawsSoftRoundParticles) {
+    std::vector<Template> templates;
+    for (const ParticleItem& item : FxTemplates::RacePool()) templates.push_back(item.particle);
+    templates.push_back(FxTemplates::HitEffect());
+    for (const Template& t : templates) {
+        GameObject* go = t(nullptr);
+        std::vector<ParticleSystem*> systems;
+        go->GetComponentsInChildren(systems, true);
+        ASSERT_FALSE(systems.empty()) << go->name;
+        for (ParticleSystem* ps : systems) {
+            ASSERT_NE(ps->material, nullptr) << go->name;
+            EXPECT_TRUE(ps->material->transparent) << go->name;
+            auto map = ps->material->GetTexture(ShaderProps::BaseMap());
+            ASSERT_NE(map, nullptr) << go->name;
+            const int n = map->Width();
+            const auto& px = map->Pixels();
+            auto alpha = [&](int x, int y) { return px[((size_t)y * n + x) * 4 + 3]; };
+            EXPECT_GT(alpha(n / 2, n / 2), 230) << go->name;
+            EXPECT_EQ(alpha(0, 0), 0) << go->name;
+            EXPECT_LT(alpha(0, n / 2), 10) << go->name;
+            EXPECT_GT(alpha(n / 4, n / 2), alpha(n / 8, n / 2)) << "falls off toward the rim";
+        }
+    }
+}
+
+// A coin burst at the rider, seen from the race camera (about 9.7 units away, 60 degrees, portrait):
+// at its widest it covers a few percent of the screen, never a quarter of it.
+TEST_F(Effects, APickupBurstCoversOnlyASmallPartOfTheScreen) {
+    GameObject* go = FxTemplates::PickupSparkle()(nullptr);
+    std::vector<ParticleSystem*> systems;
+    go->GetComponentsInChildren(systems, true);
+    systems.front()->Play(true);
+    const float distance = 9.7f, screenH = 2.f * distance * 0.57735f, screenW = screenH * 9.f / 16.f;
+    float widest = 0.f;
+    for (int f = 0; f < 40; ++f) {
+        for (ParticleSystem* ps : systems) ps->Simulate(1.f / 60.f);
+        float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
+        int count = 0;
+        for (ParticleSystem* ps : systems)
+            for (const Particle& p : ps->particles()) {
+                minX = std::min(minX, p.position.x - p.size * 0.5f);
+                maxX = std::max(maxX, p.position.x + p.size * 0.5f);
+                minY = std::min(minY, p.position.y - p.size * 0.5f);
+                maxY = std::max(maxY, p.position.y + p.size * 0.5f);
+                ++count;
+            }
+        if (count == 0) continue;
+        widest = std::max(widest, (maxX - minX) * (maxY - minY) / (screenW * screenH));
+    }
+    EXPECT_GT(widest, 0.f);
+    EXPECT_LT(widest, 0.05f);
 }
 
 }  // namespace fxtest

@@ -52,7 +52,7 @@ TEST(LevelLoading, ReportsFileEntryAndFieldAndKeepsGoodEntries) {
     LogCapture log;
     LevelData d;
     ASSERT_TRUE(d.Load(path));
-    EXPECT_TRUE(log.Has("levels_bad.json: levels[0].blocks[1]: type: unknown block type \"BlockWobbly\""));
+    EXPECT_TRUE(log.Has("levels_bad.json: levels[0].blocks[1]: type: \"BlockWobbly\" is not one of"));
     EXPECT_TRUE(log.Has("levels_bad.json: levels[0].blocks[2]: count"));
     EXPECT_TRUE(log.Has("levels_bad.json: levels[0].enemies[1]: count"));  // more than 16 bots
     EXPECT_TRUE(log.Has("levels_bad.json: levels[0].enemies[2]: type"));
@@ -106,12 +106,13 @@ TEST(BlockLoading, ReportsBadTemplatesByFileEntryAndField) {
         bool loads;
     };
     const Case cases[] = {
-        {"b1.json", R"({"type": "BlockSideways"})", "b1.json: block: type: unknown block type", false},
+        {"b1.json", R"({"type": "BlockSideways"})", "b1.json: block: type: \"BlockSideways\" is not one of", false},
         {"b2.json", R"({"type": "BlockUp", "begin": {"position": [0,0,0]}, "end": {"position": [0,0,50]}})",
          "b2.json: BlockUp: waypoints", false},
         {"b3.json", R"({"type": "BlockDown", "begin": {"position": [0,0,0]}, "end": {"position": [0,0,50]},
             "waypoints": [{"position": [0,0,25]}], "corridor": {"halfWidth": 10, "halfHeight": 5},
             "pieces": [{"kind": "box", "role": "track", "position": [0,0,0], "size": [1,-1,1]},
+                       {"kind": "box", "role": "track", "position": [0,0,0], "size": [4,1,50]},
                        {"kind": "blob", "role": "track", "position": [0,0,0], "size": [1,1,1]}],
             "content": [{"kind": "coinRow", "position": [0,0,0], "count": 1},
                         {"kind": "obstacle", "position": [0,0,0], "obstacle": "lava"},
@@ -123,7 +124,7 @@ TEST(BlockLoading, ReportsBadTemplatesByFileEntryAndField) {
             "waypoints": [{"position": [0,0,25]}]})", "b5.json: BlockUp: corridor", false},
         {"b6.json", R"({"type": "BlockUp", "begin": {"position": [0,0,0]}, "end": {"position": [0,0,50]},
             "waypoints": [{"position": [0,0,25]}], "corridor": {"halfWidth": 0.2, "halfHeight": 5}})",
-         "b6.json: BlockUp: corridor: halfWidth and halfHeight must lie in 1..40", false},
+         "b6.json: BlockUp.corridor: halfWidth: is 0.2, must lie in 1..40", false},
         {"b7.json", R"({"type": "BlockUp", "begin": {"position": [0,0,0]}, "end": {"position": [0,0,50]},
             "waypoints": [{"position": [0,0,25]}], "corridor": {"halfWidth": 4, "halfHeigth": 5}})",
          "b7.json: BlockUp.corridor: halfHeight", false},
@@ -137,12 +138,12 @@ TEST(BlockLoading, ReportsBadTemplatesByFileEntryAndField) {
     LogCapture log;
     BlockLibrary lib;
     ASSERT_TRUE(lib.LoadFile(Write("b3.json", cases[2].text)));
-    EXPECT_TRUE(log.Has("b3.json: BlockDown.pieces[1]: kind"));
+    EXPECT_TRUE(log.Has("b3.json: BlockDown.pieces[2]: kind"));
     EXPECT_TRUE(log.Has("b3.json: BlockDown.content[0]: count"));
     EXPECT_TRUE(log.Has("b3.json: BlockDown.content[1]: obstacle"));
     const BlockDef* d = lib.Find(BlockType::BlockDown);
     ASSERT_NE(d, nullptr);
-    EXPECT_TRUE(d->pieces.empty());
+    EXPECT_EQ(d->pieces.size(), 1u);  // only the good piece
     ASSERT_EQ(d->content.size(), 1u);  // only the magnet survives
     EXPECT_EQ(d->content[0].params.kind, ContentKind::Magnet);
     EXPECT_EQ(d->corridor.halfWidth, 10.f);

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
+#include "app/Options.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -272,6 +275,23 @@ TEST_F(LocalizationTest, TheGamesTableIsWellFormedWithBothLanguagesFilled) {
     Localization::ChangeLanguage("zh-cn");
     EXPECT_EQ(Localization::GetString("Toast.NoCoins"), "金币不足!");
     EXPECT_EQ(Localization::GetString("Menu.Level"), "关卡 ");
+}
+
+TEST_F(LocalizationTest, AMalformedTableStopsTheProgramWithTheFaultsPlace) {
+    Use("Key,zh-cn,en\nplay,开始,Play\nshop,\"商店,Shop\n");
+    app::Options o;
+    o.headless = true;
+    o.frames = 1;
+    o.profile = "/tmp/skylane-loc-" + std::to_string(getpid()) + ".db";
+    testing::internal::CaptureStderr();
+    const int rc = app::Run(o);
+    const std::string err = testing::internal::GetCapturedStderr();
+    Log::SetConsoleLevel(LogLevel::Info);
+    SettingsStore::Open("");
+    for (const char* s : {"", "-wal", "-shm"}) std::remove((o.profile + s).c_str());
+    EXPECT_EQ(rc, 1);
+    EXPECT_NE(err.find("Cannot start: the language table"), std::string::npos) << err;
+    EXPECT_NE(err.find("line 3, column 6: unmatched double quote"), std::string::npos) << err;
 }
 
 }  // namespace loctest

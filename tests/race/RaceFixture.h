@@ -12,7 +12,7 @@
 #include "game/race/CalculatorController.h"
 #include "game/race/RacerController.h"
 #include "game/race/RacerPresenter.h"
-#include "game/race/RacerRig.h"
+#include "game/level/RacerAssembly.h"
 #include "game/race/RiderSystem.h"
 #include "game/race/TrackController.h"
 #include "game/race/WaypointController.h"
@@ -57,7 +57,7 @@ protected:
 
     RacerPresenter* AddRacer(bool player, const Vector3& at, bool registerIt = true) {
         RacerTuning t;
-        GameObject* go = RacerRig::Build(t, player, nullptr);
+        GameObject* go = RacerAssembly::Build(t, player, nullptr);
         auto* r = go->GetComponent<RacerPresenter>();
         r->Agent()->transform()->SetPosition(at);
         r->System()->transform()->SetPosition(at);

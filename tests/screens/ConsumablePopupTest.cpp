@@ -20,7 +20,6 @@
 #include "game/progression/PlayerStorage.h"
 #include "game/screens/ConsumablePopup.h"
 #include "game/screens/ConsumableResource.h"
-#include "game/services/IAdvertising.h"
 #include "game/services/ToastMgr.h"
 #include "game/services/ToogleHelper.h"
 
@@ -29,7 +28,7 @@ namespace popuptest {
 using namespace engine;
 using namespace skylane;
 
-struct AdLog : IAdvertising {
+struct AdLog : ScreenAds {
     std::vector<std::string> calls;
     std::function<void(const std::string&)> pending;
     void ShowBanner(const std::string& a) override { calls.push_back("banner " + a); }

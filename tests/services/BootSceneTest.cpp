@@ -20,7 +20,7 @@
 #include "game/services/FirstIn.h"
 #include "game/services/PylonSDKInterface.h"
 #include "game/services/SDKInterfaceDefault.h"
-#include "game/services/SdkAdvertising.h"
+#include "game/screens/SdkScreenAds.h"
 #include "game/services/UiCanvas_Setting.h"
 
 namespace bootscenetest {
@@ -118,7 +118,7 @@ TEST_F(BootScene, TheRewardOverlayGrantsOnceWhenClosedAfterItsCountdown) {
     ASSERT_NE(reward, nullptr);
     EXPECT_FALSE(reward->IsShown());
     std::vector<std::string> results;
-    SdkAdvertising::Shared().ShowReward([&](const std::string& r) { results.push_back(r); });
+    SdkScreenAds::Shared().ShowReward([&](const std::string& r) { results.push_back(r); });
     EXPECT_TRUE(reward->IsShown());
     ASSERT_NE(reward->BtnClose, nullptr);
     EXPECT_FALSE(reward->BtnClose->gameObject()->activeSelf());  // the countdown runs first

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/DamagedContent.h"
+
 #include <set>
 
 #include "game/character/AppearanceIds.h"
@@ -121,18 +123,25 @@ TEST(ShopCatalogueLoader, ErrorsNameFileEntryAndField) {
         EXPECT_EQ(c->skins[0].type, ResourceType::Skin);
     }
     const BadCase cases[] = {
-        {"not json", "{", {"cat.json", "root"}},
-        {"unknown id", R"({"id":"Batman","sectionId":0,"icon":"x"})", {"skins[0] \"Batman\"", "\"id\"", "Skin"}},
-        {"winner id in skins", R"({"id":"Win01","sectionId":0,"icon":"x"})", {"skins[0]", "\"id\""}},
-        {"duplicate", std::string(good) + "," + good, {"skins[1] \"Ninja\"", "duplicate"}},
-        {"missing section", R"({"id":"Ninja","icon":"x"})", {"skins[0] \"Ninja\"", "\"sectionId\"", "missing"}},
-        {"section out of range", R"({"id":"Ninja","sectionId":3,"icon":"x"})", {"\"sectionId\""}},
-        {"negative price", R"({"id":"Ninja","sectionId":0,"coins":-5,"icon":"x"})", {"\"coins\""}},
-        {"price as text", R"({"id":"Ninja","sectionId":0,"diamonds":"300","icon":"x"})", {"\"diamonds\""}},
-        {"negative boost", R"({"id":"Ninja","sectionId":0,"icon":"x","boostSpeed":-1})", {"\"boostSpeed\""}},
-        {"typo", R"({"id":"Ninja","sectionId":0,"icon":"x","boostSped":1})", {"\"boostSped\"", "unknown"}},
-        {"missing icon", R"({"id":"Ninja","sectionId":0})", {"\"icon\""}},
-        {"no id", R"({"sectionId":0,"icon":"x"})", {"skins[0]", "\"id\""}},
+        {"not json", "{", {"cat.json: malformed JSON"}},
+        {"unknown id", R"({"id":"Batman","sectionId":0,"icon":"x"})", {"skins[0]: id: \"Batman\" is not a known Skin id"}},
+        {"winner id in skins", R"({"id":"Win01","sectionId":0,"icon":"x"})", {"skins[0]: id:"}},
+        {"duplicate", std::string(good) + "," + good, {"skins[1]: id: duplicate id \"Ninja\""}},
+        {"missing section", R"({"id":"Ninja","icon":"x"})", {"skins[0]: sectionId: is missing"}},
+        {"section out of range", R"({"id":"Ninja","sectionId":3,"icon":"x"})", {"skins[0]: sectionId: is 3"}},
+        {"negative price", R"({"id":"Ninja","sectionId":0,"coins":-5,"icon":"x"})", {"skins[0]: coins: is -5"}},
+        {"huge price", R"({"id":"Ninja","sectionId":0,"coins":2000000000,"icon":"x"})", {"skins[0]: coins: is 2000000000"}},
+        {"price as text", R"({"id":"Ninja","sectionId":0,"diamonds":"300","icon":"x"})", {"skins[0]: diamonds:"}},
+        {"negative boost", R"({"id":"Ninja","sectionId":0,"icon":"x","boostSpeed":-1})", {"skins[0]: boostSpeed: is -1"}},
+        {"boost beyond a double", R"({"id":"Ninja","sectionId":0,"icon":"x","boostSpeed":4e400})",
+         {"skins[0]: boostSpeed: number beyond the range"}},
+        {"typo", R"({"id":"Ninja","sectionId":0,"icon":"x","boostSped":1})", {"skins[0]: boostSped: is not a known field"}},
+        {"missing icon", R"({"id":"Ninja","sectionId":0})", {"skins[0]: icon: is missing"}},
+        {"no id", R"({"sectionId":0,"icon":"x"})", {"skins[0]: id: is missing"}},
+        {"long label", R"({"id":"Ninja","sectionId":0,"icon":"x","label":")" + std::string(65, 'a') + "\"}",
+         {"skins[0]: label: is 65 bytes long"}},
+        {"too many", damaged::Repeat(good, 201).substr(1, damaged::Repeat(good, 201).size() - 2),
+         {"catalogue: skins: holds 201 elements, at most 200"}},
     };
     for (auto& c : cases) {
         std::vector<std::string> errors;
@@ -155,8 +164,8 @@ TEST(ShopCatalogueLoader, WinnerAnimationsNeedNoIconAndMissingListsAreReported) 
     EXPECT_FALSE(ShopCollection::FromJsonText(R"({"coinSprite":"c","skins":[],"jetpacks":[]})", "w.json", errors));
     std::string all;
     for (auto& e : errors) all += e + "\n";
-    EXPECT_NE(all.find("\"diamondSprite\""), std::string::npos) << all;
-    EXPECT_NE(all.find("\"winnerAnimations\""), std::string::npos) << all;
+    EXPECT_NE(all.find("w.json: catalogue: diamondSprite: is missing"), std::string::npos) << all;
+    EXPECT_NE(all.find("w.json: catalogue: winnerAnimations: is missing"), std::string::npos) << all;
 }
 
 // The shipped catalogue: complete, valid, and shaped for the first hours of play.

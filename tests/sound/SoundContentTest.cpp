@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "support/DamagedContent.h"
+
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <set>
 
 #include "LogCapture.h"
@@ -12,11 +16,22 @@ using namespace skylane;
 
 namespace {
 
+// The samples of a content clip; a streamed one (music) is decoded whole here for the measurement.
+const engine::AudioClip& Whole(const engine::AudioClip& c) {
+    static std::map<const engine::AudioClip*, std::shared_ptr<engine::AudioClip>> decoded;
+    if (!c.streamed()) return c;
+    auto& d = decoded[&c];
+    if (!d) d = engine::AudioClip::Load(c.path(), engine::AudioClip::Streaming::Never);
+    EXPECT_TRUE(d) << c.path();
+    return d ? *d : c;
+}
+
 struct Level {
     double peak = 0, rms = 0;
 };
 
-Level Measure(const engine::AudioClip& c) {
+Level Measure(const engine::AudioClip& clip) {
+    const engine::AudioClip& c = Whole(clip);
     Level l;
     double sum = 0;
     for (int16_t s : c.data()) {
@@ -29,7 +44,8 @@ Level Measure(const engine::AudioClip& c) {
 }
 
 // The step across the loop point must look like any other step of the clip (no click).
-void ExpectSeamless(const engine::AudioClip& c) {
+void ExpectSeamless(const engine::AudioClip& clip) {
+    const engine::AudioClip& c = Whole(clip);
     const auto& d = c.data();
     int ch = c.channels();
     size_t frames = c.samples();
@@ -113,7 +129,8 @@ TEST(SoundContent, RaceMusicIsNotOneRepeatedBar) {
     // Bars two sections apart differ: the loop has real variation, not one pattern tiled.
     auto clip = SoundContent::Shared().Clip("raceMusic");
     ASSERT_NE(clip, nullptr);
-    const auto& d = clip->data();
+    EXPECT_TRUE(clip->streamed()) << "music is played from the file";
+    const auto& d = Whole(*clip).data();
     size_t bar = static_cast<size_t>(44100 * 60.0 / 128.0 * 4);  // 128 bpm
     auto diff = [&](size_t a, size_t b) {
         double s = 0, e = 0;
@@ -145,16 +162,42 @@ TEST(SoundContent, BadEntriesAreReportedWithFileEntryAndField) {
     auto has = [&](const std::string& part) {
         return std::any_of(errors.begin(), errors.end(), [&](const std::string& e) { return e.find(part) != std::string::npos; });
     };
-    EXPECT_TRUE(has("initialPoolSize"));
-    EXPECT_TRUE(has("loggingType"));
-    EXPECT_TRUE(has("soundList[0]: fields 'pitchLow'/'pitchHigh' include 0"));
-    EXPECT_TRUE(has("soundList[1]: field 'soundType' names no sound ('NoSuchSound')"));
-    EXPECT_TRUE(has("soundList[2]: field 'audioClip'"));
-    EXPECT_TRUE(has("soundList[3]: field 'volumeLow' is not a number"));
+    EXPECT_TRUE(has(path + ": sounds: initialPoolSize: is -3"));
+    EXPECT_TRUE(has(path + ": sounds: loggingType: \"Loud\" is not one of"));
+    EXPECT_TRUE(has(path + ": soundList[0]: pitchLow: is -1"));
+    EXPECT_TRUE(has(path + ": soundList[1]: soundType: \"NoSuchSound\" is not one of"));
+    EXPECT_TRUE(has(path + ": soundList[2]: audioClip: clip '../../etc/passwd' did not load"));
+    EXPECT_TRUE(has(path + ": soundList[3]: volumeLow: must be a number"));
     ASSERT_EQ(c.manager.soundList.size(), 3u);  // the unknown type is skipped
     EXPECT_EQ(c.manager.initialPoolSize, 10);
     EXPECT_FLOAT_EQ(c.manager.soundList[0].pitchLow, 1.f);
     EXPECT_NE(c.manager.soundList[0].audioClip, nullptr);
     EXPECT_EQ(c.manager.soundList[1].audioClip, nullptr);  // never read outside the sounds folder
     EXPECT_EQ(c.manager.soundList[2].audioClip, nullptr);
+}
+
+TEST(SoundContent, DamagedValuesAreErrorsNamingFileEntryAndField) {
+    const std::string original = damaged::ReadText(SoundContent::DefaultContentPath());
+    const damaged::Damage cases[] = {
+        {"/soundList/0/volumeHigh", "50", "soundList[0]: volumeHigh: is 50, must lie in 0..1"},
+        {"/soundList/0/volumeLow", "1e400", "soundList[0]: volumeLow: number beyond the range"},
+        {"/soundList/0/audioClip", "", "soundList[0]: audioClip: is missing"},
+        {"/soundList/0/pitchLow", "1.5", "soundList[0]: pitchLow: is 1.5, above pitchHigh"},
+        {"/soundList/0/pitchHihg", "1", "soundList[0]: pitchHihg: is not a known field"},
+        {"/initialPoolSize", "2000000000", "sounds: initialPoolSize: is 2000000000, must lie in 0..64"},
+        {"/clips/raceMusic", "7", "clips: raceMusic: must be a string"},
+        {"/soundList", damaged::Repeat(R"({"soundType": "GameFirework", "audioClip": "crown_1.wav"})", 257),
+         "sounds: soundList: holds 257 elements, at most 256"},
+    };
+    for (const auto& d : cases) {
+        damaged::Errors log;
+        const std::string path = damaged::Write("sounds.json", damaged::Apply(original, d));
+        SoundContent c = SoundContent::Load(path, SoundContent::DefaultClipDir());
+        EXPECT_TRUE(log.Has(path, d.message)) << d.message << "\n" << log.All();
+        for (const SoundEntity& e : c.manager.soundList) {
+            EXPECT_LE(e.volumeHigh, 1.f);
+            EXPECT_LE(e.pitchLow, e.pitchHigh);
+            EXPECT_GT(e.pitchLow, 0.f);
+        }
+    }
 }

@@ -8,15 +8,14 @@
 
 namespace testads {
 
-class FakeAds : public skylane::IAdvertising {
+class FakeAds : public skylane::ScreenAds {
 public:
-    using Result = std::function<void(const std::string&)>;
     std::vector<Result> pending;
     int rewards = 0, hidden = 0, banners = 0, inters = 0, inters2 = 0, bigNatives = 0;
 
-    FakeAds() { skylane::ScreenLink::SetAdvertisingOverride(this); }
+    FakeAds() : _previous(skylane::ScreenAds::Current()) { skylane::ScreenAds::SetCurrent(this); }
     ~FakeAds() override {
-        if (skylane::ScreenLink::AdvertisingOverride() == this) skylane::ScreenLink::SetAdvertisingOverride(nullptr);
+        if (skylane::ScreenAds::Current() == this) skylane::ScreenAds::SetCurrent(_previous);
     }
     void ShowReward(Result onResult) override {
         ++rewards;
@@ -35,6 +34,9 @@ public:
         if (r) r(code);
         return true;
     }
+
+private:
+    skylane::ScreenAds* _previous = nullptr;
 };
 
 }  // namespace testads

@@ -24,6 +24,7 @@ layout(location=1) in vec3 aNormal;
 layout(location=2) in vec2 aUV;
 layout(location=3) in vec4 aColor;
 layout(location=4) in mat4 aModel;
+layout(location=8) in vec4 aTint;
 uniform mat4 uViewProj;
 out vec3 vWorldPos;
 out vec3 vNormal;
@@ -34,7 +35,7 @@ void main() {
     vWorldPos = wp.xyz;
     vNormal = transpose(inverse(mat3(aModel))) * aNormal;
     vUV = aUV;
-    vColor = aColor;
+    vColor = aColor * aTint;
     gl_Position = uViewProj * wp;
 }
 )";
@@ -363,9 +364,11 @@ void EnsureMesh(Mesh& m) {
         MeshVertexLayout();
         glBindBuffer(GL_ARRAY_BUFFER, g->instanceVbo);
         for (int i = 0; i < 4; ++i) {
-            Attrib(4 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Matrix4x4), i * sizeof(Vector4));
+            Attrib(4 + i, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData), i * sizeof(Vector4));
             glVertexAttribDivisor(4 + i, 1);
         }
+        Attrib(8, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData), sizeof(Matrix4x4));
+        glVertexAttribDivisor(8, 1);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ng->ibo);
         glBindVertexArray(0);
         m.SetGpu(std::move(ng));
@@ -426,6 +429,11 @@ void UseMaterial(const Material* mat, const FrameUniforms& fu, bool particles) {
     glUniform3f(p.U("uEmission"), em.r, em.g, em.b);
     glUniform4f(p.U("uST"), st.x, st.y, st.z, st.w);
     auto baseMap = mat ? mat->GetTexture(ShaderProps::BaseMap()) : nullptr;
+    // A particle without a map of its own is a soft round dot, as a default particle is.
+    if (particles && !baseMap) {
+        static std::shared_ptr<Texture> dot = ProceduralTexture::SoftDot(64);
+        baseMap = dot;
+    }
     BindMap(p, "uBaseMap", "uHasBase", 0, baseMap.get());
     bool blended = mat ? mat->transparent : true;
     if (kind == ShaderKind::Lit) {
@@ -586,7 +594,8 @@ void GLDrawSky(const Material& sky, const FrameUniforms& fu) {
     glBindVertexArray(0);
 }
 
-void GLDrawInstanced(Mesh& mesh, const Material& mat, const Matrix4x4* models, int count, const FrameUniforms& fu) {
+void GLDrawInstanced(Mesh& mesh, const Material& mat, const InstanceData* instances, int count,
+                     const FrameUniforms& fu) {
     if (!g || count <= 0) return;
     EnsureMesh(mesh);
     UseMaterial(&mat, fu, false);
@@ -594,9 +603,9 @@ void GLDrawInstanced(Mesh& mesh, const Material& mat, const Matrix4x4* models, i
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
     glBindBuffer(GL_ARRAY_BUFFER, g->instanceVbo);
-    size_t bytes = (size_t)count * sizeof(Matrix4x4);
+    size_t bytes = (size_t)count * sizeof(InstanceData);
     ReserveStream(g->instanceCapacity, bytes);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, (GLsizeiptr)bytes, models);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, (GLsizeiptr)bytes, instances);
     glBindVertexArray(mesh.gpu()->vao);
     glDrawElementsInstanced(GL_TRIANGLES, mesh.gpu()->indexCount, GL_UNSIGNED_INT, nullptr, count);
     glBindVertexArray(0);
@@ -619,6 +628,7 @@ void GLDrawParticles(const std::vector<ParticleVertex>& quads, const Material* m
         col[i] = 1.f;
         glVertexAttrib4fv(4 + i, col);
     }
+    glVertexAttrib4f(8, 1.f, 1.f, 1.f, 1.f);
     glDrawArrays(GL_TRIANGLES, 0, (GLsizei)quads.size());
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);

@@ -86,7 +86,12 @@ const char* GLVersionString();
 void GLBeginTarget(RenderTexture* target, int width, int height);
 void GLClear(bool color, bool depth, const Color& c);
 void GLDrawSky(const Material& sky, const FrameUniforms& fu);
-void GLDrawInstanced(Mesh& mesh, const Material& mat, const Matrix4x4* models, int count, const FrameUniforms& fu);
+// One instance of an instanced draw: its model matrix and a colour multiplied into the mesh's.
+struct InstanceData {
+    Matrix4x4 model;
+    Color tint;
+};
+void GLDrawInstanced(Mesh& mesh, const Material& mat, const InstanceData* instances, int count, const FrameUniforms& fu);
 void GLDrawParticles(const std::vector<ParticleVertex>& quads, const Material* mat, const FrameUniforms& fu);
 void GLMotionBlur(float amount, int width, int height);
 void GLDrawScreen(const std::vector<ScreenVertex>& verts, const std::vector<ScreenCommand>& cmds, int width,

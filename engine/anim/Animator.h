@@ -1,0 +1,97 @@
+#pragma once
+// The animator: a component on a model's root that plays a shared AnimatorController on the bones
+// found by name among the root's descendants. Every enabled animator is advanced once per frame
+// after the deferred tasks and before the components' LateUpdate (so LateUpdate sees this frame's
+// pose), by Time::DeltaTime() seconds x speed:
+//   1. the current state's time advances by dt x the state's speed (a crossfade's source too);
+//   2. the first transition whose conditions hold (from the current state, then from any state)
+//      starts a crossfade of `duration` seconds to its target at time 0, and resets the triggers
+//      it tested; one started during a crossfade fades from the pose shown at that moment;
+//   3. the states are sampled into preallocated poses: a clip at its time, a 2D blend by gradient
+//      bands over its two float parameters; the crossfade mixes source and target linearly;
+//   4. the pose is written to the bones: local rotation = pose rotation (rest is identity), local
+//      position = rest + offset x hip height (metres: offsets are authored for a hip height of 1).
+//      With root motion on, the horizontal part of the root bone's offset moves the model root by
+//      its change since the last frame instead of moving the root bone.
+// Parameters are addressed by id (StringToHash of the name). Nothing allocates once bound.
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "engine/anim/AnimatorController.h"
+#include "engine/core/Component.h"
+
+namespace engine {
+
+class Animator : public Component {
+public:
+    // FNV-1a of the name: stable across runs and builds.
+    static int StringToHash(std::string_view name);
+
+    float speed = 1.f;
+    bool applyRootMotion = false;
+    // Name of the bone whose offset is the root motion and whose rest height is the hip height.
+    std::string rootBone = "Hips";
+
+    void SetController(std::shared_ptr<const AnimatorController> controller);
+    const AnimatorController* Controller() const { return _controller.get(); }
+    // Finds the bones again (after the model under the root changed). Missing bones are skipped.
+    void Rebind();
+    bool IsBound() const { return _bound; }
+    int BoundBoneCount() const;
+
+    // Parameters; an unknown id or a parameter of another kind is ignored (getters give 0).
+    void SetFloat(int id, float v);
+    void SetInteger(int id, int v);
+    void SetBool(int id, bool v);
+    void SetTrigger(int id);
+    void ResetTrigger(int id);
+    float GetFloat(int id) const;
+    int GetInteger(int id) const;
+    bool GetBool(int id) const;  // also a trigger's pending state
+
+    // One frame: transitions, time, sampling, bones (the frame loop calls it; tests may too).
+    void Advance(float dt);
+    // Back to the default state at time 0 with the parameters at their defaults.
+    void ResetToDefault();
+
+    int CurrentState() const { return _current; }
+    std::string_view CurrentStateName() const;
+    float CurrentStateTime() const { return _currentTime; }  // seconds
+    float NormalizedTime() const;  // state time / length, not wrapped
+    bool IsInTransition() const { return _fadeDuration > 0.f; }
+    float TransitionProgress() const;  // 0..1 while in a transition
+    const Pose& Output() const { return _output; }
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    bool WantsUpdates() const override { return false; }
+
+private:
+    int Param(int id) const;
+    bool ConditionsHold(const AnimatorTransition& t, float normalizedTime) const;
+    void StartTransition(const AnimatorTransition& t);
+    void SampleState(int state, float time, Pose& out);
+    void Apply();
+
+    std::shared_ptr<const AnimatorController> _controller;
+    std::vector<float> _values;  // per parameter; bools and triggers as 0/1
+    std::vector<Transform*> _bones;  // per bone slot, null when missing
+    std::vector<Vector3> _restPositions;
+    Pose _output, _source, _frozen, _scratch;
+    std::vector<float> _weights;
+    int _rootSlot = -1;
+    float _hipHeight = 1.f;
+    Vector3 _lastRoot{0.f};
+    bool _rootPrimed = false;
+    bool _bound = false;
+
+    int _current = -1;
+    float _currentTime = 0.f;
+    int _sourceState = -1;  // -1 while fading from the frozen pose
+    float _sourceTime = 0.f;
+    float _fadeElapsed = 0.f, _fadeDuration = 0.f;
+};
+
+}  // namespace engine

@@ -1,0 +1,282 @@
+#include "game/character/CharacterLooks.h"
+
+#include <algorithm>
+#include <map>
+
+#include "engine/core/Runtime.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Texture.h"
+#include "game/character/CharacterAnimation.h"
+#include "game/character/CharacterEquipment.h"
+#include "game/character/JetpackEquipment.h"
+#include "game/character/JetpackItem.h"
+
+namespace skylane {
+using namespace engine;
+
+namespace {
+
+// Unit meshes, one per shape for the whole process: riders that share a shape share its batch.
+const std::shared_ptr<Mesh>& ShapeMesh(const LookContent& looks, const std::string& shape) {
+    static std::map<std::string, std::shared_ptr<Mesh>> cache;
+    auto& m = cache[shape];
+    if (m) return m;
+    if (shape == "sphere") m = Primitives::Sphere(0.5f, 20, 14);
+    else if (shape == "capsule") m = Primitives::Capsule(0.5f, 2.f, 16);
+    else if (shape == "box") m = Primitives::RoundedBox(Vector3(1.f), 0.18f, 3);
+    else if (shape == "cylinder") m = Primitives::Cylinder(0.5f, 1.f, 20);
+    else if (shape == "cone") m = Primitives::Cone(0.5f, 1.f, 20);
+    else if (shape == "torus") m = Primitives::Torus(0.4f, 0.1f, 24, 10);
+    else if (shape == "hemisphere") {
+        std::vector<Vector2> dome;
+        for (int i = 0; i <= 8; ++i) {
+            float a = Mathf::PI * 0.5f * (float)i / 8.f;
+            dome.push_back({0.5f * std::cos(a), 0.5f * std::sin(a)});
+        }
+        m = Primitives::Lathe(dome, 20);
+    } else if (auto it = looks.lathes.find(shape); it != looks.lathes.end()) {
+        m = Primitives::Lathe(it->second, 20);
+    } else {
+        m = Primitives::Box(Vector3(1.f));
+    }
+    m->name = "Look." + shape;
+    m->RecalculateBounds();
+    return m;
+}
+
+const std::shared_ptr<Material>& SolidMaterial() {
+    static auto m = [] {
+        auto mat = std::make_shared<Material>(ShaderKind::Lit, "Character");
+        mat->SetColor("_BaseColor", Color::White());
+        mat->SetColor("_EmissionColor", Color(0.06f, 0.06f, 0.07f));
+        return mat;
+    }();
+    return m;
+}
+
+const std::shared_ptr<Material>& GlowMaterial() {
+    static auto m = [] {
+        auto mat = std::make_shared<Material>(ShaderKind::Unlit, "CharacterGlow");
+        mat->SetColor("_BaseColor", Color::White());
+        return mat;
+    }();
+    return m;
+}
+
+// A soft round dot: flames and trails are made of these.
+const std::shared_ptr<Material>& DotMaterial() {
+    static auto m = [] {
+        const int n = 32;
+        std::vector<uint8_t> px((size_t)n * n * 4);
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) {
+                float dx = (x + 0.5f) / n * 2.f - 1.f, dy = (y + 0.5f) / n * 2.f - 1.f;
+                float a = std::clamp(1.f - std::sqrt(dx * dx + dy * dy), 0.f, 1.f);
+                uint8_t* p = &px[((size_t)y * n + x) * 4];
+                p[0] = p[1] = p[2] = 255;
+                p[3] = (uint8_t)(a * a * 255.f);
+            }
+        auto mat = std::make_shared<Material>(ShaderKind::Additive, "RiderGlowDot");
+        mat->SetColor("_BaseColor", Color::White());
+        mat->SetTexture("_BaseMap", Texture::Create(n, n, TextureFormat::RGBA8, px.data()));
+        mat->transparent = true;
+        return mat;
+    }();
+    return m;
+}
+
+Color ResolveColor(const std::string& text, const std::map<std::string, std::string>& colors,
+                   const std::map<std::string, std::string>& fallback) {
+    std::string hex = text;
+    if (!text.empty() && text[0] == '$') {
+        std::string slot = text.substr(1);
+        if (auto it = colors.find(slot); it != colors.end()) hex = it->second;
+        else if (auto f = fallback.find(slot); f != fallback.end()) hex = f->second;
+    }
+    Color c = Color(1.f, 0.f, 1.f);
+    LookContent::ParseColor(hex, c);
+    return c;
+}
+
+Transform* FindBone(Transform* root, const std::string& name) {
+    if (root->gameObject()->name == name) return root;
+    for (Transform* c : root->children())
+        if (Transform* t = FindBone(c, name)) return t;
+    return nullptr;
+}
+
+ParticleSystem* MakeDotSystem(Transform* parent, const char* name, float size, float lifetime, float rate,
+                              float speed, const Color& from, const Color& to) {
+    GameObject* go = GameObject::Create(name, parent);
+    auto* ps = go->AddComponent<ParticleSystem>();
+    ps->playOnAwake = true;
+    ps->looping = true;
+    ps->simulationSpace = SimulationSpace::Local;
+    ps->startLifetime = lifetime;
+    ps->startSpeedMin = speed * 0.8f;
+    ps->startSpeedMax = speed;
+    ps->startSize = size;
+    ps->startColor = from;
+    ps->rateOverTime = rate;
+    ps->shape = EmitterShape::Cone;
+    ps->coneAngle = 8.f;
+    ps->radius = size * 0.2f;
+    ps->maxParticles = (int)(rate * lifetime) + 4;
+    ps->colorOverLifetime.keys = {{0.f, from}, {1.f, to}};
+    ps->sizeOverLifetime.keys = {{0.f, 1.f}, {1.f, 0.35f}};
+    ps->material = DotMaterial();
+    return ps;
+}
+
+}  // namespace
+
+void CharacterLooks::BuildParts(const LookContent& looks, const std::vector<LookPart>& parts, Transform* parent,
+                                const std::map<std::string, std::string>& colors,
+                                const std::map<std::string, std::string>& fallback, std::vector<GameObject*>* made,
+                                const std::function<Transform*(const std::string&)>& boneOf) {
+    for (const LookPart& p : parts) {
+        Transform* at = parent;
+        if (boneOf && !p.bone.empty()) at = boneOf(p.bone);
+        if (!at) continue;
+        GameObject* go = GameObject::Create(p.name.empty() ? "Part." + p.shape : p.name, at);
+        const auto& mesh = ShapeMesh(looks, p.shape);
+        Vector3 extent = mesh->bounds().size();
+        Vector3 scale(p.size.x / std::max(extent.x, 1e-4f), p.size.y / std::max(extent.y, 1e-4f),
+                      p.size.z / std::max(extent.z, 1e-4f));
+        go->transform()->SetLocalPosition(p.at);
+        go->transform()->SetLocalEulerAngles(p.rotation);
+        go->transform()->SetLocalScale(scale);
+        auto* r = go->AddComponent<MeshRenderer>(mesh, p.glow ? GlowMaterial() : SolidMaterial());
+        r->tint = ResolveColor(p.color, colors, fallback);
+        if (made) made->push_back(go);
+    }
+}
+
+CharacterEquipment* CharacterLooks::BuildRig(const LookContent& looks, bool stick, Transform* parent) {
+    const RigLook& rig = looks.Rig(stick);
+    GameObject* root = GameObject::Create(stick ? "StickRig" : "HumanoidRig", parent);
+    std::map<std::string, Transform*> bones;
+    for (const RigBone& b : rig.bones) {
+        Transform* p = b.parent.empty() ? root->transform() : bones[b.parent];
+        if (!p) p = root->transform();
+        GameObject* bone = GameObject::Create(b.name, p);
+        bone->transform()->SetLocalPosition(b.at);
+        bones[b.name] = bone->transform();
+    }
+    auto* eq = root->AddComponent<CharacterEquipment>();
+    auto binding = [&](const char* name) -> Transform* {
+        auto it = rig.bindings.find(name);
+        if (it == rig.bindings.end() || !bones.count(it->second.bone)) return nullptr;
+        GameObject* go = GameObject::Create(name, bones[it->second.bone]);
+        go->transform()->SetLocalPosition(it->second.at);
+        go->transform()->ReserveChildren(1);
+        return go->transform();
+    };
+    eq->jetpackBinding = binding("JetpackBinding");
+    eq->crownBinding = binding("CrownBinding");
+    eq->footLeftTrailBinding = binding("TrailBinding.L");
+    eq->footRightTrailBinding = binding("TrailBinding.R");
+    CharacterAnimation::Attach(root);
+    return eq;
+}
+
+Skin CharacterLooks::BuildSkin(const LookContent& looks, const SkinLook& skin, CharacterEquipment* rig,
+                               Transform* holderParent) {
+    GameObject* holder = GameObject::Create("Skin." + std::string(ToString(skin.id)), holderParent);
+    auto* model = holder->AddComponent<SkinModel>();
+    const RigLook& look = looks.Rig(skin.isStickMan);
+    Transform* rigRoot = rig->transform();
+    auto boneOf = [rigRoot](const std::string& bone) { return FindBone(rigRoot, bone); };
+    std::vector<LookPart> base;
+    for (const LookPart& p : look.body)
+        if (std::find(skin.hide.begin(), skin.hide.end(), p.name) == skin.hide.end()) base.push_back(p);
+    BuildParts(looks, base, rigRoot, skin.colors, look.colors, &model->parts, boneOf);
+    BuildParts(looks, skin.parts, rigRoot, skin.colors, look.colors, &model->parts, boneOf);
+    model->SetShown(false);
+    return Skin{skin.id, model, skin.isStickMan};
+}
+
+JetpackEquipment* CharacterLooks::BuildJetpackEquipment(const LookContent& looks, Transform* parent) {
+    GameObject* go = GameObject::Create("Jetpack", parent);
+    auto* eq = go->AddComponent<JetpackEquipment>();
+    const FlameLook flame = looks.jetpacks.empty() ? FlameLook{} : looks.jetpacks.front().flame;
+    // Dense enough that the dots merge into one tongue of fire.
+    const float life = 0.16f, rate = 170.f;
+    ParticleSystem* left =
+        MakeDotSystem(go->transform(), "Flame.L", flame.size, life, rate, flame.length / life, flame.core, flame.tip);
+    ParticleSystem* right =
+        MakeDotSystem(go->transform(), "Flame.R", flame.size, life, rate, flame.length / life, flame.core, flame.tip);
+    const LookContent* content = &looks;
+    eq->provide = [content, eq, left, right](JetpackType type) -> JetpackItem* {
+        const JetpackLook* look = content->Jetpack(type);
+        return look ? BuildJetpack(*content, *look, eq, left, right) : nullptr;
+    };
+    return eq;
+}
+
+JetpackItem* CharacterLooks::BuildJetpack(const LookContent& looks, const JetpackLook& look,
+                                          JetpackEquipment* equipment, ParticleSystem* left, ParticleSystem* right) {
+    GameObject* model = GameObject::Create("Jetpack." + std::string(ToString(look.id)), equipment->transform());
+    BuildParts(looks, look.parts, model->transform());
+    auto marker = [&](const char* name, const Vector3& at) {
+        GameObject* m = GameObject::Create(name, model->transform());
+        m->transform()->SetLocalPosition(at);
+        m->transform()->SetLocalEulerAngles({90.f, 0.f, 0.f});  // flames blow down, out of the nozzles
+        return m->transform();
+    };
+    auto* item = model->AddComponent<JetpackItem>();
+    item->type = look.id;
+    item->leftFlameLocalPosition = marker("FlameMarker.L", look.leftFlame);
+    item->rightFlameLocalPosition = marker("FlameMarker.R", look.rightFlame);
+    item->leftFlameModel = left;
+    item->rightFlameModel = right;
+    item->flameCore = look.flame.core;
+    item->flameTip = look.flame.tip;
+    item->flameSize = look.flame.size;
+    model->SetActive(false);
+    return item;
+}
+
+ParticleSystem* CharacterLooks::BuildTrail(const LookContent& looks, Transform* parent, const char* name) {
+    const TrailLook& t = looks.trail;
+    Color end = t.color;
+    end.a = 0.f;
+    ParticleSystem* ps = MakeDotSystem(parent, name, t.size, t.lifetime, t.rate, 0.f, t.color, end);
+    ps->simulationSpace = SimulationSpace::World;  // left behind as the rider flies on
+    ps->coneAngle = 0.f;
+    return ps;
+}
+
+GameObject* CharacterLooks::BuildCrown(const LookContent& looks, Transform* parent) {
+    GameObject* crown = GameObject::Create("CrownModel", parent);
+    BuildParts(looks, looks.crown, crown->transform());
+    return crown;
+}
+
+RacerSkinner* CharacterLooks::BuildCharacter(const LookContent& looks, Transform* model, GameObject* skinnerHost) {
+    // Components wake once everything is wired: the skinner draws its first skin in Awake.
+    BuildScope scope;
+    CharacterEquipment* humanoid = BuildRig(looks, false, model);
+    CharacterEquipment* stick = BuildRig(looks, true, model);
+    stick->gameObject()->SetActive(false);
+    BuildJetpackEquipment(looks, humanoid->JetpackBinding());
+    BuildTrail(looks, humanoid->FootLeftTrailBinding(), "Trail.L");
+    BuildTrail(looks, humanoid->FootRightTrailBinding(), "Trail.R");
+    auto* skinner = (skinnerHost ? skinnerHost : model->gameObject())->AddComponent<RacerSkinner>();
+    skinner->items = humanoid;
+    skinner->humanoid = humanoid;
+    skinner->stickman = stick;
+    const LookContent* content = &looks;
+    Transform* holders = model;
+    skinner->provideSkin = [content, humanoid, stick, holders](SkinName name) -> std::optional<Skin> {
+        const SkinLook* look = content->Skin(name);
+        if (!look) return std::nullopt;
+        return BuildSkin(*content, *look, look->isStickMan ? stick : humanoid, holders);
+    };
+    return skinner;
+}
+
+}  // namespace skylane
