@@ -115,8 +115,10 @@ int main(int argc, char** argv) {
     if (!wc) return 1;
     Frames(90);
     Shot("menu_fresh");
+    // The same menu for a player who chose English (the language is set before the race scene).
     Localization::ChangeLanguage("en");
-    Frames(10);
+    wc = Load(0, false);
+    Frames(90);
     Shot("menu_en");
     Localization::ChangeLanguage("zh-cn");
 
