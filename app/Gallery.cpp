@@ -49,7 +49,7 @@ void FrameCamera(const Grid& g) {
     cam->backgroundColor = Color::FromHex(0x1C3A7A);
     cam->farClipPlane = 400.f;
     float halfFov = cam->fieldOfView * 0.5f * Mathf::Deg2Rad;
-    float distance = std::max(h * 0.5f, w * 0.5f / std::max(cam->aspect(), 0.1f)) / std::tan(halfFov) * 1.05f;
+    float distance = std::max(h * 0.5f, w * 0.5f / std::max(cam->aspect(), 0.1f)) / std::tan(halfFov) * 1.12f;
     camGo->transform()->SetPosition({0.f, 0.f, distance});
     camGo->transform()->SetRotation(Quat::Euler(0.f, 180.f, 0.f));
 
@@ -63,8 +63,10 @@ void FrameCamera(const Grid& g) {
 }
 
 void Label(Transform* cell, const std::string& text, float y, float width) {
-    GameObject* go = GameObject::Create("Label", cell);
-    go->transform()->SetLocalPosition({0.f, y, 0.15f});
+    // Labels are laid out about their parent, so the anchor carries the offset.
+    GameObject* anchor = GameObject::Create("LabelAnchor", cell);
+    anchor->transform()->SetLocalPosition({0.f, y, 0.15f});
+    GameObject* go = GameObject::Create("Label", anchor->transform());
     auto* label = go->AddComponent<WorldLabel>();
     label->worldWidth = width;
     label->pixelSize = 30;  // room for the longest ids
@@ -90,7 +92,7 @@ void StopTrails(RacerSkinner* s) {
 
 bool BuildSkins() {
     const auto names = SkinNames();
-    Grid g{6, 1.9f, 2.55f, (int)names.size()};
+    Grid g{6, 1.9f, 2.75f, (int)names.size()};
     FrameCamera(g);
     for (int i = 0; i < g.count; ++i) {
         GameObject* cell = GameObject::Create(std::string(names[(size_t)i]));
@@ -103,7 +105,7 @@ bool BuildSkins() {
         };
         show(-0.42f, 0.f);    // front
         show(0.45f, 180.f);   // back, as the race camera sees it
-        Label(cell->transform(), std::string(names[(size_t)i]), -0.45f, 2.2f);
+        Label(cell->transform(), std::string(names[(size_t)i]), -0.6f, 2.2f);
     }
     return true;
 }
@@ -121,14 +123,14 @@ bool BuildJetpacks() {
         holder->transform()->SetLocalScale(Vector3(1.5f));
         JetpackEquipment* eq = CharacterLooks::BuildJetpackEquipment(LookContent::Shared(), holder->transform());
         eq->ChangeJetpack(static_cast<JetpackType>(i));
-        Label(cell->transform(), std::string(names[(size_t)i]), -0.95f, 1.6f);
+        Label(cell->transform(), std::string(names[(size_t)i]), -0.9f, 1.6f);
     }
     return true;
 }
 
 bool BuildDances() {
     const auto names = WinNames();
-    Grid g{6, 1.6f, 2.5f, (int)names.size()};
+    Grid g{6, 1.6f, 2.75f, (int)names.size()};
     FrameCamera(g);
     bool animated = true;
     for (int i = 0; i < g.count; ++i) {
@@ -138,7 +140,7 @@ bool BuildDances() {
         // Every dance on the same skin, so only the moves differ.
         s->SetSkinInitial(SkinInitial(SkinName::Superhero, static_cast<Win>(i + 1), JetpackType::Standart, false));
         if (!s->humanoid || !s->humanoid->GetComponent<RigAnimation>()) animated = false;
-        Label(cell->transform(), std::string(names[(size_t)i]), -0.45f, 2.f);
+        Label(cell->transform(), std::string(names[(size_t)i]), -0.6f, 2.f);
     }
     if (!animated) Log::Error("Gallery: the rigs carry no animation controller, so no dance can be shown");
     return animated;

@@ -13,7 +13,7 @@
 
 namespace skylane {
 using namespace engine;
-using nlohmann::json;
+namespace content = engine::content;
 
 namespace {
 
@@ -73,35 +73,34 @@ float Height(SceneryShape s) {
 }  // namespace
 
 bool Scenery::Load(const std::string& path, std::vector<SceneryStyle>& out) {
-    constexpr size_t MaxStyles = 64, MaxShapes = 16;
     content::Reader r(path);
-    out.clear();
     if (!r.Open()) return false;
     content::Entry top = r.Top("scenery");
-    for (content::Entry& e : top.Objects("styles", MaxStyles)) {
+    out.clear();
+    auto shapeFrom = [](const std::string& n) { return ShapeFromName(n); };
+    constexpr std::string_view Expected = "island, spire, tower, mesa, arch, peak, cloud";
+    for (content::Entry& e : top.Objects("styles", LevelStyleCount * 2)) {
         SceneryStyle s;
-        auto style = e.Enum<LevelStyle>("style", LevelStyleFromName, "the level styles");
-        if (!style) continue;
-        s.style = *style;
-        if (const json* shapes = e.Array("shapes", MaxShapes, true, 1)) {
-            for (const json& n : *shapes) {
+        auto style = e.Enum<LevelStyle>("style", [](const std::string& n) { return LevelStyleFromName(n); },
+                                        "the level styles");
+        if (const nlohmann::json* shapes = e.Array("shapes", 32, true, 1)) {
+            for (const nlohmann::json& n : *shapes) {
                 auto shape = n.is_string() ? ShapeFromName(n.get<std::string>()) : std::nullopt;
                 if (shape) s.shapes.push_back(*shape);
-                else e.Fail("shapes", "unknown shape " + n.dump() + "; expected island, spire, tower, mesa, arch, peak or cloud");
+                else e.Fail("shapes", n.dump() + " is not one of " + std::string(Expected));
             }
         }
-        if (auto landmark = e.Enum<SceneryShape>("landmark", ShapeFromName, "island, spire, tower, mesa, arch, peak, cloud",
-                                                 SceneryShape::Arch))
-            s.landmark = *landmark;
-        s.main = e.Color("main", s.main);
-        s.accent = e.Color("accent", s.accent);
-        s.cloud = e.Color("cloud", s.cloud);
-        s.ground = e.Color("ground", s.ground);
-        s.spacing = e.Float("spacing", 40.f, 400.f, s.spacing);
+        s.landmark = e.Enum<SceneryShape>("landmark", shapeFrom, Expected, SceneryShape::Arch).value_or(SceneryShape::Arch);
+        s.main = e.Color("main");
+        s.accent = e.Color("accent");
+        s.cloud = e.Color("cloud");
+        s.ground = e.Color("ground");
+        s.spacing = e.Float("spacing", 30.f, 400.f, 60.f);
         e.End();
-        if (!e.Ok() || s.shapes.empty()) continue;
+        if (!style || s.shapes.empty() || !e.Ok()) continue;
+        s.style = *style;
         if (std::any_of(out.begin(), out.end(), [&](const SceneryStyle& o) { return o.style == s.style; })) {
-            e.Fail("style", "listed twice");
+            e.Fail("style", "listed twice; the later entry is ignored");
             continue;
         }
         out.push_back(std::move(s));
