@@ -80,6 +80,10 @@ void ChestBonusGame::After(float seconds, std::function<void()> action) {
 }
 
 void ChestBonusGame::Start() {
+    _tweened.clear();
+    if (upperPartContainer) _tweened.emplace_back(upperPartContainer->gameObject());
+    for (RectTransform* b : {thanksButton, additionalKeysButton})
+        if (b) _tweened.emplace_back(b->gameObject());
     if (upperPartContainer) {
         upperPartContainer->SetLocalScale(Vector3(0.f, 0.f, 1.f));
         Tweens::Scale(upperPartContainer, Vector3(1.f), 0.5f).SetEase(Ease::OutQuad);
@@ -258,9 +262,8 @@ void ChestBonusGame::OnThanksClick() {
 void ChestBonusGame::OnDestroy() {
     if (_clicks) _clicks->Dispose();
     _clicks.reset();
-    if (upperPartContainer) Tweens::Kill(upperPartContainer);
-    for (RectTransform* b : {thanksButton, additionalKeysButton})
-        if (b) Tweens::Kill(b->gameObject());
+    for (auto& go : _tweened)
+        if (GameObject* g = go.get()) Tweens::Kill(g);
 }
 
 }  // namespace skylane

@@ -59,6 +59,8 @@ public:
     bool IsOfferShown() const;
 
 private:
+    // The objects whose tweens go with the game; weak, as a scene teardown may free them first.
+    std::vector<engine::Weak<engine::GameObject>> _tweened;
     void ShowHint(bool show);
     void ShowAdditionalKeys(bool show);
     void Collect(const ChestBoxItem& p, ChestItem* c);
