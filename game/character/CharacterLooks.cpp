@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "engine/core/Runtime.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
@@ -255,14 +256,16 @@ GameObject* CharacterLooks::BuildCrown(const LookContent& looks, Transform* pare
     return crown;
 }
 
-RacerSkinner* CharacterLooks::BuildCharacter(const LookContent& looks, Transform* model) {
+RacerSkinner* CharacterLooks::BuildCharacter(const LookContent& looks, Transform* model, GameObject* skinnerHost) {
+    // Components wake once everything is wired: the skinner draws its first skin in Awake.
+    BuildScope scope;
     CharacterEquipment* humanoid = BuildRig(looks, false, model);
     CharacterEquipment* stick = BuildRig(looks, true, model);
     stick->gameObject()->SetActive(false);
     BuildJetpackEquipment(looks, humanoid->JetpackBinding());
     BuildTrail(looks, humanoid->FootLeftTrailBinding(), "Trail.L");
     BuildTrail(looks, humanoid->FootRightTrailBinding(), "Trail.R");
-    auto* skinner = model->gameObject()->AddComponent<RacerSkinner>();
+    auto* skinner = (skinnerHost ? skinnerHost : model->gameObject())->AddComponent<RacerSkinner>();
     skinner->items = humanoid;
     skinner->humanoid = humanoid;
     skinner->stickman = stick;
