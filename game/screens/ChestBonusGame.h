@@ -59,8 +59,8 @@ public:
     bool IsOfferShown() const;
 
 private:
-    // The objects whose tweens go with the game; weak, as a scene teardown may free them first.
-    std::vector<engine::Weak<engine::GameObject>> _tweened;
+    // Held weakly: when the whole scene goes, these objects may be freed before this component.
+    engine::Weak<engine::GameObject> _upperPart, _thanks, _moreKeys;
     void ShowHint(bool show);
     void ShowAdditionalKeys(bool show);
     void Collect(const ChestBoxItem& p, ChestItem* c);
