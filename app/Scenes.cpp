@@ -44,8 +44,9 @@ std::string StartScene(const Options& o) {
     if (o.demoScene == "track") return "DemoTrack";
     if (o.demoScene == "ui") return "DemoUi";
     if (!o.gallery.empty()) return "Gallery";
-    // Batch races go straight to the race; a player starts at the boot screen.
-    if (o.races > 0) return "Gameplay";
+    // Batch races, recordings and their replays go straight to the race; a player starts at the boot
+    // screen.
+    if (o.races > 0 || !o.record.empty() || !o.replay.empty()) return "Gameplay";
     return "Boot";
 }
 
