@@ -28,7 +28,7 @@ test: build
 # -O1 with line tables only: sanitizer stacks stay readable and the build stays within the CI budget.
 ASAN_BUILD ?= build-asan
 ASAN_FLAGS := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
-	-DSKYLANE_SANITIZE=ON $(filter -DCMAKE_CXX_COMPILER_LAUNCHER=%,$(CMAKE_FLAGS))
+	-DSKYLANE_SANITIZE=ON -DSKYLANE_BENCHMARKS=OFF $(filter -DCMAKE_CXX_COMPILER_LAUNCHER=%,$(CMAKE_FLAGS))
 test-asan: deps
 	@cmake -S . -B $(ASAN_BUILD) $(ASAN_FLAGS) >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)

@@ -5,6 +5,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/ParticleSystem.h"
@@ -48,7 +49,7 @@ void FrameCamera(const Grid& g) {
     cam->backgroundColor = Color::FromHex(0x1C3A7A);
     cam->farClipPlane = 400.f;
     float halfFov = cam->fieldOfView * 0.5f * Mathf::Deg2Rad;
-    float distance = std::max(h * 0.5f, w * 0.5f / std::max(cam->aspect(), 0.1f)) / std::tan(halfFov) * 1.05f;
+    float distance = std::max(h * 0.5f, w * 0.5f / std::max(cam->aspect(), 0.1f)) / std::tan(halfFov) * 1.12f;
     camGo->transform()->SetPosition({0.f, 0.f, distance});
     camGo->transform()->SetRotation(Quat::Euler(0.f, 180.f, 0.f));
 
@@ -62,8 +63,10 @@ void FrameCamera(const Grid& g) {
 }
 
 void Label(Transform* cell, const std::string& text, float y, float width) {
-    GameObject* go = GameObject::Create("Label", cell);
-    go->transform()->SetLocalPosition({0.f, y, 0.15f});
+    // Labels are laid out about their parent, so the anchor carries the offset.
+    GameObject* anchor = GameObject::Create("LabelAnchor", cell);
+    anchor->transform()->SetLocalPosition({0.f, y, 0.15f});
+    GameObject* go = GameObject::Create("Label", anchor->transform());
     auto* label = go->AddComponent<WorldLabel>();
     label->worldWidth = width;
     label->pixelSize = 30;  // room for the longest ids
@@ -89,7 +92,7 @@ void StopTrails(RacerSkinner* s) {
 
 bool BuildSkins() {
     const auto names = SkinNames();
-    Grid g{6, 1.9f, 2.55f, (int)names.size()};
+    Grid g{6, 1.9f, 2.75f, (int)names.size()};
     FrameCamera(g);
     for (int i = 0; i < g.count; ++i) {
         GameObject* cell = GameObject::Create(std::string(names[(size_t)i]));
@@ -102,7 +105,7 @@ bool BuildSkins() {
         };
         show(-0.42f, 0.f);    // front
         show(0.45f, 180.f);   // back, as the race camera sees it
-        Label(cell->transform(), std::string(names[(size_t)i]), -0.45f, 2.2f);
+        Label(cell->transform(), std::string(names[(size_t)i]), -0.6f, 2.2f);
     }
     return true;
 }
@@ -120,14 +123,14 @@ bool BuildJetpacks() {
         holder->transform()->SetLocalScale(Vector3(1.5f));
         JetpackEquipment* eq = CharacterLooks::BuildJetpackEquipment(LookContent::Shared(), holder->transform());
         eq->ChangeJetpack(static_cast<JetpackType>(i));
-        Label(cell->transform(), std::string(names[(size_t)i]), -0.95f, 1.6f);
+        Label(cell->transform(), std::string(names[(size_t)i]), -0.9f, 1.6f);
     }
     return true;
 }
 
 bool BuildDances() {
     const auto names = WinNames();
-    Grid g{6, 1.6f, 2.5f, (int)names.size()};
+    Grid g{6, 1.6f, 2.75f, (int)names.size()};
     FrameCamera(g);
     bool animated = true;
     for (int i = 0; i < g.count; ++i) {
@@ -137,7 +140,7 @@ bool BuildDances() {
         // Every dance on the same skin, so only the moves differ.
         s->SetSkinInitial(SkinInitial(SkinName::Superhero, static_cast<Win>(i + 1), JetpackType::Standart, false));
         if (!s->humanoid || !s->humanoid->GetComponent<RigAnimation>()) animated = false;
-        Label(cell->transform(), std::string(names[(size_t)i]), -0.45f, 2.f);
+        Label(cell->transform(), std::string(names[(size_t)i]), -0.6f, 2.f);
     }
     if (!animated) Log::Error("Gallery: the rigs carry no animation controller, so no dance can be shown");
     return animated;
@@ -148,6 +151,8 @@ bool BuildDances() {
 bool IsGalleryKind(const std::string& kind) { return kind == "skins" || kind == "jetpacks" || kind == "dances"; }
 
 bool BuildGallery(const std::string& kind) {
+    // The figures wake once built, so the looks handed to them apply when they are enabled.
+    BuildScope scope;
     if (kind == "skins") return BuildSkins();
     if (kind == "jetpacks") return BuildJetpacks();
     if (kind == "dances") return BuildDances();

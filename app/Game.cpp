@@ -37,6 +37,7 @@
 #include "game/level/LevelContent.h"
 #include "game/localization/Localization.h"
 #include "game/screens/SdkScreenAds.h"
+#include "game/services/SDKManager.h"
 
 namespace app {
 
@@ -72,8 +73,8 @@ int Run(const Options& options) {
         o.autoplay = o.autoplayCollectOnly = replay->autoplay;
         o.skill = replay->skill;
         o.races = 0;
-        o.frames = replay->frames;
-        o.screenshot.clear();
+        // --frames N stops early (e.g. for a --screenshot of that moment); the outcome is then not compared.
+        o.frames = o.frames >= 0 ? std::min(o.frames, replay->frames) : replay->frames;
         o.record.clear();
         scratchProfile = (std::filesystem::temp_directory_path() / ("skylane-replay-" + std::to_string(::getpid()) + ".db")).string();
         o.profile = scratchProfile;
@@ -139,6 +140,9 @@ int Run(const Options& options) {
         RegisterContentErrorScene(contentProblem);
         SceneManager::LoadScene("ContentError");
     } else {
+        // The advertising facade and the SDK's receiver live for the whole run, across scene loads.
+        skylane::SDKManager::Instance();
+        skylane::ScreenAds::SetCurrent(&skylane::SdkScreenAds::Shared());
         RegisterScenes(o);
         SceneManager::LoadScene(StartScene(o));
     }
@@ -165,6 +169,11 @@ int Run(const Options& options) {
         if (recorder && !recorder->Save(o.record)) code = 1;
         if (player) {
             const auto& races = player->Finish();
+            if (o.frames < replay->frames) {
+                std::printf("replay %s stopped at frame %d of %d: not compared\n", o.replay.c_str(), o.frames,
+                            replay->frames);
+                return 0;
+            }
             const bool same = races == replay->races;
             for (size_t i = 0; i < races.size(); ++i) {
                 std::string line;
@@ -225,7 +234,12 @@ int Run(const Options& options) {
         screenshotHook = FrameLoop::AddHook(
             Phase::Present,
             [&, frames] {
-                if (Time::FrameCount() >= frames && !saved) saved = Screenshot::SavePNG(o.screenshot);
+                if (Time::FrameCount() >= frames && !saved) {
+                    saved = Screenshot::SavePNG(o.screenshot);
+                    const RenderStats& st = Graphics::LastFrameStats();
+                    Log::Info("Last frame: {} draw calls ({} particle, {} screen), {} triangles", st.drawCalls,
+                              st.particleDraws, st.screenDraws, st.triangles);
+                }
             },
             -100);
     }

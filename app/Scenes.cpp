@@ -44,8 +44,8 @@ std::string StartScene(const Options& o) {
     if (o.demoScene == "track") return "DemoTrack";
     if (o.demoScene == "ui") return "DemoUi";
     if (!o.gallery.empty()) return "Gallery";
-    // Batch races, recordings and their replays go straight to the race; a player starts at the boot
-    // screen.
+    // Batch races, recordings and replays go straight to the race (a replay must meet the same
+    // frames its recording met); a player starts at the boot screen.
     if (o.races > 0 || !o.record.empty() || !o.replay.empty()) return "Gameplay";
     return "Boot";
 }

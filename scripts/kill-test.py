@@ -110,6 +110,16 @@ def main():
         lines, offset = trace_lines(trace, offset)
         _, state = rows_of(profile)
 
+    # One whole run first: its length spreads the random kills over every race of a run.
+    t0 = time.time()
+    subprocess.run([args.binary, "--headless", "--autoplay", "--races", str(args.races), "--seed", str(args.seed),
+                    "--profile", profile], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
+    run_seconds = time.time() - t0
+    lines, offset = trace_lines(trace, offset)
+    stats["commits"] += sum(1 for l in lines if l["phase"] == "done")
+    _, state = rows_of(profile)
+    print(f"a whole run of {args.races} races takes {run_seconds:.2f} s; kills fall within it")
+
     total = args.kills + args.commit_kills
     for run in range(1, total + 1):
         in_commit = run > args.kills
@@ -132,7 +142,7 @@ def main():
                     seen = size
                 time.sleep(0.0001)
         else:
-            time.sleep(rng.uniform(0.02, 0.45 * args.races + 0.3))
+            time.sleep(rng.uniform(0.02, run_seconds))
         if proc.poll() is None:
             proc.kill()
             stats["kills"] += 1

@@ -33,8 +33,8 @@ sf_count_t MemLength(void* u) { return static_cast<MemoryFile*>(u)->size; }
 sf_count_t MemSeek(sf_count_t offset, int whence, void* u) {
     auto* m = static_cast<MemoryFile*>(u);
     sf_count_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? m->pos : m->size;
-    sf_count_t p = base + offset;
-    if (p < 0 || p > m->size) return -1;
+    sf_count_t p = 0;
+    if (__builtin_add_overflow(base, offset, &p) || p < 0 || p > m->size) return -1;
     m->pos = p;
     return p;
 }
@@ -175,6 +175,26 @@ std::shared_ptr<AudioClip> AudioClip::FromMemory(const std::string& name, const 
     c->_frames = c->_data.size() / (size_t)c->_channels;
     c->_decoded = true;
     return c;
+}
+
+namespace {
+bool Tagged(const uint8_t* data, size_t size, const char* tag) { return data && size >= 4 && std::memcmp(data, tag, 4) == 0; }
+}  // namespace
+
+std::shared_ptr<AudioClip> AudioClip::FromWav(const std::string& name, const uint8_t* data, size_t size) {
+    if (!Tagged(data, size, "RIFF")) {
+        Log::Error("[Audio] clip '{}': not a WAV file", name);
+        return nullptr;
+    }
+    return FromMemory(name, data, size);
+}
+
+std::shared_ptr<AudioClip> AudioClip::FromOgg(const std::string& name, const uint8_t* data, size_t size) {
+    if (!Tagged(data, size, "OggS")) {
+        Log::Error("[Audio] clip '{}': not an OGG file", name);
+        return nullptr;
+    }
+    return FromMemory(name, data, size);
 }
 
 std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path, Streaming streaming) {

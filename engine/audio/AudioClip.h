@@ -22,6 +22,9 @@ public:
     static std::shared_ptr<AudioClip> Load(const std::string& path, Streaming streaming = Streaming::Auto);
     // Decodes a whole file image now (WAV or OGG, told apart by its content).
     static std::shared_ptr<AudioClip> FromMemory(const std::string& name, const uint8_t* data, size_t size);
+    // The same, for an image that must be of that container.
+    static std::shared_ptr<AudioClip> FromWav(const std::string& name, const uint8_t* data, size_t size);
+    static std::shared_ptr<AudioClip> FromOgg(const std::string& name, const uint8_t* data, size_t size);
     // Raw samples in -1..1, interleaved by channel.
     static std::shared_ptr<AudioClip> Create(const std::string& name, const float* samples, size_t frames,
                                              int channels, int frequency);

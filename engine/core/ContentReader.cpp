@@ -20,6 +20,12 @@ std::string Path(const std::string& relative) { return Root() + "/" + relative; 
 
 namespace {
 
+// A key as shown in a message: a damaged file may hold keys of any length.
+std::string Shown(const std::string& key) {
+    constexpr size_t Max = 64;
+    return key.size() <= Max ? key : key.substr(0, Max) + "...";
+}
+
 // Builds the document while keeping the path to the value being read, so a number the lexer
 // cannot hold (1e400) is reported where it stands, and refuses nesting beyond MaxDepth.
 class PathSax {
@@ -61,7 +67,7 @@ public:
             const Frame& f = _frames[i];
             const bool last = i + 1 == _frames.size();
             if (f.array) parts.push_back(fmt::format("[{}]", last ? f.count : f.count - 1));
-            else parts.push_back(f.key);
+            else parts.push_back(Shown(f.key));
         }
         // The field keeps its indexes: "rotation[1]" of entry "waypoints[0]".
         size_t f = parts.size();
@@ -158,7 +164,7 @@ bool Reader::Parse(std::string_view text) {
     sax.Where(entry, field);
     if (sax.tooDeep) Error("", "", "nested deeper than " + std::to_string(MaxDepth) + " levels");
     else if (sax.overflow) Error(entry, field, "number beyond the range of a double");
-    else Error("", "", "malformed JSON: " + sax.failure);
+    else Error("", "", "malformed JSON: " + (sax.failure.size() > 200 ? sax.failure.substr(0, 200) + "..." : sax.failure));
     return false;
 }
 
@@ -388,7 +394,7 @@ void Entry::End() {
     for (auto it = _j->begin(); it != _j->end(); ++it) {
         const std::string& k = it.key();
         if (!k.empty() && k[0] == '_') continue;  // notes for authors
-        if (std::find(_read.begin(), _read.end(), k) == _read.end()) Fail(k, "is not a known field");
+        if (std::find(_read.begin(), _read.end(), k) == _read.end()) Fail(Shown(k), "is not a known field");
     }
 }
 

@@ -5,6 +5,14 @@
 #include <map>
 #include <mutex>
 
+// Read by the leak checker of sanitizer builds (unused otherwise); here because every program links
+// the log. The GL driver and the D-Bus client that SDL's video init loads keep a few allocations
+// until exit, and the Vorbis decoder under libsndfile drops its codec setup when a damaged stream
+// fails to open: none of them ours.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus\nleak:swrast_dri\nleak:libvorbis.so\n";
+}
+
 namespace engine {
 namespace {
 struct LogState {

@@ -8,10 +8,6 @@
 #include "engine/core/Log.h"
 #include "engine/platform/App.h"
 
-// Read by the leak checker of sanitizer builds (unused otherwise): the GL driver and the D-Bus
-// client that SDL's video init loads keep a few allocations until exit, which are not ours.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus\nleak:swrast_dri\n"; }
-
 namespace engine {
 namespace {
 struct WindowState {

@@ -17,6 +17,8 @@ struct RenderStats {
     int triangles = 0;
     int visibleRenderers = 0;
     int culledRenderers = 0;
+    int particleDraws = 0;  // of drawCalls: particle systems
+    int screenDraws = 0;    // of drawCalls: the UI's screen batch
 };
 
 class Graphics {

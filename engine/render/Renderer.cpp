@@ -210,6 +210,7 @@ void DrawParticles(const Camera& cam, bool overlayPass, const FrameUniforms& fu)
             count += ps->particleCount();
         }
         st.drawCalls++;
+        st.particleDraws++;
         st.triangles += count * 2;
         GLDrawParticles(quads, m, fu);
     }
@@ -297,6 +298,7 @@ void Graphics::RenderFrame() {
     auto& q = Screen();
     if (!q.commands.empty()) {
         Stats().drawCalls += (int)q.commands.size();
+        Stats().screenDraws += (int)q.commands.size();
         Stats().triangles += (int)(q.vertices.size() / 3);
         GLDrawScreen(q.vertices, q.commands, w, h);
     }

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <map>
 
+#include "engine/core/Runtime.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Texture.h"
+#include "game/character/CharacterAnimation.h"
 #include "game/character/CharacterEquipment.h"
 #include "game/character/JetpackEquipment.h"
 #include "game/character/JetpackItem.h"
@@ -177,6 +179,7 @@ CharacterEquipment* CharacterLooks::BuildRig(const LookContent& looks, bool stic
     eq->crownBinding = binding("CrownBinding");
     eq->footLeftTrailBinding = binding("TrailBinding.L");
     eq->footRightTrailBinding = binding("TrailBinding.R");
+    CharacterAnimation::Attach(root);
     return eq;
 }
 
@@ -253,14 +256,16 @@ GameObject* CharacterLooks::BuildCrown(const LookContent& looks, Transform* pare
     return crown;
 }
 
-RacerSkinner* CharacterLooks::BuildCharacter(const LookContent& looks, Transform* model) {
+RacerSkinner* CharacterLooks::BuildCharacter(const LookContent& looks, Transform* model, GameObject* skinnerHost) {
+    // Components wake once everything is wired: the skinner draws its first skin in Awake.
+    BuildScope scope;
     CharacterEquipment* humanoid = BuildRig(looks, false, model);
     CharacterEquipment* stick = BuildRig(looks, true, model);
     stick->gameObject()->SetActive(false);
     BuildJetpackEquipment(looks, humanoid->JetpackBinding());
     BuildTrail(looks, humanoid->FootLeftTrailBinding(), "Trail.L");
     BuildTrail(looks, humanoid->FootRightTrailBinding(), "Trail.R");
-    auto* skinner = model->gameObject()->AddComponent<RacerSkinner>();
+    auto* skinner = (skinnerHost ? skinnerHost : model->gameObject())->AddComponent<RacerSkinner>();
     skinner->items = humanoid;
     skinner->humanoid = humanoid;
     skinner->stickman = stick;

@@ -41,9 +41,11 @@ struct CharacterLooks {
                            std::vector<engine::GameObject*>* made = nullptr,
                            const std::function<engine::Transform*(const std::string& bone)>& boneOf = {});
 
-    // The whole character on a racer's model root: both rigs (humanoid current), the skinner with
-    // lazily built skins and jetpacks, the jetpack holder and both trails. Returns the skinner.
-    static RacerSkinner* BuildCharacter(const LookContent& looks, engine::Transform* model);
+    // The whole character under `model`: both rigs (humanoid current) with their animators, the
+    // jetpack holder and both trails, and the skinner with lazily built skins and jetpacks on
+    // `skinnerHost` (the rider body; the model's own object when none). Returns the skinner.
+    static RacerSkinner* BuildCharacter(const LookContent& looks, engine::Transform* model,
+                                        engine::GameObject* skinnerHost = nullptr);
 };
 
 }  // namespace skylane

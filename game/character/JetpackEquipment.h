@@ -17,8 +17,8 @@ public:
     // Builds a model the first time its type is asked for (none: no such model); it joins jetpacks.
     std::function<JetpackItem*(JetpackType)> provide;
 
+    // Started by the engine (so it stays in the update list; Update itself does nothing).
     void Start() override;
-    bool WantsUpdates() const override { return false; }
 
     // Shows the model of that type; a type no model has keeps the current one shown.
     void ChangeJetpack(JetpackType type);

@@ -99,6 +99,10 @@ void RacerSkinner::TrickAnimation() {
     if (RigAnimation* a = GetAnimationStateController()) a->PlayRandomTrick();
 }
 
+void RacerSkinner::StopJetpack() {
+    if (JetpackEquipment* j = GetJetpackEquipment()) j->Stop();
+}
+
 void RacerSkinner::SetDirection(float x, float y) {
     if (RigAnimation* a = GetAnimationStateController()) a->SetDirection(x, y);
 }

@@ -11,6 +11,7 @@
 #include "engine/core/GameObject.h"
 #include "game/character/AnimationState.h"
 #include "game/character/AppearanceIds.h"
+#include "game/race/RiderAnimation.h"
 
 namespace skylane {
 
@@ -50,7 +51,7 @@ private:
     bool _jetpackState;
 };
 
-class RacerSkinner : public engine::Component {
+class RacerSkinner : public engine::Component, public IRiderAnimation {
 public:
     CharacterEquipment* items = nullptr;     // the rig that is current at creation
     CharacterEquipment* stickman = nullptr;
@@ -70,11 +71,13 @@ public:
     void ChangeJetpack(JetpackType type);
 
     void ChangeToDefaultAnimation();
-    void ChangeToWinAnimation(Win win, bool rootMotion);
-    void ChangeToLooseAnimation(Loose loose, bool rootMotion);
+    void ChangeToWinAnimation(Win win, bool rootMotion) override;
+    void ChangeToLooseAnimation(Loose loose, bool rootMotion) override;
     void ResetSkinPosition();
-    void TrickAnimation();
-    void SetDirection(float x, float y);
+    void TrickAnimation() override;
+    void SetDirection(float x, float y) override;
+    // The finish puts the flames out.
+    void StopJetpack() override;
 
     CharacterEquipment* GetCurrentEquipment() const { return _currentCharacterEquipment; }
     JetpackEquipment* GetJetpackEquipment() const;

@@ -65,7 +65,11 @@ void AutoplayPolicy::Update() {
     Vector3 local = mover->InverseTransformPoint(agent->MoveTarget()->position());
     Vector2 want{weaveAmplitude * Mathf::Sin(_time * 2.f * Mathf::PI / weavePeriod), 0.f};
     if (!WeavingNow()) want = {local.x, local.y};  // the finger rests: no command
-    else if (skill == AutoplaySkill::Novice) want = {Mathf::Clamp(local.x + _burstSign * 4.f, -6.f, 6.f), local.y};
+    else if (skill == AutoplaySkill::Novice) {
+        // A burst drags the finger one way, back toward the middle when already off to a side.
+        if (local.x * _burstSign > 2.f) _burstSign = -_burstSign;
+        want = {local.x + _burstSign * 4.f, local.y};
+    }
     // Around obstacles: hold a free lane for a moment after the way ahead was last seen blocked
     // (if this driver noticed the obstacle, once its reaction time has passed).
     bool blocked = false;
@@ -103,7 +107,7 @@ bool AutoplayPolicy::WeavingNow() {
     if (_phaseLeft <= 0.f) {
         _weaving = !_weaving;
         const bool novice = skill == AutoplaySkill::Novice;
-        _phaseLeft = _weaving ? (novice ? Draw(0.3f, 0.8f) : Draw(2.f, 5.f)) : (novice ? Draw(3.f, 7.f) : Draw(0.8f, 2.f));
+        _phaseLeft = _weaving ? (novice ? Draw(0.3f, 0.7f) : Draw(2.f, 5.f)) : (novice ? Draw(1.5f, 4.f) : Draw(0.8f, 2.f));
         _burstSign = Draw(0.f, 1.f) < 0.5f ? -1.f : 1.f;
     }
     return _weaving;

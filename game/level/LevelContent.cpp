@@ -20,6 +20,8 @@ LevelContent LevelContent::Load(const std::string& rootIn) {
     std::vector<std::string> levelErrors, styleErrors;
     const bool levelsOk = c.levels.Load(root + "/levels/levels.json", &levelErrors);
     const bool stylesOk = LevelFactory::LoadStyles(root + "/styles/styles.json", c.styles, c.defaultStyle, &styleErrors);
+    // Without scenery the race still runs: the track floats in the fog.
+    Scenery::Load(root + "/styles/scenery.json", c.scenery);
     c.ok = n > 0 && levelsOk && stylesOk;
     // What stops the game, first the catalogue (nothing can be raced without it).
     if (!levelsOk) c.problem = levelErrors.empty() ? root + "/levels/levels.json: unusable" : levelErrors.back();
@@ -44,6 +46,7 @@ void LevelContent::AddFactories(engine::GameObject* factories) const {
     auto* tf = factories->AddComponent<TrackFactory>();
     if (blocks) tf->blocks = TrackFactory::TemplatesFrom(blocks);
     auto* sf = factories->AddComponent<StaffFactory>();
+    factories->AddComponent<Scenery>()->styles = scenery;
     auto* visuals = factories->AddComponent<TrackVisuals>();
     visuals->levelFactory = lf;
     // Blocks built from now on are dressed with this scene's materials.

@@ -7,6 +7,7 @@
 
 #include "game/level/BlockLibrary.h"
 #include "game/level/LevelData.h"
+#include "game/level/Scenery.h"
 #include "game/level/Style.h"
 
 namespace engine {
@@ -24,6 +25,7 @@ struct LevelContent {
     LevelData levels;
     std::vector<Style> styles;
     Style defaultStyle;
+    std::vector<SceneryStyle> scenery;  // the world beyond the track, per style
     bool ok = false;      // all three parts loaded
     std::string problem;  // when not ok: the first error that stops the game ("file: entry: field: ...")
 

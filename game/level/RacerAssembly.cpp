@@ -93,7 +93,7 @@ GameObject* RacerAssembly::Build(const RacerTuning& t, bool isPlayer, Transform*
     // The character stands on the bottom of the rider body.
     GameObject* character = GameObject::Create("Character", model->transform());
     character->transform()->SetLocalPosition({0.f, -t.capsuleHeight * 0.5f, 0.f});
-    RacerSkinner* skinner = CharacterLooks::BuildCharacter(LookContent::Shared(), character->transform());
+    RacerSkinner* skinner = CharacterLooks::BuildCharacter(LookContent::Shared(), character->transform(), rider);
     presenter->crownBinding = skinner->items ? skinner->items->CrownBinding() : nullptr;
     skinner->onRigChanged = [presenter](CharacterEquipment* rig) { presenter->crownBinding = rig->CrownBinding(); };
     if (!isPlayer) {

@@ -6,6 +6,7 @@
 #include "game/level/EnemyFactory.h"
 #include "game/level/LevelData.h"
 #include "game/level/LevelFactory.h"
+#include "game/level/Scenery.h"
 #include "game/level/PlayerFactory.h"
 #include "game/level/StaffFactory.h"
 #include "game/level/TrackFactory.h"
@@ -23,6 +24,12 @@ void WorldBuilder::Build(int storedLevel) {
     InitStaff();
     InitBlocks(_level->blocks);
     InitWaypoints();
+    if (auto* scenery = factories->GetComponent<Scenery>()) {
+        std::vector<Vector3> points;
+        points.reserve(_waypoints.size());
+        for (Transform* w : _waypoints) points.push_back(w->position());
+        scenery->Create(_level->style, points, (uint32_t)storedLevel + 1u);
+    }
     if (_waypoints.empty()) {
         Log::Error("WorldBuilder: level {} has no waypoints; no racers placed", _level->name);
         return;

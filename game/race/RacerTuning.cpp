@@ -38,8 +38,6 @@ RacerTuning RacerTuning::Load(const std::string& path, std::string* error) {
             if (top.Valid() && !top.Has(f.name)) top.Fail(f.name, "is missing");
             *f.value = top.Float(f.name, f.lo, f.hi, *f.value);
         }
-        if (top.Valid() && !top.Has("color")) top.Fail("color", "is missing");
-        t.color = top.Color("color", t.color);
         top.End();
     }
     if (error) {

@@ -12,7 +12,6 @@ struct RacerTuning {
     float switchDistance = 10.f, faceDistance = 35.f;
     float dumpingDistance = 6.f, chaseSpeedMultiply = 1.6f, rotatingSpeed = 8.f;
     float capsuleRadius = 0.5f, capsuleHeight = 1.8f;
-    engine::Color color{1.f, 1.f, 1.f, 1.f};
 
     // Reads and validates a tuning file; on an error the message names the file and the field and
     // the defaults above are kept for that field.

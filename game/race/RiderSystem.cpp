@@ -17,8 +17,8 @@ void RiderSystem::Awake() {
 }
 
 void RiderSystem::Start() {
-    // The character may be added to the body after this component.
-    if (!_racerSkinner) _racerSkinner = GetComponent<IRiderAnimation>();
+    // The character is built under the body after this component, on its visual root.
+    if (!_racerSkinner) _racerSkinner = gameObject()->GetComponentInChildren<IRiderAnimation>(true);
 }
 
 void RiderSystem::Update() {

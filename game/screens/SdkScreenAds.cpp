@@ -16,7 +16,7 @@ void SdkScreenAds::ShowReward(Result onResult) {
 }
 
 void SdkScreenAds::ShowHiddenVideo(Result onResult) {
-    PylonSDKInterface::Instance().OnRewardVideo = std::move(onResult);
+    if (onResult) PylonSDKInterface::Instance().OnRewardVideo = std::move(onResult);
     SDKManager::Instance()->ShowHiddenVideo();
 }
 

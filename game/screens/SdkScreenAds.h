@@ -1,6 +1,6 @@
 #pragma once
-// The screens' advertising requests answered by the advertising facade and the channel SDK: a
-// rewarded video's handler goes into the SDK's reward slot, then the facade asks for the video.
+// The race screens' advertising requests answered by the advertising facade: a rewarded video's
+// handler goes into the channel interface's OnRewardVideo slot before the video is asked for.
 #include "game/screens/ScreenLink.h"
 
 namespace skylane {
@@ -9,6 +9,7 @@ class SdkScreenAds final : public ScreenAds {
 public:
     static SdkScreenAds& Shared();
     void ShowReward(Result onResult) override;
+    // The hidden video's result reaches whatever handler the slot holds; a given one replaces it.
     void ShowHiddenVideo(Result onResult) override;
     void ShowBanner(const std::string& arg) override;
     void ShowInters() override;

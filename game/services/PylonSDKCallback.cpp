@@ -1,16 +1,12 @@
 #include "game/services/PylonSDKCallback.h"
 
-#include <nlohmann/json.hpp>
-
-#include <charconv>
-#include <cstdint>
-
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/NativeBridge.h"
 #include "game/services/PylonSDKInterface.h"
 #include "game/services/SDKMessageCodes.h"
+#include "game/services/SdkMessage.h"
 
 namespace skylane {
 using engine::Log;
@@ -35,29 +31,6 @@ std::string Excerpt(const std::string& s) {
 
 void Reject(const std::string& message, const char* reason) {
     Log::Warning("[SDK] message ignored ({}): {} bytes \"{}\"", reason, message.size(), Excerpt(message));
-}
-
-// The "type" field as a whole number: a JSON integer, or a text of decimal digits.
-bool ReadType(const nlohmann::json& field, int64_t& out) {
-    if (field.is_number_integer()) {
-        if (field.is_number_unsigned()) {
-            const auto u = field.get<uint64_t>();
-            if (u > static_cast<uint64_t>(INT32_MAX)) return false;
-            out = static_cast<int64_t>(u);
-            return true;
-        }
-        out = field.get<int64_t>();
-        return true;
-    }
-    if (!field.is_string()) return false;
-    const std::string& text = field.get_ref<const std::string&>();
-    if (text.empty()) return false;
-    int32_t value = 0;
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (ec != std::errc() || ptr != end) return false;
-    out = value;
-    return true;
 }
 
 // Calls a slot through a copy: a handler may assign the slot again (a new video request) while it runs.
@@ -98,20 +71,9 @@ void PylonSDKCallback::OnDestroy() {
 PylonSDKInterface& PylonSDKCallback::Sdk() { return _sdk ? *_sdk : PylonSDKInterface::Instance(); }
 
 void PylonSDKCallback::recieveMessageFromAndroid(const std::string& message) {
-    if (message.size() > MaxMessageBytes) return Reject(message, "too long");
-    // No exceptions: a damaged message is an expected input, not a failure of the game.
-    nlohmann::json parsed = nlohmann::json::parse(message, nullptr, false);
-    if (parsed.is_discarded()) return Reject(message, "not JSON");
-    if (!parsed.is_object()) return Reject(message, "not an object");
-    auto type = parsed.find("type");
-    auto msg = parsed.find("msg");
-    if (type == parsed.end()) return Reject(message, "no type");
-    if (msg == parsed.end()) return Reject(message, "no msg");
-    if (!msg->is_string()) return Reject(message, "msg is not a text");
-    int64_t code = 0;
-    if (!ReadType(*type, code)) return Reject(message, "type is not a whole number");
-    if (!IsFromAndroidCode(code)) return Reject(message, "unknown type");
-    Dowork(static_cast<int>(code), msg->get_ref<const std::string&>());
+    SdkMessage parsed;
+    if (const char* reason = SdkMessage::Parse(message, parsed)) return Reject(message, reason);
+    Dowork(parsed.type, parsed.msg);
 }
 
 void PylonSDKCallback::Dowork(int type, const std::string& msg) {

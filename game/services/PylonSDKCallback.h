@@ -3,13 +3,12 @@
 // to which the native side addresses its messages. Each message is a JSON object
 // {"type": <FromAndroid code>, "msg": <text>}; Dowork routes it to the interface's callback slots.
 //
-// The messages come from outside the game: anything that is not such an object (not JSON, a field
-// missing or of the wrong kind, a code that is not a whole number or is not a FromAndroid code, or a
-// text longer than MaxMessageBytes) is logged as a warning and dropped.
+// The messages come from outside the game: anything SdkMessage refuses is logged as a warning and dropped.
 #include <cstddef>
 #include <string>
 
 #include "engine/core/Component.h"
+#include "game/services/SdkMessage.h"
 
 namespace skylane {
 
@@ -18,7 +17,7 @@ class PylonSDKInterface;
 class PylonSDKCallback : public engine::Component {
 public:
     static constexpr const char* ObjectName = "MarReceive";
-    static constexpr std::size_t MaxMessageBytes = 64 * 1024;
+    static constexpr std::size_t MaxMessageBytes = SdkMessage::MaxBytes;
 
     bool IsLogin = false;      // a login succeeded while a login callback was set
     bool IsShowLogin = false;  // the boot scene asked for a login this run

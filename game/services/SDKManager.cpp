@@ -14,6 +14,7 @@
 #include "game/services/PylonSDKCallback.h"
 #include "game/services/PylonSDKInterface.h"
 #include "game/services/TimerTool.h"
+#include "game/services/ToastMgr.h"
 
 namespace skylane {
 using engine::Log;
@@ -173,7 +174,7 @@ void SDKManager::Toast(const std::string& text) {
     if (ShowToast)
         ShowToast(text);
     else
-        Log::Warning("{}", text);
+        ToastMgr::Instance()->Show(text);
 }
 
 void SDKManager::ShowReward() {

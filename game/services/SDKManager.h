@@ -43,7 +43,7 @@ public:
     // The live manager without creating one.
     static SDKManager* Existing();
 
-    // Where the no-video message goes; the toast panel sets it when it exists (until then: the log).
+    // Where the no-video message goes when set (tests); otherwise the toast (ToastMgr).
     static inline std::function<void(const std::string&)> ShowToast;
 
     void Login();

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "support/DamagedContent.h"
-
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -10,6 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "game/ai/BotConfiguration.h"
+#include "support/DamagedContent.h"
 
 namespace aitest {
 

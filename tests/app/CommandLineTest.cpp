@@ -50,6 +50,9 @@ TEST(CommandLine, BadValuesStopWithAMessageAndANonZeroExit) {
         {{"--skill", "godlike"}, "--skill"},
         {{"--simulate", "-1"}, "--simulate"},
         {{"--jobs", "1000"}, "--jobs"},
+        {{"--record", "/no/such/folder/run.replay"}, "--record"},
+        {{"--replay", "/no/such/run.replay"}, "--replay"},
+        {{"--gallery", "hats"}, "--gallery"},
         {{"--no-such-flag"}, "--no-such-flag"},
         {{"--races"}, "--races"},
     };

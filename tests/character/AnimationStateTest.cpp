@@ -136,6 +136,25 @@ TEST_F(AnimationStateTest, LeanSettlesAtFourThirdsOfTheCommandAndNeverOvershoots
     EXPECT_NEAR(animator->GetFloat(x), 0.f, 1e-3f);
 }
 
+TEST_F(AnimationStateTest, SteeringBanksTheBodyTheWayTheRiderTurns) {
+    // The rider's visual root already rolls into a turn (right side down for a right turn); the
+    // lean must add to that roll, not undo it.
+    Transform* hips = rig->transform()->Find("Hips");
+    ASSERT_NE(hips, nullptr);
+    struct Case {
+        float x, rightSideHeight;  // sign of the hips' right axis' height
+    } cases[] = {{1.f, -1.f}, {-1.f, 1.f}};
+    for (const Case& c : cases) {
+        for (int f = 0; f < 60 * 4; ++f) {
+            controller->SetDirection(c.x, 0.f);
+            Frames(1);
+        }
+        EXPECT_EQ(animator->CurrentStateName(), "Flying");
+        const float h = Quat::Rotate(hips->localRotation(), Vec3::right).y;
+        EXPECT_GT(h * c.rightSideHeight, 0.3f) << "steering " << c.x;
+    }
+}
+
 TEST_F(AnimationStateTest, EnablingAgainReappliesTheStoredStateAndResetRestoresThePose) {
     FrameLoop::ResetWorld();  // a rig whose root does not stand at the origin
     rig = BuildRig();

@@ -49,8 +49,8 @@ void ReadSample(content::Reader& r) {
 
 TEST(ContentReader, EveryDamageNamesFileEntryAndField) {
     struct Case {
-        const char* text;
-        const char* message;  // expected error text after "sample.json: "
+        std::string text;
+        std::string message;  // expected error text after "sample.json: "
     };
     const Case cases[] = {
         {R"({"count": 1e400})", "count: number beyond the range of a double"},
@@ -76,9 +76,12 @@ TEST(ContentReader, EveryDamageNamesFileEntryAndField) {
         {R"({"items": [{"n": 1, "m": 2}]})", "items[0]: m: is not a known field"},
         {R"({"range": {"min": 6, "max": 2}})", "range: min: is 6, above max (2)"},
         {R"({"pickupDistanse": 99})", "top: pickupDistanse: is not a known field"},
+        {"{\"" + std::string(5000, 'k') + "\": 1}", "top: " + std::string(64, 'k') + "...: is not a known field"},
+        {"{\"" + std::string(5000, 'k') + "\": 1e400}", std::string(64, 'k') + "...: number beyond the range"},
         {R"([1, 2])", "top: the file must hold one JSON object"},
         {R"({"count": )", "malformed JSON"},
         {"{\"name\": \"\xff\"}", "malformed JSON"},
+        {"{\"name\": \"" + std::string(5000, 'a') + "\xff\"}", "malformed JSON"},
         {"[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]",
          "nested deeper than 32 levels"},
     };
@@ -90,6 +93,7 @@ TEST(ContentReader, EveryDamageNamesFileEntryAndField) {
         EXPECT_EQ(r.Errors()[0].rfind("sample.json: ", 0), 0u) << r.Errors()[0];
         EXPECT_NE(r.Errors()[0].find(c.message), std::string::npos) << c.text << " gave " << r.Errors()[0];
         EXPECT_EQ(log.Count(LogLevel::Error), r.ErrorCount()) << c.text;
+        for (const auto& e : r.Errors()) EXPECT_LT(e.size(), 400u) << "messages stay short whatever the input";
     }
 }
 

@@ -1,6 +1,9 @@
 // Bots bumping the player in the real race scene: bombs with the sound on and off, knock-aside and
 // re-adding, and the finish flight onto the platform.
 #include "flow/RaceSceneFixture.h"
+#include "engine/anim/Animator.h"
+#include "game/character/CharacterEquipment.h"
+#include "game/character/RacerSkinner.h"
 #include "game/pickups/Collectible.h"
 #include "game/pickups/PlatformAttribute.h"
 #include "game/pickups/RacerFinish.h"
@@ -97,6 +100,14 @@ TEST_F(RaceContact, WithoutBombsABotIsKnockedOutAndBackUnderANewId) {
     EXPECT_EQ(wc->RacerController()->LastId(), nextId + 1);
 }
 
+// The state the racer's visible rig is playing.
+static std::string Shown(RacerPresenter* r) {
+    auto* skinner = r->System()->gameObject()->GetComponentInChildren<RacerSkinner>(true);
+    auto* rig = skinner ? skinner->GetCurrentEquipment() : nullptr;
+    auto* animator = rig ? rig->GetComponent<Animator>() : nullptr;
+    return animator ? std::string(animator->CurrentStateName()) : std::string("(no animator)");
+}
+
 TEST_F(RaceContact, RacersFlyOntoThePlatformAndThePlayerLandsOnTheSpecialPlace) {
     // A field large enough that bombs picked up on the way cannot knock every bot out.
     Load(6);
@@ -105,8 +116,16 @@ TEST_F(RaceContact, RacersFlyOntoThePlatformAndThePlayerLandsOnTheSpecialPlace) 
         if (auto* policy = r->Agent()->GetComponent<AutoplayPolicy>()) policy->afterFinish = nullptr;
     bool finished = false;
     auto sub = PlayerController::OnFinished.Subscribe([&](const rx::Unit&) { finished = true; });
-    for (int f = 0; f < 60 * 200 && !finished; ++f) FrameLoop::RunFrame(1.f / 60.f);
+    std::vector<std::string> inFlight;
+    for (int f = 0; f < 60 * 200 && !finished; ++f) {
+        FrameLoop::RunFrame(1.f / 60.f);
+        if (f % 300 == 299)
+            for (RacerPresenter* r : wc->RacerController()->GetAllRacers()) inFlight.push_back(Shown(r));
+    }
     ASSERT_TRUE(finished);
+    ASSERT_FALSE(inFlight.empty());
+    for (const std::string& s : inFlight)  // flying the lean, or a trick from a ring
+        EXPECT_TRUE(s == "Flying" || s.rfind("Trick", 0) == 0) << s;
     PlatformAttribute* platform = PlatformAttribute::Current();
     ASSERT_NE(platform, nullptr);
     RacerPresenter* player = nullptr;
@@ -121,6 +140,8 @@ TEST_F(RaceContact, RacersFlyOntoThePlatformAndThePlayerLandsOnTheSpecialPlace) 
     EXPECT_NEAR(Vec3::Distance(player->System()->transform()->position(), finish->Target()), 0.f, 1.5f);
     const bool first = wc->PlayerController()->Place().Value() == 1;
     EXPECT_EQ(finish->Animation().rfind(first ? "Win" : "Loose", 0), 0u) << finish->Animation();
+    FrameLoop::RunFrame(1.f / 60.f);
+    EXPECT_EQ(Shown(player), finish->Animation()) << "the landed player plays what the finish chose";
     // Let the bots come in (until the finish screen asks for the next race); each lands on a place of its
     // own.
     Run(20.f);
@@ -131,6 +152,7 @@ TEST_F(RaceContact, RacersFlyOntoThePlatformAndThePlayerLandsOnTheSpecialPlace) 
         if (r->IsPlayer() || !rf->IsFinished()) continue;
         for (const Vector3& t : targets) EXPECT_GT(Vec3::Distance(t, rf->Target()), 1e-3f);
         targets.push_back(rf->Target());
+        if (rf->HasLanded()) EXPECT_EQ(Shown(r), rf->Animation());
         if (rf->WasFirst()) {
             EXPECT_TRUE(rf->Animation() == "Win01" || rf->Animation() == "Win02" ||
                         rf->Animation() == "Win03");

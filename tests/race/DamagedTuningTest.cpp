@@ -12,7 +12,7 @@ TEST(DamagedRacerTuning, EveryErrorNamesFileEntryAndFieldAndKeepsTheDefault) {
         {"/maxSpeed", "1e300", "racer: maxSpeed: is 1e+300, must lie in"},
         {"/maxSpeed", "1e400", "maxSpeed: number beyond the range"},
         {"/capsuleRadius", "0", "racer: capsuleRadius: is 0, must lie in"},
-        {"/color", "\"red\"", "racer: color: must be \"#RRGGBB\""},
+        {"/color", "\"#FF0000\"", "racer: color: is not a known field"},  // the capsule riders' colour is gone
         {"/maxSpede", "80", "racer: maxSpede: is not a known field"},
         {"/acceleration", "", "racer: acceleration: is missing"},
     };

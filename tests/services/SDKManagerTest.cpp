@@ -8,7 +8,9 @@
 #include "SdkFixture.h"
 #include "game/progression/PlayerController.h"
 #include "game/services/EventManager.h"
+#include "engine/ui/Text.h"
 #include "game/services/PylonSDKCallback.h"
+#include "game/services/ToastMgr.h"
 #include <unistd.h>
 
 #include <cstdio>
@@ -288,4 +290,14 @@ TEST_F(SdkManager, LoginOnceAndTheRestOfTheOperations) {
     EXPECT_EQ(bridge.messages.size(), expected.size());
     EXPECT_FALSE(manager->IsBigNativeFlag());
     EXPECT_TRUE(manager->IsVideoFlag());
+}
+
+TEST_F(SdkManager, NoVideoToastReachesTheToastPanel) {
+    auto* go = engine::GameObject::Create("Toast");
+    auto* toast = go->AddComponent<ToastMgr>();
+    toast->toastText = go->AddComponent<engine::Text>();
+    bridge.answers["getVideoFlag"] = false;
+    manager->ShowReward();
+    engine::FrameLoop::Step(1);
+    EXPECT_EQ(toast->toastText->text, "暂时没有广告！");
 }

@@ -333,6 +333,21 @@ def special_finish():
         box((0.0, -5.0, 80.0), (20.0, 2.0, 20.0), "platform", name="WinnersPlatform"),
         box((0.0, -3.95, 80.0), (20.4, 0.15, 20.4), "glow", name="PlatformRim"),
     ]
+    # A stage worth landing on: lit corner posts, landing rings on the deck and a banner behind.
+    for sx in (-1, 1):
+        for sz in (-1, 1):
+            d["pieces"].append(box((sx * 9.4, -1.0, 80.0 + sz * 9.4), (1.2, 6.0, 1.2), "finish", name="StagePost"))
+            d["pieces"].append({"name": "StageLamp", "kind": "sphere", "role": "glow",
+                                **pose((sx * 9.4, 2.5, 80.0 + sz * 9.4)), "size": r3((1.8, 1.8, 1.8))})
+    d["pieces"] += [
+        {"name": "LandingRing", "kind": "torus", "role": "glow", **pose((0.0, -3.8, 87.0), (90, 0, 0)),
+         "size": r3((6.0, 6.0, 0.35))},
+        {"name": "CentreRing", "kind": "torus", "role": "glow", **pose((0.0, -3.8, 80.0), (90, 0, 0)),
+         "size": r3((11.0, 11.0, 0.25))},
+        box((0.0, 0.0, 90.6), (18.8, 7.0, 0.6), "finish", name="Banner"),
+        box((0.0, 3.0, 90.2), (17.0, 0.5, 0.3), "glow", name="BannerGlow"),
+        box((0.0, -2.2, 90.2), (17.0, 0.3, 0.3), "glow", name="BannerGlowLow"),
+    ]
     d["triggers"] = [{"name": "FinishTrigger", "tag": "Finish", **pose((0.0, 1.0, 50.0)),
                       "size": r3((24.0, 18.0, 2.0))}]
     return d

@@ -73,9 +73,9 @@ STYLES = ["DarkBlue", "CadmiumGreen", "Season2", "Season3", "Season4", "Season5"
 # clip a level's obstacles differs a lot from level to level (on Level11 they lose several hits each,
 # on Level12 hardly more than the player), so the fields do not simply grow with the level number.
 ENEMIES = [
-    [("SlowSimpleBot", 3), ("Simple", 1)],
-    [("SlowSimpleBot", 5), ("Simple", 1), ("MiddleSimpleBot", 1)],
-    [("SlowSimpleBot", 2), ("Simple", 2), ("MiddleSimpleBot", 3)],
+    [("Simple", 2), ("SlowSimpleBot", 1)],
+    [("Simple", 4), ("SlowSimpleBot", 2)],
+    [("Simple", 4), ("SlowSimpleBot", 1)],
     [("SlowSimpleBot", 2), ("Simple", 3), ("MiddleSimpleBot", 2)],
     [("SlowSimpleBot", 5), ("Simple", 1), ("MiddleSimpleBot", 2), ("SlowChallengerBot", 1)],
     [("SlowSimpleBot", 2), ("Simple", 2), ("MiddleSimpleBot", 2), ("SlowChallengerBot", 1), ("LeaderSimpleBot", 2)],

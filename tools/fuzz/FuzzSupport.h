@@ -14,7 +14,9 @@ namespace fuzz {
 
 inline std::string WriteInput(const uint8_t* data, size_t size, const char* name) {
     static const std::string dir = [] {
-        std::string d = "/tmp/skylane-fuzz-" + std::to_string(getpid());
+        // Memory-backed when possible: the inputs are rewritten thousands of times a second.
+        const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+        std::string d = std::string(base) + "/skylane-fuzz-" + std::to_string(getpid());
         std::string cmd = "mkdir -p " + d;
         if (std::system(cmd.c_str()) != 0) std::abort();
         return d;

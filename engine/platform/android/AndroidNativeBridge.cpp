@@ -12,8 +12,8 @@
 namespace engine {
 namespace {
 
-// The activity's message entry point: void onGameMessage(int code, String text).
-constexpr const char* MessageMethod = "onGameMessage";
+// The activity's message entry point: static void sendMessage(int code, String arg).
+constexpr const char* MessageMethod = "sendMessage";
 
 std::string FromJava(JNIEnv* env, jstring s) {
     if (!s) return {};
@@ -44,10 +44,10 @@ public:
         auto* env = static_cast<JNIEnv*>(SDL_AndroidGetJNIEnv());
         if (!env || !_activity) return;
         jclass cls = env->GetObjectClass(_activity);
-        jmethodID mid = env->GetMethodID(cls, MessageMethod, "(ILjava/lang/String;)V");
+        jmethodID mid = env->GetStaticMethodID(cls, MessageMethod, "(ILjava/lang/String;)V");
         if (mid) {
             jstring arg = env->NewStringUTF(text.c_str());
-            env->CallVoidMethod(_activity, mid, static_cast<jint>(code), arg);
+            env->CallStaticVoidMethod(cls, mid, static_cast<jint>(code), arg);
             env->DeleteLocalRef(arg);
         }
         if (env->ExceptionCheck()) {
@@ -83,13 +83,10 @@ std::unique_ptr<NativeBridge> MakeAndroidNativeBridge() { return std::make_uniqu
 
 }  // namespace engine
 
-// Called by the activity (any thread) with the receiver's object name, the method and the message;
-// the message reaches the receiver on the main thread.
-extern "C" JNIEXPORT void JNICALL Java_org_skylane_game_SkylaneActivity_nativeSendToGame(JNIEnv* env, jclass,
-                                                                                         jstring objectName,
-                                                                                         jstring method,
-                                                                                         jstring message) {
-    engine::NativeBridge::Post(engine::FromJava(env, objectName), engine::FromJava(env, method),
-                               engine::FromJava(env, message));
+// Called by the activity (any thread) with one SDK message; it reaches the SDK's receiver object
+// "MarReceive" on the main thread at the next frame.
+extern "C" JNIEXPORT void JNICALL Java_org_skylane_game_SkylaneActivity_nativeOnMessage(JNIEnv* env, jclass,
+                                                                                        jstring json) {
+    engine::NativeBridge::Post("MarReceive", "recieveMessageFromAndroid", engine::FromJava(env, json));
 }
 #endif
