@@ -38,6 +38,7 @@
 #include "game/localization/Localization.h"
 #include "game/screens/SdkScreenAds.h"
 #include "game/services/SDKManager.h"
+#include "game/services/Version.h"
 
 namespace app {
 
@@ -141,6 +142,7 @@ int Run(const Options& options) {
         RegisterContentErrorScene(contentProblem);
         SceneManager::LoadScene("ContentError");
     } else {
+        skylane::Version::ForceTestMode(o.races > 0 || !o.record.empty() || !o.replay.empty());
         // The advertising facade and the SDK's receiver live for the whole run, across scene loads.
         skylane::SDKManager::Instance();
         skylane::ScreenAds::SetCurrent(&skylane::SdkScreenAds::Shared());
