@@ -244,6 +244,8 @@ int Run(const Options& options) {
             -100);
     }
     auto last = std::chrono::steady_clock::now();
+    const auto loopStart = last;
+    int ran = 0;
     for (int i = 0; i < frames && !App::QuitRequested(); ++i) {
         float dt = 1.f / 60.f;
         if (!fixedDt) {
@@ -253,6 +255,11 @@ int Run(const Options& options) {
             if (i == 0 || dt <= 0.f) dt = 1.f / 60.f;
         }
         FrameLoop::RunFrame(dt);
+        ++ran;
+    }
+    if (!o.shop.empty()) {
+        const float wall = std::chrono::duration<float>(std::chrono::steady_clock::now() - loopStart).count();
+        Log::Info("Shop: {} frames in {:.2f} s, {:.1f} frames per second", ran, wall, wall > 0.f ? ran / wall : 0.f);
     }
     if (screenshotHook) FrameLoop::RemoveHook(screenshotHook);
     const int replayCode = closeReplays();

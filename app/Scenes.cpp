@@ -10,6 +10,7 @@
 #include "game/flow/GameplayScene.h"
 #include "game/progression/PlayerStorage.h"
 #include "game/screens/ServiceLayouts.h"
+#include "game/shop/ShopScene.h"
 
 namespace app {
 
@@ -26,6 +27,12 @@ void RegisterScenes(const Options& o) {
         // --level N pins every race: the stored level is written before each build reads it.
         if (pinnedLevel >= 0) skylane::PlayerStorage(engine::SettingsStore::Instance()).SetLevel(pinnedLevel);
         skylane::BuildGameplayScene(scene);
+    });
+    const int shopTab = o.shop == "jetpacks" ? 1 : (o.shop == "dances" ? 2 : 0);
+    engine::SceneManager::Register("Shop", [shopTab] {
+        skylane::ShopSceneOptions shop;
+        shop.openTab = shopTab;
+        skylane::BuildShopScene(shop);
     });
     engine::SceneManager::Register("DemoUi", [] { BuildUiDemo(); });
     engine::SceneManager::Register("DemoTrack", [level = o.level] { BuildTrackDemo(level); });
@@ -44,6 +51,7 @@ std::string StartScene(const Options& o) {
     if (o.demoScene == "track") return "DemoTrack";
     if (o.demoScene == "ui") return "DemoUi";
     if (!o.gallery.empty()) return "Gallery";
+    if (!o.shop.empty()) return "Shop";
     // Batch races, recordings and replays go straight to the race (a replay must meet the same
     // frames its recording met); a player starts at the boot screen.
     if (o.races > 0 || !o.record.empty() || !o.replay.empty()) return "Gameplay";
