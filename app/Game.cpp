@@ -259,7 +259,7 @@ int Run(const Options& options) {
     }
     if (!o.shop.empty()) {
         const float wall = std::chrono::duration<float>(std::chrono::steady_clock::now() - loopStart).count();
-        Log::Info("Shop: {} frames in {:.2f} s, {:.1f} frames per second", ran, wall, wall > 0.f ? ran / wall : 0.f);
+        std::printf("shop: %d frames in %.2f s, %.1f frames per second\n", ran, wall, wall > 0.f ? ran / wall : 0.f);
     }
     if (screenshotHook) FrameLoop::RemoveHook(screenshotHook);
     const int replayCode = closeReplays();
@@ -275,6 +275,7 @@ int Run(const Options& options) {
     }
     if (!contentProblem.empty()) return ContentErrorExit;
     if (GalleryFailed()) return 1;
+    if (ThumbnailsFailed()) return 1;
     return replayCode;
 }
 

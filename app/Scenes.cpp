@@ -6,6 +6,7 @@
 #include "app/Gallery.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
+#include "engine/platform/App.h"
 #include "engine/platform/SettingsStore.h"
 #include "game/flow/GameplayScene.h"
 #include "game/progression/PlayerStorage.h"
@@ -28,6 +29,12 @@ void RegisterScenes(const Options& o) {
         if (pinnedLevel >= 0) skylane::PlayerStorage(engine::SettingsStore::Instance()).SetLevel(pinnedLevel);
         skylane::BuildGameplayScene(scene);
     });
+    engine::SceneManager::Register("Thumbnails", [dir = o.thumbnails] {
+        skylane::BuildThumbnailScene(dir, [](bool ok) {
+            if (!ok) ThumbnailsFailed() = true;
+            engine::App::RequestQuit();
+        });
+    });
     const int shopTab = o.shop == "jetpacks" ? 1 : (o.shop == "dances" ? 2 : 0);
     engine::SceneManager::Register("Shop", [shopTab] {
         skylane::ShopSceneOptions shop;
@@ -41,6 +48,11 @@ void RegisterScenes(const Options& o) {
     });
 }
 
+bool& ThumbnailsFailed() {
+    static bool failed = false;
+    return failed;
+}
+
 bool& GalleryFailed() {
     static bool failed = false;
     return failed;
@@ -51,6 +63,7 @@ std::string StartScene(const Options& o) {
     if (o.demoScene == "track") return "DemoTrack";
     if (o.demoScene == "ui") return "DemoUi";
     if (!o.gallery.empty()) return "Gallery";
+    if (!o.thumbnails.empty()) return "Thumbnails";
     if (!o.shop.empty()) return "Shop";
     // Batch races, recordings and replays go straight to the race (a replay must meet the same
     // frames its recording met); a player starts at the boot screen.

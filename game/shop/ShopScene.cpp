@@ -28,6 +28,7 @@
 #include "game/shop/RealtimeCharacterItemRenderer.h"
 #include "game/shop/ShopCollection.h"
 #include "game/shop/ShopIcons.h"
+#include "game/shop/ShopItemsRenderer.h"
 #include "game/shop/ShopPresenters.h"
 #include "game/shop/ShopScroll.h"
 #include "game/shop/ShopTabs.h"
@@ -55,7 +56,7 @@ constexpr float SectionTitleHeight = 90.f, SectionGap = 30.f;
 constexpr float GridWidth = ShopTabs::ColumnsInTab * CellWidth + (ShopTabs::ColumnsInTab - 1) * CellGap;
 // The preview rider: its feet on this canvas point, this many canvas units per metre.
 constexpr Vector2 PreviewFeet{-170.f, 960.f - 680.f};
-constexpr float PreviewScale = 300.f;
+constexpr float PreviewScale = 270.f;
 
 Text* Loc(Transform* parent, const char* key, Vector2 anchor, Vector2 pos, Vector2 box, float size,
           Color color = K::White) {
@@ -90,7 +91,7 @@ ShopItemStatePresenter* StateVisual(Transform* cell, const char* name, Color col
     if (captionKey) Loc(face->transform(), captionKey, Bottom, {0.f, 34.f}, {CellWidth - 16.f, 50.f}, 36.f, Muted);
     if (hintKey) {
         // What the next tap does, shown while the cell is selected.
-        auto* hint = K::Panel(face->transform(), "Hint", Top, {0.f, 22.f}, {CellWidth - 30.f, 52.f}, Gold, 26.f);
+        auto* hint = K::Panel(face->transform(), "Hint", Top, {0.f, -34.f}, {CellWidth - 40.f, 52.f}, Gold, 26.f);
         hint->raycastTarget = false;
         Loc(hint->transform(), hintKey, Centre, {0.f, 0.f}, {CellWidth - 40.f, 52.f}, 34.f, K::Navy)->effect =
             TextEffect::None;
@@ -190,26 +191,110 @@ Button* TabButton(Transform* parent, const char* key, float x) {
     return b;
 }
 
-}  // namespace
+std::shared_ptr<const ShopCollection> LoadCatalogue(std::shared_ptr<const ShopCollection> given) {
+    if (given) return given;
+    std::vector<std::string> errors;
+    std::shared_ptr<const ShopCollection> out;
+    if (auto c = ShopCollection::LoadFile(ShopCollection::DefaultPath(), errors))
+        out = std::make_shared<const ShopCollection>(std::move(*c));
+    for (const std::string& e : errors) Log::Error("{}", e);
+    return out ? out : std::make_shared<const ShopCollection>();
+}
 
-ShopTabs* BuildShopScene(const ShopSceneOptions& options) {
-    std::shared_ptr<const ShopCollection> catalogue = options.catalogue;
-    if (!catalogue) {
-        std::vector<std::string> errors;
-        if (auto c = ShopCollection::LoadFile(ShopCollection::DefaultPath(), errors))
-            catalogue = std::make_shared<const ShopCollection>(std::move(*c));
-        for (const std::string& e : errors) Log::Error("{}", e);
-        if (!catalogue) catalogue = std::make_shared<const ShopCollection>();
-    }
-    const std::string iconDir = options.iconDir.empty() ? ShopIcons::DefaultDir() : options.iconDir;
-
-    RaceAudio::AddSoundManager();
+void Lights() {
     RenderSettings::Reset();
     RenderSettings::ambientLight = Color(0.55f, 0.58f, 0.66f);
     GameObject* sun = GameObject::Create("Sun");
     sun->transform()->SetRotation(Quat::Euler(35.f, 200.f, 0.f));
-    auto* light = sun->AddComponent<Light>();
-    light->intensity = 0.95f;
+    sun->AddComponent<Light>()->intensity = 0.95f;
+}
+
+Template ThumbnailCamera(float fieldOfView, float farClip, Color background) {
+    return [=](Transform* parent) {
+        GameObject* go = GameObject::Create("Thumbnail Camera", parent);
+        auto* c = go->AddComponent<Camera>();
+        c->fieldOfView = fieldOfView;
+        c->nearClipPlane = 0.1f;
+        c->farClipPlane = farClip;
+        c->clearFlags = CameraClearFlags::SolidColor;
+        c->backgroundColor = background;
+        return go;
+    };
+}
+
+// Waits a few frames for the models to take their poses, then renders and writes every picture.
+class ThumbnailRun : public Component {
+public:
+    static constexpr int SettleFrames = 8;
+    std::vector<ShopItemsRenderer*> renderers;
+    std::shared_ptr<const ShopCollection> catalogue;
+    std::function<void(bool)> done;
+    void Update() override {
+        if (++_frames != SettleFrames) return;
+        bool ok = true;
+        size_t expected = 0;
+        int written = 0;
+        for (ShopItemsRenderer* r : renderers) {
+            r->RenderAll();
+            written += r->SaveTextures();
+            expected += r->Textures().size();
+            ok = ok && r->Refused().empty();
+        }
+        ok = ok && written == (int)expected;
+        Log::Info("Thumbnails: {} written", written);
+        if (done) done(ok);
+    }
+
+private:
+    int _frames = 0;
+};
+
+}  // namespace
+
+void BuildThumbnailScene(const std::string& dir, std::function<void(bool ok)> done,
+                         std::shared_ptr<const ShopCollection> catalogue) {
+    catalogue = LoadCatalogue(catalogue);
+    Lights();
+    GameObject* root = GameObject::Create("Thumbnails");
+    auto* run = root->AddComponent<ThumbnailRun>();
+    run->catalogue = catalogue;
+    run->done = std::move(done);
+    struct Kind {
+        const std::vector<ShopItem>* items;
+        Vector3 start, rotation, cameraOffset, cameraRotation;
+        float fieldOfView;
+    };
+    // Riders face their cameras; jetpacks show their outer side, a little turned.
+    const Kind kinds[] = {
+        {&catalogue->skins, {0.f, 0.f, 0.f}, {0.f, 200.f, 0.f}, {0.f, 0.92f, -2.7f}, {3.f, 0.f, 0.f}, 38.f},
+        {&catalogue->jetpacks, {0.f, 50.f, 0.f}, {0.f, 25.f, 0.f}, {0.f, -0.08f, -2.4f}, {0.f, 0.f, 0.f}, 30.f},
+        {&catalogue->winnerAnimations, {0.f, 100.f, 0.f}, {0.f, 180.f, 0.f}, {0.f, 0.92f, -2.7f}, {3.f, 0.f, 0.f}, 38.f}};
+    for (const Kind& k : kinds) {
+        GameObject* go = GameObject::Create("Renderer", root->transform());
+        auto* r = go->AddComponent<ShopItemsRenderer>();
+        r->collecction = catalogue.get();
+        r->outputDir = dir;
+        r->skinnerTemplate = BuildRider;
+        r->jetpackTemplate = [](Transform* parent) {
+            return CharacterLooks::BuildJetpackEquipment(LookContent::Shared(), parent);
+        };
+        r->cameraTemplate = ThumbnailCamera(k.fieldOfView, 10.f, LockedColor);  // keyed out; glows fringe into the cells' colour
+        r->startPosition = k.start;
+        r->modelRotation = k.rotation;
+        r->cameraOffset = k.cameraOffset;
+        r->cameraRotation = k.cameraRotation;
+        r->layer = Layers::Overlay;
+        r->CreateTextures(*k.items);
+        run->renderers.push_back(r);
+    }
+}
+
+ShopTabs* BuildShopScene(const ShopSceneOptions& options) {
+    std::shared_ptr<const ShopCollection> catalogue = LoadCatalogue(options.catalogue);
+    const std::string iconDir = options.iconDir.empty() ? ShopIcons::DefaultDir() : options.iconDir;
+
+    RaceAudio::AddSoundManager();
+    Lights();
 
     GameObject* camGo = GameObject::Create("Main Camera");
     camGo->tag = "MainCamera";
@@ -304,16 +389,7 @@ ShopTabs* BuildShopScene(const ShopSceneOptions& options) {
     thumbs->characterOrientation = {0.f, 0.f, 0.f};  // facing its camera
     thumbs->cameraOffset = {0.f, 1.0f, 3.2f};
     thumbs->cameraOrientation = {4.f, 180.f, 0.f};
-    thumbs->cameraTemplate = [](Transform* parent) {
-        GameObject* go = GameObject::Create("Thumbnail Camera", parent);
-        auto* c = go->AddComponent<Camera>();
-        c->fieldOfView = 40.f;
-        c->nearClipPlane = 0.5f;
-        c->farClipPlane = 8.f;
-        c->clearFlags = CameraClearFlags::SolidColor;
-        c->backgroundColor = LockedColor;
-        return go;
-    };
+    thumbs->cameraTemplate = ThumbnailCamera(40.f, 8.f, LockedColor);
     tabs->characterRenderer = thumbs;
 
     for (int t = 0; t < 3; ++t) {

@@ -2,6 +2,7 @@
 // The "Shop" scene: the header (counters, back button, the preview rider with its three boost
 // percentages, the three tab buttons) over the scrolling grids of the open tab. Entered from the
 // menu; leaves for the "Gameplay" scene.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -21,5 +22,11 @@ struct ShopSceneOptions {
 
 // Builds the scene's objects in the current scene and returns the screen component.
 ShopTabs* BuildShopScene(const ShopSceneOptions& options = {});
+
+// Renders a still thumbnail of every skin, jetpack and dance of the catalogue into `dir` (PNG
+// files named by item id) a few frames after it is built, then calls `done` with whether every
+// item was written.
+void BuildThumbnailScene(const std::string& dir, std::function<void(bool ok)> done,
+                         std::shared_ptr<const ShopCollection> catalogue = nullptr);
 
 }  // namespace skylane

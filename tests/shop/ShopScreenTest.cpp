@@ -5,6 +5,8 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -30,6 +32,8 @@
 #include "game/screens/TextCounter.h"
 #include "game/shop/RealtimeCharacterItemRenderer.h"
 #include "game/shop/ShopCollection.h"
+#include "game/shop/ShopIcons.h"
+#include "game/shop/ShopItemsRenderer.h"
 #include "game/shop/ShopPresenters.h"
 #include "game/shop/ShopScene.h"
 #include "game/shop/ShopTabs.h"
@@ -487,6 +491,50 @@ TEST_F(Thumbnails, UnknownIdsAreIgnoredAndSkinsReachEveryModel) {
     r->SetVisibility("Win01", true);
     r->SetSkin("Pirate");  // one visible, one hidden
     for (auto& [id, e] : r->Renderers()) EXPECT_EQ(e.Model->CurrentSkin(), SkinName::Pirate) << id;
+}
+
+TEST_F(Thumbnails, TheThumbnailToolRefusesIdsThatLeaveItsFolder) {
+    namespace fs = std::filesystem;
+    const fs::path base = fs::temp_directory_path() / ("skylane-thumbs-" + std::to_string(getpid()));
+    fs::remove_all(base);
+    const fs::path out = base / "out";
+    ShopItemsRenderer* r = nullptr;
+    {
+        BuildScope scope;
+        r = GameObject::Create("Tool")->AddComponent<ShopItemsRenderer>();
+        r->skinnerTemplate = [](Transform* parent) { return CharacterLooks::BuildCharacter(LookContent::Shared(), parent); };
+        r->jetpackTemplate = [](Transform* parent) {
+            return CharacterLooks::BuildJetpackEquipment(LookContent::Shared(), parent);
+        };
+        r->outputDir = out.string();
+    }
+    const std::string absolute = (base / "abs").string();
+    const std::vector<std::string> hostile = {"../evil", "..", ".", "a/b", "a\\b", absolute, ""};
+    std::vector<ShopItem> items = {Item("StickMan", ResourceType::Skin, 0, 0, 0),
+                                   Item("Jet01Blue", ResourceType::Jetpack, 0, 1, 0),
+                                   Item("Win02", ResourceType::WinnerAnimation, 0, 1, 0),
+                                   Item("Coin", ResourceType::Coin, 0, 1, 0)};
+    for (const std::string& id : hostile) items.push_back(Item(id.c_str(), ResourceType::Skin, 0, 1, 0));
+    r->CreateTextures(items);
+    EXPECT_EQ(r->Refused(), hostile);
+    EXPECT_EQ(r->Textures().size(), 3u);  // no model for a coin
+    r->RenderAll();
+    EXPECT_EQ(r->SaveTextures(), 3);
+    std::vector<std::string> written;
+    for (const auto& e : fs::recursive_directory_iterator(base)) written.push_back(fs::relative(e.path(), base).string());
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(written, (std::vector<std::string>{"out", "out/Jet01Blue.png", "out/StickMan.png", "out/Win02.png"}));
+    EXPECT_GT(fs::file_size(out / "StickMan.png"), 0u);
+    fs::remove_all(base);
+}
+
+TEST(ShopIconFiles, OnlyPlainNamesBecomeFiles) {
+    for (const char* id : {"Ninja", "Jet01Blue", "Win01", "a.b"}) EXPECT_TRUE(ShopIcons::IsSafeId(id)) << id;
+    for (const char* id : {"", ".", "..", "../x", "x/..", "/etc/passwd", "a/b", "a\\b", "C:x"})
+        EXPECT_FALSE(ShopIcons::IsSafeId(id)) << id;
+    EXPECT_EQ(ShopIcons::FileFor("/d", "Ninja"), "/d/Ninja.png");
+    EXPECT_EQ(ShopIcons::FileFor("/d", "../Ninja"), "");
+    EXPECT_EQ(ShopIcons::Load("/d", "../Ninja"), nullptr);
 }
 
 }  // namespace shoptest
