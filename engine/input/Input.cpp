@@ -38,6 +38,7 @@ struct State {
     float pointScale = 1.f;
     bool hooked = false;
     bool keys[(int)Key::Count] = {}, keysPrev[(int)Key::Count] = {}, keysPending[(int)Key::Count] = {};
+    bool keysTapped[(int)Key::Count] = {};  // went down since the last frame (even if already up again)
     std::unordered_map<int64_t, int> sdlFingerIds;  // SDL touch finger id -> our small id
     float axes[(int)Axis::Count] = {};
     float triggerHeld = 0.f;
@@ -130,6 +131,7 @@ void Input::Reset() {
     std::fill(std::begin(s.keys), std::end(s.keys), false);
     std::fill(std::begin(s.keysPrev), std::end(s.keysPrev), false);
     std::fill(std::begin(s.keysPending), std::end(s.keysPending), false);
+    std::fill(std::begin(s.keysTapped), std::end(s.keysTapped), false);
     std::fill(std::begin(s.axes), std::end(s.axes), 0.f);
 }
 
@@ -140,7 +142,11 @@ void Input::Update() {
 
     // Keys: what arrived since the last frame becomes this frame's state.
     std::copy(std::begin(s.keys), std::end(s.keys), std::begin(s.keysPrev));
-    std::copy(std::begin(s.keysPending), std::end(s.keysPending), std::begin(s.keys));
+    // A key pressed and released between two frames still counts as down for one frame.
+    for (int k = 0; k < (int)Key::Count; ++k) {
+        s.keys[k] = s.keysPending[k] || s.keysTapped[k];
+        s.keysTapped[k] = false;
+    }
 
     for (auto& f : s.fingers) {
         f.LastScreenPosition = f.ScreenPosition;
@@ -240,7 +246,9 @@ bool Input::GetKey(Key k) { return k != Key::Count && S().keys[(int)k]; }
 bool Input::GetKeyDown(Key k) { return k != Key::Count && S().keys[(int)k] && !S().keysPrev[(int)k]; }
 bool Input::GetKeyUp(Key k) { return k != Key::Count && !S().keys[(int)k] && S().keysPrev[(int)k]; }
 void Input::SimulateKey(Key k, bool down) {
-    if (k != Key::Count) S().keysPending[(int)k] = down;
+    if (k == Key::Count) return;
+    S().keysPending[(int)k] = down;
+    if (down) S().keysTapped[(int)k] = true;
 }
 
 float Input::GetAxis(Axis a) { return a == Axis::Count ? 0.f : S().axes[(int)a]; }

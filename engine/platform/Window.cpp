@@ -1,8 +1,11 @@
 #include "engine/platform/Window.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
+#include <link.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -97,9 +100,26 @@ bool Window::Open(const WindowDesc& desc) {
     return true;
 }
 
+namespace {
+// Sanitizer builds only: the GL driver keeps a few allocations to the end, and once video shutdown
+// unloads it the leak checker can no longer name (and so ignore) them. Pinned, it stays mapped.
+void PinGlDriver() {
+#if defined(__SANITIZE_ADDRESS__)
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (info->dlpi_name && std::strstr(info->dlpi_name, "_dri.so"))
+                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+#endif
+}
+}  // namespace
+
 void Window::Close() {
     auto& s = S();
     if (!s.window) return;
+    PinGlDriver();
     SDL_GL_DeleteContext(s.context);
     SDL_DestroyWindow(s.window);
     s.context = nullptr;

@@ -66,7 +66,11 @@ void WorldLabel::ResolveOverlaps(std::span<LabelRect> rects) {
     auto& order = Labels().order;
     order.resize(rects.size());
     std::iota(order.begin(), order.end(), size_t{0});
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return rects[a].depth < rects[b].depth; });
+    // Nearest first, ties in registration order. An insertion sort: stable like std::stable_sort
+    // but without its scratch buffer, so laying the labels out allocates nothing (a field is < 20).
+    for (size_t i = 1; i < order.size(); ++i)
+        for (size_t j = i; j > 0 && rects[order[j]].depth < rects[order[j - 1]].depth; --j)
+            std::swap(order[j], order[j - 1]);
     for (size_t i = 0; i < order.size(); ++i) {
         LabelRect& r = rects[order[i]];
         r.shown = true;

@@ -80,6 +80,9 @@ void ChestBonusGame::After(float seconds, std::function<void()> action) {
 }
 
 void ChestBonusGame::Start() {
+    _upperPart = upperPartContainer ? upperPartContainer->gameObject() : nullptr;
+    _thanks = thanksButton ? thanksButton->gameObject() : nullptr;
+    _moreKeys = additionalKeysButton ? additionalKeysButton->gameObject() : nullptr;
     if (upperPartContainer) {
         upperPartContainer->SetLocalScale(Vector3(0.f, 0.f, 1.f));
         Tweens::Scale(upperPartContainer, Vector3(1.f), 0.5f).SetEase(Ease::OutQuad);
@@ -258,9 +261,9 @@ void ChestBonusGame::OnThanksClick() {
 void ChestBonusGame::OnDestroy() {
     if (_clicks) _clicks->Dispose();
     _clicks.reset();
-    if (upperPartContainer) Tweens::Kill(upperPartContainer);
-    for (RectTransform* b : {thanksButton, additionalKeysButton})
-        if (b) Tweens::Kill(b->gameObject());
+    if (GameObject* g = _upperPart.get()) Tweens::Kill(g->transform());
+    for (GameObject* g : {_thanks.get(), _moreKeys.get()})
+        if (g) Tweens::Kill(g);
 }
 
 }  // namespace skylane

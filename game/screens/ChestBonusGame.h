@@ -59,6 +59,8 @@ public:
     bool IsOfferShown() const;
 
 private:
+    // Held weakly: when the whole scene goes, these objects may be freed before this component.
+    engine::Weak<engine::GameObject> _upperPart, _thanks, _moreKeys;
     void ShowHint(bool show);
     void ShowAdditionalKeys(bool show);
     void Collect(const ChestBoxItem& p, ChestItem* c);

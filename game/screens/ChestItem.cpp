@@ -28,7 +28,7 @@ void ChestItem::Start() { ShowItem(0.3f); }
 
 void ChestItem::LateUpdate() {
     // The model stands over the button wherever the layout puts it.
-    if (chest) chest->SetLocalPosition(ModelStage::PointOver(gameObject()->GetComponent<RectTransform>(), -60.f));
+    if (chest) chest->SetLocalPosition(ModelStage::PointOver(gameObject()->GetComponent<RectTransform>(), -25.f));
 }
 
 void ChestItem::OnDestroy() {

@@ -128,17 +128,4 @@ void ConsumablePopup::SuccessBuy() {
     _playerController->SaveResources();
 }
 
-bool ConsumablePopup::RequireStock(PlayerController& player, ConsumableResource* fuel, ConsumableResource* repair) {
-    ConsumableResource* missing = nullptr;
-    if (player.FuelAmount().Value() < 1)
-        missing = fuel;
-    else if (player.RepairAmount().Value() < 1)
-        missing = repair;
-    else
-        return true;
-    Log::Info("StartGame: no {} left", missing == fuel ? "fuel" : "repair");
-    if (missing) missing->OnClick();
-    return false;
-}
-
 }  // namespace skylane

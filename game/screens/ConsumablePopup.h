@@ -49,10 +49,6 @@ public:
     // The toggle's choice: "+5" for SelectVideo, "+1" for SelectNoVideo (the amount granted does not change).
     void OnClientEventHandler(ClientEventType type, const ClientEventParams& param) override;
 
-    // The start rule of the menu: a race needs a unit of fuel and one of repair. Without one the
-    // popup opens for it (fuel first) and the answer is false.
-    static bool RequireStock(PlayerController& player, ConsumableResource* fuel, ConsumableResource* repair);
-
     ResourceType Type() const { return _resourceType; }
     int Amount() const { return _amount; }
     int Price() const { return _price; }

@@ -15,7 +15,10 @@
 #include "game/progression/PlayerController.h"
 #include "game/screens/BoostItemPresenter.h"
 #include "game/screens/ConsumableResource.h"
+#include "game/localization/Localization.h"
+#include "game/localization/LocalizedText.h"
 #include "game/screens/ScreenKit.h"
+#include "game/services/EventManager.h"
 
 namespace skylane {
 using namespace engine;
@@ -32,6 +35,7 @@ const char* BoostName(BoostItemType t) {
 }  // namespace
 
 void MenuScreen::Awake() {
+    EventManager::Instance().RegisterClientEventListener(ClientEventType::RewardTimer, this);
     for (UIAnimation* g : {&boosters, &level, &bonusLevelGroup, &storeButton, &holdToPlayGroup, &resourcesGroup})
         g->Prepare();
     if (tutorialHand) tutorialHand->SetActive(false);
@@ -57,13 +61,15 @@ void MenuScreen::Initialize(const ScreenLink& link) {
         rx::ReactiveProperty<float>& fill;
         BoostItemType type;
     };
-    const Card cards[] = {{speedBoost, "速度", p->SpeedPrice(), p->SpeedPercent(), BoostItemType::Speed},
-                          {coinBonusBoost, "金币奖励", p->CoinBonusPrice(), p->CoinBonusPercent(), BoostItemType::CoinBonus},
-                          {accelerationBoost, "加速度", p->AccelerationPrice(), p->AccelerationPercent(),
+    const Card cards[] = {{speedBoost, "Boost.Speed", p->SpeedPrice(), p->SpeedPercent(), BoostItemType::Speed},
+                          {coinBonusBoost, "Boost.CoinBonus", p->CoinBonusPrice(), p->CoinBonusPercent(),
+                           BoostItemType::CoinBonus},
+                          {accelerationBoost, "Boost.Acceleration", p->AccelerationPrice(), p->AccelerationPercent(),
                            BoostItemType::Acceleration}};
     for (const Card& c : cards) {
         if (!c.presenter) continue;
-        c.presenter->Initialize(c.title, c.price.Value(), c.fill.Value(), c.type);
+        c.presenter->Initialize(Localization::GetString(c.title), c.price.Value(), c.fill.Value(), c.type);
+        if (c.presenter->boosterTitle) c.presenter->boosterTitle->gameObject()->AddComponent<LocalizedText>()->key = c.title;
         c.presenter->Subscribe(c.price, c.fill);
     }
     if (fuelConsumable) {
@@ -92,7 +98,7 @@ void MenuScreen::ShowMenu() {
         for (size_t i = 0; i < subLevels.size(); ++i)
             if (subLevels[i]) subLevels[i]->color = (int)i <= lc->GetSubLevel() ? activeSubLevelColor : subLevelColor;
         bonus = lc->IsBonusLevel();
-        if (levelText && !bonus) levelText->text = fmt::format("关卡 {}", lc->GetLevel());
+        if (levelText && !bonus) levelText->text = Localization::GetString("Menu.Level") + fmt::format("{}", lc->GetLevel());
     }
     for (UIAnimation* g : {&boosters, &storeButton, &holdToPlayGroup, &resourcesGroup}) g->Show(Ease::OutQuad);
     (bonus ? bonusLevelGroup : level).Show(Ease::OutQuad);
@@ -118,6 +124,7 @@ void MenuScreen::OnDestroy() {
     _fingers.reset();
     if (_boostClicks) _boostClicks->Dispose();
     _boostClicks.reset();
+    EventManager::Instance().UnRegisterClientEventListener(ClientEventType::RewardTimer, this);
 }
 
 void MenuScreen::StartGame() {
@@ -131,10 +138,7 @@ void MenuScreen::StartGame() {
     // Out of a stock: offer more instead of starting.
     ResourceType missing = p->FuelAmount().Value() <= 0 ? ResourceType::Fuel : ResourceType::Repair;
     ScreenKit::PlaySound(GameSound::UIShopItemLocked);
-    if (_link.openConsumables)
-        _link.openConsumables(missing);
-    else if (_link.toast)
-        _link.toast(missing == ResourceType::Fuel ? "燃料不足!" : "维修工具不足!");
+    if (_link.openConsumables) _link.openConsumables(missing);
 }
 
 void MenuScreen::GoToShop() {
@@ -146,8 +150,9 @@ void MenuScreen::OnClickBtnSetting() {
     if (_link.openSettings) _link.openSettings();
 }
 
-void MenuScreen::SetRewardTimer(const std::string& text) {
-    if (Txt_timer && Txt_timer->text != text) Txt_timer->text = text;
+void MenuScreen::OnClientEventHandler(ClientEventType type, const ClientEventParams& param) {
+    if (type != ClientEventType::RewardTimer || param.empty() || !Txt_timer) return;
+    if (const auto* text = std::any_cast<std::string>(&param[0]); text && Txt_timer->text != *text) Txt_timer->text = *text;
 }
 
 void MenuScreen::CreateRings(Transform* at) {
@@ -174,7 +179,7 @@ void MenuScreen::OnBoostClicked(BoostItemPresenter* presenter) {
     if (p <= 0 || _link.player->Coins().Value() >= p)
         UpgradeBoost(presenter);
     else
-        Refuse("金币不足!");
+        Refuse(Localization::GetString("Toast.NoCoins"));
 }
 
 void MenuScreen::UpgradeBoost(BoostItemPresenter* presenter) {
@@ -197,7 +202,7 @@ void MenuScreen::UpgradeBoost(BoostItemPresenter* presenter) {
         if (code == "1")
             m->OnSuccessBoostUpgrade(b);
         else
-            m->Refuse("稍后重试！");
+            m->Refuse(Localization::GetString("Toast.RetryLater"));
     });
 }
 
@@ -240,7 +245,7 @@ void MenuScreen::Update() {
         // The hand presses the bar: down, hold, up.
         float t = Mathf::Repeat(_pulse, 1.6f);
         float dip = t < 0.4f ? t / 0.4f : (t < 1.1f ? 1.f : 1.f - (t - 1.1f) / 0.5f);
-        if (auto* rt = tutorialHand->GetComponent<RectTransform>()) rt->anchoredPosition.y = 160.f - 70.f * dip;
+        if (auto* rt = tutorialHand->GetComponent<RectTransform>()) rt->anchoredPosition.y = -20.f - 60.f * dip;
     }
     if (!_holding || _holdUsed) return;
     _heldSeconds += Time::UnscaledDeltaTime();

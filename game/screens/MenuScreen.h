@@ -15,6 +15,7 @@
 #include "engine/rx/Disposable.h"
 #include "game/screens/ScreenLink.h"
 #include "game/screens/UIAnimation.h"
+#include "game/services/IClientEventListener.h"
 
 namespace engine {
 struct Finger;
@@ -30,7 +31,7 @@ namespace skylane {
 class BoostItemPresenter;
 class ConsumableResource;
 
-class MenuScreen : public engine::Component {
+class MenuScreen : public engine::Component, public IClientEventListener {
 public:
     static constexpr float HoldToPlaySeconds = 0.25f;
     static constexpr float DestroyAfterHide = 3.f;
@@ -64,8 +65,8 @@ public:
     void StartGame();
     void GoToShop();
     void OnClickBtnSetting();
-    // The refill countdown ("mm:ss").
-    void SetRewardTimer(const std::string& text);
+    // RewardTimer: the refill countdown ("mm:ss") in the first argument.
+    void OnClientEventHandler(ClientEventType type, const ClientEventParams& param) override;
     void CreateRings(engine::Transform* at);
     void CreatePopupText(const std::string& text, engine::Transform* at, engine::Vector3 offset);
     void OnBoostClicked(BoostItemPresenter* presenter);

@@ -49,12 +49,12 @@ const ChestLook& Look() {
 
 }  // namespace
 
-ModelStage ModelStage::Build(Transform* owner, Transform* canvas) {
+ModelStage ModelStage::Build(Transform* owner, Transform* canvas, Color backdrop) {
     ModelStage s;
     GameObject* stage = GameObject::Create("Model Stage", owner);
     stage->transform()->SetParent(owner, false);
     stage->transform()->SetPosition(Origin);
-    stage->transform()->SetLocalScale(Vector3(UnitScale));
+    stage->transform()->SetLocalScale(Vector3(UnitScale * CanvasPerUnit));
     s.root = stage->transform();
 
     // The camera sits in front so the canvas height fills its view at the stage plane.
@@ -67,7 +67,7 @@ ModelStage ModelStage::Build(Transform* owner, Transform* canvas) {
     cam->nearClipPlane = distance * 0.3f;
     cam->farClipPlane = distance * 2.f;
     cam->clearFlags = CameraClearFlags::SolidColor;
-    cam->backgroundColor = Color(0.f, 0.f, 0.f, 0.f);
+    cam->backgroundColor = backdrop;
     cam->depth = 5.f;
     cam->targetTexture = RenderTexture::Create(540, 960, 16, TextureFilter::Linear);
     s.camera = cam;
@@ -76,6 +76,8 @@ ModelStage ModelStage::Build(Transform* owner, Transform* canvas) {
     rt->Stretch();
     auto* img = rt->gameObject()->AddComponent<RawImage>();
     img->texture = cam->targetTexture;
+    // A render target's rows run bottom to top; the canvas samples textures top to bottom.
+    img->uvRect = {0.f, 1.f, 1.f, -1.f};
     img->raycastTarget = false;
     s.image = img;
     return s;
@@ -85,7 +87,7 @@ Vector3 ModelStage::PointOver(RectTransform* element, float depth) {
     if (!element) return Vector3(0.f, 0.f, depth);
     Vector2 c = element->localToCanvas().Apply(element->rect().center());
     Vector2 half = Canvas::CanvasSize() * 0.5f;
-    return {c.x - half.x, c.y - half.y, depth};
+    return {(c.x - half.x) / CanvasPerUnit, (c.y - half.y) / CanvasPerUnit, depth};
 }
 
 ChestModel ChestModel::Build(Transform* parent) {

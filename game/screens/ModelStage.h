@@ -1,8 +1,9 @@
 #pragma once
 // 3D models shown on a screen. The stage is a spot far below the race, seen by a camera of its own
-// that renders into a texture drawn full-screen on the screen's canvas. The stage's local units are
-// canvas units with the origin at the canvas centre (x right, y up, z away from the viewer), so a
-// model placed at a UI element's canvas point appears over that element.
+// that renders into a texture drawn full-screen on the screen's canvas, over an opaque backdrop of
+// the screen's colour. The stage's origin is the canvas centre (x right, y up, z away from the
+// viewer) and one stage unit is CanvasPerUnit canvas units, so a model at PointOver(element)
+// appears over that element.
 #include <memory>
 
 #include "engine/core/Component.h"
@@ -26,13 +27,15 @@ struct ModelStage {
     // Stage centre, far from any track.
     static constexpr engine::Vector3 Origin{0.f, -20000.f, 0.f};
     static constexpr float FieldOfView = 30.f;
+    // Canvas units per stage unit: the chest and key models are authored at this scale.
+    static constexpr float CanvasPerUnit = 2.6f;
 
     engine::Transform* root = nullptr;  // parent of the models; local units are canvas units
     engine::Camera* camera = nullptr;
     engine::RawImage* image = nullptr;  // full-screen under the canvas parent given to Build
 
     // Builds the stage (its objects under `owner`, so they go with it) and the image under `canvas`.
-    static ModelStage Build(engine::Transform* owner, engine::Transform* canvas);
+    static ModelStage Build(engine::Transform* owner, engine::Transform* canvas, engine::Color backdrop);
     // The stage point (local units) over the centre of a UI element.
     static engine::Vector3 PointOver(engine::RectTransform* element, float depth = 0.f);
 };
@@ -51,7 +54,7 @@ class StageFollower : public engine::Component {
 public:
     void SetModel(engine::Transform* model);
     float size = 100.f;
-    float depth = -60.f;
+    float depth = -25.f;
     float spin = 0.f;
     void LateUpdate() override;
     void OnDisable() override;

@@ -67,7 +67,7 @@ struct ScreenKit {
     static void PlaySound(GameSound sound);
     // Binds a button: the click sound, then the action.
     static void OnClick(engine::Button* button, std::function<void()> action);
-    static constexpr GameSound ClickSound = GameSound::UIShopTabClick;
+    static constexpr GameSound ClickSound = GameSound::UIShopItemClick;
 };
 
 }  // namespace skylane

@@ -23,7 +23,7 @@
 #include "game/screens/MenuScreen.h"
 #include "game/screens/ModelStage.h"
 #include "game/screens/ScreenKit.h"
-#include "game/screens/ShineEffect.h"
+#include "game/screens/ServiceLayouts.h"
 #include "game/screens/TextCounter.h"
 #include "game/screens/TextPopupAnimation.h"
 #include "game/screens/TreasureScreen.h"
@@ -43,6 +43,20 @@ const Color Orange = Color::FromHex(0xFF8A2A);
 const Color Pink = Color::FromHex(0xE2458F);
 const Color Violet = Color::FromHex(0x7B4DFF);
 const Color Soft = Color(1.f, 1.f, 1.f, 0.88f);
+
+// A label whose text comes from the language table (and follows a change of language).
+Text* LocLabel(Transform* parent, const char* key, Vector2 anchor, Vector2 pos, Vector2 box, float size,
+               Color color = K::White) {
+    return ServiceLayouts::Localize(K::Label(parent, "", anchor, pos, box, size, color), key);
+}
+
+// A button whose caption comes from the language table.
+Button* LocButton(Transform* parent, const char* name, const char* key, Vector2 anchor, Vector2 pos, Vector2 size,
+                  Color color, bool withIcon = false, UiIcon icon = UiIcon::Play) {
+    Button* b = K::BigButton(parent, name, "", anchor, pos, size, color, withIcon, icon);
+    ServiceLayouts::Localize(b->gameObject()->GetComponentInChildren<Text>(), key);
+    return b;
+}
 
 RectTransform* FullScreen(Transform* parent, const char* name) {
     auto* rt = CreateUiObject(name, parent);
@@ -85,7 +99,7 @@ UIAnimation Slide(RectTransform* rt, Vector2 offscreen, float showDuration = 0.5
 
 ConsumableResource* Consumable(Transform* parent, const char* name, ResourceType type, UiIcon icon, Color tint,
                                Vector2 pos) {
-    Vector2 size{330.f, 112.f};
+    Vector2 size{290.f, 112.f};
     Text* amount = K::Pill(parent, name, icon, tint, Centre, pos, size);
     GameObject* pill = amount->transform()->parent()->gameObject();
     auto* widget = pill->AddComponent<ConsumableResource>();
@@ -128,7 +142,7 @@ BoostItemPresenter* BoostCard(Transform* parent, const char* name, UiIcon icon, 
     presenter->currencyCoinsGroup = coins->gameObject();
     auto* ads = K::Panel(f, "VideoTag", Bottom, {0.f, 56.f}, {270.f, 84.f}, Violet, 42.f);
     K::Icon(ads->transform(), UiIcon::Play, Left, {46.f, 0.f}, 54.f, K::White);
-    K::Label(ads->transform(), "免费", Centre, {28.f, 0.f}, {190.f, 84.f}, 50.f);
+    LocLabel(ads->transform(), "Boost.Free", Centre, {28.f, 0.f}, {190.f, 84.f}, 50.f);
     ads->gameObject()->SetActive(false);
     presenter->currencyAdsGroup = ads->gameObject();
     return presenter;
@@ -179,18 +193,17 @@ Template RingsTemplate() {
     };
 }
 
-// The tutorial hand: a fingertip pressing down, drawn from rounded shapes.
+// The tutorial hand: a fingertip pressing on the hold bar, drawn from rounded shapes.
 GameObject* TutorialHand(Transform* parent) {
-    auto* hand = K::Group(parent, "TutorialHand", Centre, {120.f, 160.f}, {200.f, 260.f});
+    auto* hand = K::Group(parent, "TutorialHand", Centre, {300.f, -60.f}, {200.f, 260.f});
     Color skin = Color::FromHex(0xFFE2C6), edge = Color(0.05f, 0.08f, 0.2f, 0.6f);
     Transform* h = hand->transform();
-    K::Panel(h, "Outline", Centre, {0.f, 0.f}, {72.f, 170.f}, edge, 36.f)->rectTransform()->anchoredPosition = {-30.f, 40.f};
+    K::Circle(h, "Tap", Centre, {-30.f, 120.f}, 90.f, Color(1.f, 1.f, 1.f, 0.4f));
+    K::Panel(h, "Outline", Centre, {-30.f, 40.f}, {72.f, 170.f}, edge, 36.f);
     K::Panel(h, "Finger", Centre, {-30.f, 40.f}, {60.f, 158.f}, skin, 30.f);
     K::Panel(h, "PalmOutline", Centre, {10.f, -60.f}, {150.f, 150.f}, edge, 56.f);
     K::Panel(h, "Palm", Centre, {10.f, -60.f}, {138.f, 138.f}, skin, 50.f);
     K::Panel(h, "Thumb", Centre, {-62.f, -40.f}, {48.f, 96.f}, skin, 24.f);
-    K::Circle(h, "Tap", Centre, {-30.f, 130.f}, 70.f, Color(1.f, 1.f, 1.f, 0.35f));
-    K::Label(h, "按住", Centre, {60.f, 140.f}, {200.f, 70.f}, 50.f, Gold);
     return hand->gameObject();
 }
 
@@ -238,18 +251,17 @@ MenuScreen* ScreenLayouts::BuildMenuScreen(Transform* parent) {
     auto* bonus = K::Panel(root, "BonusLevel", Top, {0.f, -330.f}, {720.f, 270.f}, Color(0.42f, 0.2f, 0.05f, 0.88f), 56.f);
     K::Icon(bonus->transform(), UiIcon::Star, Centre, {-250.f, 0.f}, 150.f, Gold);
     K::Icon(bonus->transform(), UiIcon::Star, Centre, {250.f, 0.f}, 150.f, Gold);
-    K::Label(bonus->transform(), "奖励关卡", Centre, {0.f, 0.f}, {420.f, 140.f}, 96.f, Gold)->effectDistance = 8.f;
+    LocLabel(bonus->transform(), "Menu.BonusLevel", Centre, {0.f, 0.f}, {420.f, 140.f}, 96.f, Gold)->effectDistance = 8.f;
 
-    // Shop and settings under the card.
-    auto* store = K::Group(root, "Store", Top, {-380.f, -560.f}, {220.f, 200.f});
-    Button* shopButton = K::BigButton(store->transform(), "ShopButton", "", Centre, {0.f, 20.f}, {170.f, 150.f}, Pink);
-    K::Icon(shopButton->transform(), UiIcon::Diamond, Centre, {0.f, 24.f}, 120.f, K::White);
-    K::Label(store->transform(), "商店", Bottom, {0.f, 0.f}, {220.f, 60.f}, 46.f);
-    auto* settings = K::Group(root, "Settings", Top, {380.f, -560.f}, {220.f, 200.f});
-    Button* settingsButton = K::BigButton(settings->transform(), "SettingsButton", "", Centre, {0.f, 20.f}, {170.f, 150.f},
+    // Shop and settings under the card, sliding in together.
+    auto* store = K::Group(root, "Store", Top, {0.f, -560.f}, {1000.f, 200.f});
+    Button* shopButton = K::BigButton(store->transform(), "ShopButton", "", Centre, {-380.f, 20.f}, {170.f, 150.f}, Pink);
+    K::Icon(shopButton->targetGraphic->transform(), UiIcon::Diamond, Centre, {0.f, 0.f}, 110.f, K::White);
+    LocLabel(store->transform(), "Menu.Shop", Centre, {-380.f, -80.f}, {220.f, 60.f}, 46.f);
+    Button* settingsButton = K::BigButton(store->transform(), "SettingsButton", "", Centre, {380.f, 20.f}, {170.f, 150.f},
                                           K::Navy);
-    K::Icon(settingsButton->transform(), UiIcon::Gear, Centre, {0.f, 24.f}, 110.f, K::White);
-    K::Label(settings->transform(), "设置", Bottom, {0.f, 0.f}, {220.f, 60.f}, 46.f);
+    K::Icon(settingsButton->targetGraphic->transform(), UiIcon::Gear, Centre, {0.f, 0.f}, 104.f, K::White);
+    LocLabel(store->transform(), "Menu.Settings", Centre, {380.f, -80.f}, {220.f, 60.f}, 46.f);
 
     // The three boosts.
     auto* boosters = K::Group(root, "Boosters", Bottom, {0.f, 960.f}, {1040.f, 420.f});
@@ -257,23 +269,23 @@ MenuScreen* ScreenLayouts::BuildMenuScreen(Transform* parent) {
     BoostItemPresenter* coin = BoostCard(boosters->transform(), "CoinBonusBoost", UiIcon::Coin, Gold, {0.f, 0.f});
     BoostItemPresenter* accel = BoostCard(boosters->transform(), "AccelerationBoost", UiIcon::Play, K::Repair, {345.f, 0.f});
 
-    // Fuel and repair stocks with the refill countdown.
-    auto* resources = K::Group(root, "Resources", Bottom, {0.f, 610.f}, {760.f, 190.f});
+    // Fuel and repair stocks with the refill countdown between them.
+    auto* resources = K::Group(root, "Resources", Bottom, {0.f, 600.f}, {760.f, 120.f});
     ConsumableResource* fuel =
-        Consumable(resources->transform(), "Fuel", ResourceType::Fuel, UiIcon::Fuel, K::Fuel, {-190.f, 30.f});
+        Consumable(resources->transform(), "Fuel", ResourceType::Fuel, UiIcon::Fuel, K::Fuel, {-220.f, 0.f});
     ConsumableResource* repair =
-        Consumable(resources->transform(), "Repair", ResourceType::Repair, UiIcon::Wrench, K::Repair, {190.f, 30.f});
-    Text* timer = K::Label(resources->transform(), "", Bottom, {0.f, 0.f}, {700.f, 56.f}, 40.f, Soft);
+        Consumable(resources->transform(), "Repair", ResourceType::Repair, UiIcon::Wrench, K::Repair, {220.f, 0.f});
+    Text* timer = K::Label(resources->transform(), "", Centre, {0.f, 0.f}, {140.f, 60.f}, 38.f, Soft);
 
-    // Hold to play: the whole screen takes the hold, the bar at the bottom says so.
+    // Hold to play: the whole screen takes the hold, the bar says so; it stays clear of the banner.
     auto* hold = K::Group(root, "HoldToPlay", Bottom, {0.f, 330.f}, {780.f, 180.f});
     K::Panel(hold->transform(), "Shadow", Centre, {0.f, -12.f}, {780.f, 180.f}, Color(0.f, 0.f, 0.f, 0.35f), 90.f);
     auto* face = K::Panel(hold->transform(), "Face", Centre, {0.f, 0.f}, {780.f, 180.f}, K::Play, 90.f);
     K::Panel(face->transform(), "Shine", Top, {0.f, -38.f}, {600.f, 46.f}, Color(1.f, 1.f, 1.f, 0.2f), 23.f);
     K::Circle(face->transform(), "IconBack", Left, {100.f, 0.f}, 130.f, Color(1.f, 1.f, 1.f, 0.22f));
     K::Icon(face->transform(), UiIcon::Play, Left, {106.f, 0.f}, 84.f, K::White);
-    K::Label(face->transform(), "按住开始", Centre, {50.f, 0.f}, {560.f, 180.f}, 84.f);
-    K::Label(hold->transform(), "按住屏幕飞行 · 滑动转向", Centre, {0.f, -170.f}, {900.f, 70.f}, 44.f, Soft);
+    LocLabel(face->transform(), "Menu.HoldToPlay", Centre, {20.f, 0.f}, {500.f, 180.f}, 84.f);
+    LocLabel(hold->transform(), "Menu.HoldHint", Centre, {0.f, 140.f}, {900.f, 70.f}, 44.f, Soft);
     GameObject* hand = TutorialHand(hold->transform());
 
     auto* menu = go->AddComponent<MenuScreen>();
@@ -281,11 +293,10 @@ MenuScreen* ScreenLayouts::BuildMenuScreen(Transform* parent) {
     menu->ringsTemplate = RingsTemplate();
     menu->level = Slide(levelCard->rectTransform(), {0.f, 600.f}, 0.5f);
     menu->bonusLevelGroup = Slide(bonus->rectTransform(), {0.f, 600.f}, 0.5f);
-    menu->storeButton = Slide(store, {-500.f, 0.f}, 0.5f, 0.1f);
+    menu->storeButton = Slide(store, {0.f, 700.f}, 0.5f, 0.1f);
     menu->boosters = Slide(boosters, {0.f, -1400.f}, 0.6f, 0.15f);
     menu->resourcesGroup = Slide(resources, {0.f, -1100.f}, 0.6f, 0.2f);
     menu->holdToPlayGroup = Slide(hold, {0.f, -900.f}, 0.6f, 0.25f);
-    menu->tumblefortAds = Slide(settings, {500.f, 0.f}, 0.5f, 0.1f);
     menu->tutorialHand = hand;
     menu->levelText = levelText;
     menu->subLevels = marks;
@@ -334,22 +345,23 @@ GameplayScreen* ScreenLayouts::BuildGameplayScreen(Transform* parent) {
         key->gameObject()->SetActive(false);
         keys->images.push_back(key->gameObject());
     }
-    auto* bombsGroup = K::Group(root, "Bombs", TopLeft, {170.f, -380.f}, {300.f, 110.f});
-    K::Panel(bombsGroup->transform(), "Back", Centre, {0.f, 0.f}, {300.f, 110.f}, K::Shade, 55.f);
-    auto* bombRow = K::Group(bombsGroup->transform(), "Row", Centre, {0.f, 0.f}, {270.f, 90.f});
+    // Bombs on the left: one icon per bomb, up to six in the row.
+    auto* bombsGroup = K::Group(root, "Bombs", TopLeft, {230.f, -380.f}, {420.f, 110.f});
+    K::Panel(bombsGroup->transform(), "Back", Centre, {0.f, 0.f}, {420.f, 110.f}, K::Shade, 55.f);
+    auto* bombRow = K::Group(bombsGroup->transform(), "Row", Centre, {0.f, 0.f}, {400.f, 90.f});
     auto* bombLayout = bombRow->gameObject()->AddComponent<GridLayoutGroup>();
-    bombLayout->cellSize = {86.f, 86.f};
-    bombLayout->spacing = {4.f, 0.f};
+    bombLayout->cellSize = {64.f, 86.f};
+    bombLayout->spacing = {2.f, 0.f};
     bombLayout->childAlignment = GridAlignment::MiddleCenter;
-    bombLayout->columns = 3;
+    bombLayout->columns = 6;
     auto* bombs = bombRow->gameObject()->AddComponent<ImageCounter>();
     bombs->item = [](Transform* p) {
-        Image* b = K::Icon(p, UiIcon::Bomb, Centre, {0.f, 0.f}, 80.f, K::White);
+        Image* b = K::Icon(p, UiIcon::Bomb, Centre, {0.f, 0.f}, 64.f, Color::FromHex(0xFF5A4A));
         return b->gameObject();
     };
 
     // Speed along the bottom, with the cap marker and the hint above it.
-    auto* speed = K::Group(root, "Speed", Bottom, {0.f, 130.f}, {860.f, 230.f});
+    auto* speed = K::Group(root, "Speed", Bottom, {0.f, 330.f}, {860.f, 230.f});
     Transform* sp = speed->transform();
     K::Panel(sp, "Back", Bottom, {0.f, 0.f}, {860.f, 110.f}, K::Shade, 55.f);
     K::Icon(sp, UiIcon::Arrow, Bottom, {-360.f, 55.f}, 70.f, K::Fuel);
@@ -373,12 +385,11 @@ GameplayScreen* ScreenLayouts::BuildGameplayScreen(Transform* parent) {
     markerImg->color = K::White;
     markerImg->raycastTarget = false;
     K::Icon(marker->transform(), UiIcon::Lock, Top, {0.f, 30.f}, 46.f, K::White);
-    auto* hint = K::Panel(root, "SteeringHint", Bottom, {0.f, 420.f}, {940.f, 170.f}, Color(0.05f, 0.09f, 0.22f, 0.82f), 40.f);
+    auto* hint = K::Panel(root, "SteeringHint", Bottom, {0.f, 560.f}, {940.f, 170.f}, Color(0.05f, 0.09f, 0.22f, 0.82f), 40.f);
     K::Icon(hint->transform(), UiIcon::Arrow, Left, {80.f, 0.f}, 90.f, K::Repair)->rectTransform()->SetLocalRotationZ(180.f);
     K::Icon(hint->transform(), UiIcon::Arrow, Right, {-80.f, 0.f}, 90.f, K::Repair);
-    Text* hintText = K::Label(hint->transform(), "按住不动只有一半速度\n左右或向下滑动，解锁全速!", Centre, {0.f, 0.f},
-                              {720.f, 160.f}, 50.f);
-    hintText->lineSpacing = 1.15f;
+    LocLabel(hint->transform(), "Hud.SteeringHint1", Centre, {0.f, 36.f}, {720.f, 70.f}, 46.f, Soft);
+    Text* hintText = LocLabel(hint->transform(), "Hud.SteeringHint2", Centre, {0.f, -36.f}, {720.f, 70.f}, 50.f);
 
     auto* screen = go->AddComponent<GameplayScreen>();
     screen->place = place;
@@ -416,7 +427,7 @@ LevelFinishScreen* ScreenLayouts::BuildLevelFinishScreen(Transform* parent) {
     // Regular level: the place, the diamond prize, the notice and the bonus.
     auto* placeGroup = K::Group(root, "Place", Centre, {0.f, 470.f}, {600.f, 480.f});
     auto* ribbon = K::Panel(placeGroup->transform(), "Ribbon", Top, {0.f, -40.f}, {520.f, 100.f}, K::Alert, 50.f);
-    K::Label(ribbon->transform(), "完成!", Centre, {0.f, 0.f}, {520.f, 100.f}, 64.f);
+    LocLabel(ribbon->transform(), "Finish.Done", Centre, {0.f, 0.f}, {520.f, 100.f}, 64.f);
     Image* badge = Badge(placeGroup->transform(), "Badge", Bottom, {0.f, 170.f}, 320.f, Gold);
     // The number ends just left of the centre line and the suffix starts just right of it.
     Text* placeNumber = K::Label(badge->transform(), "1", Centre, {-80.f, -6.f}, {200.f, 240.f}, 180.f, K::White,
@@ -430,19 +441,18 @@ LevelFinishScreen* ScreenLayouts::BuildLevelFinishScreen(Transform* parent) {
     Text* levelPrize = K::Label(prize->transform(), "+20", Centre, {50.f, 0.f}, {360.f, 160.f}, 100.f);
 
     auto* notice = K::Panel(root, "ProgressNotice", Centre, {0.f, -80.f}, {940.f, 96.f}, Color(0.f, 0.f, 0.f, 0.4f), 48.f);
-    K::Label(notice->transform(), "获得第一名才能进入下一关", Centre, {0.f, 0.f}, {920.f, 90.f}, 50.f,
-             Color::FromHex(0xFFE08A));
+    LocLabel(notice->transform(), "Finish.FirstOnly", Centre, {0.f, 0.f}, {920.f, 90.f}, 50.f, Color::FromHex(0xFFE08A));
 
     auto* bonusGroup = K::Group(root, "Bonus", Centre, {0.f, -260.f}, {640.f, 180.f});
     Button* bonusButton = K::BigButton(bonusGroup->transform(), "BonusButton", "+50", Centre, {0.f, 0.f}, {640.f, 180.f},
                                        Orange, true, UiIcon::Play);
     Text* bonusPrize = bonusButton->gameObject()->GetComponentInChildren<Text>();
     Image* bonusIcon = K::Icon(bonusButton->targetGraphic->transform(), UiIcon::Diamond, Right, {-110.f, 0.f}, 90.f, K::Diamond);
-    K::Label(bonusGroup->transform(), "观看视频领取奖励", Bottom, {0.f, -60.f}, {640.f, 60.f}, 40.f, Soft);
+    LocLabel(bonusGroup->transform(), "Finish.WatchForBonus", Bottom, {0.f, -60.f}, {640.f, 60.f}, 40.f, Soft);
 
     // Bonus level: the coin prize and the coin bonus.
     auto* coinsPrize = K::Group(root, "CoinsPrize", Centre, {0.f, 250.f}, {700.f, 520.f});
-    K::Label(coinsPrize->transform(), "奖励关卡", Top, {0.f, -80.f}, {700.f, 150.f}, 120.f, Gold)->effectDistance = 10.f;
+    LocLabel(coinsPrize->transform(), "Finish.BonusLevel", Top, {0.f, -80.f}, {700.f, 150.f}, 120.f, Gold)->effectDistance = 10.f;
     for (float x : {-300.f, 300.f}) K::Icon(coinsPrize->transform(), UiIcon::Star, Top, {x, -80.f}, 110.f, Gold);
     auto* coinsPanel = K::Panel(coinsPrize->transform(), "Coins", Bottom, {0.f, 110.f}, {600.f, 170.f}, Panel, 85.f);
     Image* coinsIcon = K::Icon(coinsPanel->transform(), UiIcon::Coin, Left, {115.f, 0.f}, 120.f, K::Coin);
@@ -453,10 +463,10 @@ LevelFinishScreen* ScreenLayouts::BuildLevelFinishScreen(Transform* parent) {
                                        {680.f, 180.f}, Orange, true, UiIcon::Play);
     Text* coinsBonusText = coinsButton->gameObject()->GetComponentInChildren<Text>();
     Image* coinsBonusIcon = K::Icon(coinsButton->targetGraphic->transform(), UiIcon::Coin, Right, {-110.f, 0.f}, 96.f, K::Coin);
-    K::Label(coinsBonus->transform(), "观看视频领取奖励", Bottom, {0.f, -60.f}, {680.f, 60.f}, 40.f, Soft);
+    LocLabel(coinsBonus->transform(), "Finish.WatchForBonus", Bottom, {0.f, -60.f}, {680.f, 60.f}, 40.f, Soft);
 
     // Continue: goes on to the next race.
-    Button* continueButton = K::BigButton(root, "ContinueButton", "继续", Centre, {0.f, -560.f}, {520.f, 170.f}, K::Play);
+    Button* continueButton = LocButton(root, "ContinueButton", "Finish.Continue", Centre, {0.f, -560.f}, {520.f, 170.f}, K::Play);
 
     auto* screen = go->AddComponent<LevelFinishScreen>();
     screen->view = view->gameObject();
@@ -507,13 +517,14 @@ Template ScreenLayouts::TreasureScreenTemplate() {
         GameObject* go = GameObject::Create("TreasureScreen", parent);
         K::MakeCanvas(go, TreasureOrder);
         Transform* root = go->transform();
+        const Color violet = Color::FromHex(0x2A1459);
         auto* backdrop = FullScreen(root, "Backdrop")->gameObject()->AddComponent<Image>();
-        backdrop->color = Color(0.12f, 0.05f, 0.26f, 0.9f);
+        backdrop->color = violet;
         backdrop->raycastTarget = true;  // the race behind takes no fingers
         auto* screen = go->AddComponent<TreasureScreen>();
 
-        // The models' stage, drawn under the buttons and texts of both stages.
-        ModelStage stage = ModelStage::Build(nullptr, root);
+        // The models' stage, drawn over the backdrop and under the buttons and texts of both stages.
+        ModelStage stage = ModelStage::Build(nullptr, root, violet);
         screen->stageObjects.push_back(stage.root->gameObject());
         screen->stageObjects.push_back(stage.camera->gameObject());
 
@@ -521,8 +532,8 @@ Template ScreenLayouts::TreasureScreenTemplate() {
         auto* introRt = FullScreen(root, "Introduction");
         Transform* intro = introRt->transform();
         auto* title = K::Group(intro, "BonusGameText", Top, {0.f, 225.f}, {1000.f, 260.f});
-        K::Label(title->transform(), "宝箱奖励", Centre, {0.f, 40.f}, {1000.f, 160.f}, 130.f, Gold)->effectDistance = 10.f;
-        K::Label(title->transform(), "三把钥匙打开宝箱!", Centre, {0.f, -80.f}, {1000.f, 80.f}, 56.f, Soft);
+        LocLabel(title->transform(), "Treasure.Title", Centre, {0.f, 40.f}, {1000.f, 160.f}, 130.f, Gold)->effectDistance = 10.f;
+        LocLabel(title->transform(), "Treasure.Subtitle", Centre, {0.f, -80.f}, {1000.f, 80.f}, 56.f, Soft);
         ChestModel chest = ChestModel::Build(stage.root);
         chest.body->SetLocalScale(Vector3(0.f));
         auto* keyContainer = K::Group(intro, "KeyContainer", Bottom, {-504.f, 410.f}, {420.f, 150.f});
@@ -532,11 +543,11 @@ Template ScreenLayouts::TreasureScreenTemplate() {
                                    Color(0.f, 0.f, 0.f, 0.35f));
             auto* follower = slot->gameObject()->AddComponent<StageFollower>();
             follower->SetModel(BuildKeyModel(stage.root));
-            follower->size = 110.f;
+            follower->size = 42.f;
             follower->spin = 90.f;
             keyImages.push_back(slot->transform());
         }
-        Button* claim = K::BigButton(intro, "ClaimButton", "打开宝箱", Bottom, {0.f, -100.f}, {560.f, 170.f}, K::Play);
+        Button* claim = LocButton(intro, "ClaimButton", "Treasure.Claim", Bottom, {0.f, -100.f}, {560.f, 170.f}, K::Play);
         auto* introduction = introRt->gameObject()->AddComponent<ChestIntroduction>();
         introduction->capModel = chest.lid;
         introduction->treasureModel = chest.body;
@@ -551,18 +562,12 @@ Template ScreenLayouts::TreasureScreenTemplate() {
         Transform* gameT = gameRt->transform();
         auto* upper = K::Group(gameT, "UpperPart", Top, {0.f, -400.f}, {960.f, 340.f});
         auto* bestPanel = K::Panel(upper->transform(), "BestPrize", Top, {0.f, -90.f}, {620.f, 180.f}, Panel, 60.f);
-        K::Label(bestPanel->transform(), "最佳奖励", Left, {150.f, 40.f}, {260.f, 70.f}, 50.f, Soft);
+        LocLabel(bestPanel->transform(), "Treasure.BestPrize", Left, {150.f, 40.f}, {260.f, 70.f}, 50.f, Soft);
         auto* glow = K::Circle(bestPanel->transform(), "Glow", Right, {-120.f, 0.f}, 170.f, Color(1.f, 0.9f, 0.4f, 0.25f));
         glow->gameObject()->AddComponent<ImageFlash>()->flashColor = Color(1.f, 0.9f, 0.4f, 0.6f);
         Image* bestIcon = K::Icon(bestPanel->transform(), UiIcon::Diamond, Right, {-120.f, 0.f}, 130.f, K::Diamond);
         auto* bestAmount = K::Group(bestPanel->transform(), "Amount", Left, {150.f, -40.f}, {260.f, 80.f});
         Text* bestCost = K::Label(bestAmount->transform(), "1.0K", Centre, {0.f, 0.f}, {260.f, 80.f}, 70.f, Gold);
-        auto* shine = CreateUiObject("Shine", bestPanel->transform());
-        shine->Place(Centre, {0.f, 0.f}, {60.f, 180.f});
-        auto* shineImg = shine->gameObject()->AddComponent<Image>();
-        shineImg->color = Color(1.f, 1.f, 1.f, 0.25f);
-        shineImg->raycastTarget = false;
-        shine->gameObject()->AddComponent<ShineEffect>();
         auto* keysRow = K::Group(upper->transform(), "Keys", Bottom, {0.f, 40.f}, {420.f, 120.f});
         auto* keys = keysRow->gameObject()->AddComponent<KeysCounter>();
         keys->startSize = 1.6f;
@@ -576,7 +581,7 @@ Template ScreenLayouts::TreasureScreenTemplate() {
         }
 
         auto* game = gameRt->gameObject()->AddComponent<ChestBonusGame>();
-        auto* grid = K::Group(gameT, "Chests", Centre, {0.f, -120.f}, {900.f, 820.f});
+        auto* grid = K::Group(gameT, "Chests", Centre, {0.f, 0.f}, {900.f, 820.f});
         for (int i = 0; i < ChestController::ChestCount; ++i) {
             int row = i / 3, col = i % 3;
             Vector2 pos{(col - 1) * 290.f, (1 - row) * 270.f};
@@ -599,11 +604,11 @@ Template ScreenLayouts::TreasureScreenTemplate() {
             K::OnClick(button, [item] { item->OnItemClick(); });
             game->chests.push_back(item);
         }
-        auto* pick = K::Panel(gameT, "PickChest", Bottom, {0.f, 300.f}, {760.f, 110.f}, Color(0.f, 0.f, 0.f, 0.4f), 55.f);
-        K::Label(pick->transform(), "点击宝箱，用钥匙打开", Centre, {0.f, 0.f}, {740.f, 100.f}, 54.f);
-        Button* more = K::BigButton(gameT, "MoreKeys", "+3", Bottom, {0.f, 330.f}, {560.f, 170.f}, Orange, true, UiIcon::Play);
+        auto* pick = K::Panel(gameT, "PickChest", Bottom, {0.f, 440.f}, {760.f, 110.f}, Color(0.f, 0.f, 0.f, 0.4f), 55.f);
+        LocLabel(pick->transform(), "Treasure.PickChest", Centre, {0.f, 0.f}, {740.f, 100.f}, 54.f);
+        Button* more = K::BigButton(gameT, "MoreKeys", "+3", Bottom, {0.f, 430.f}, {560.f, 170.f}, Orange, true, UiIcon::Play);
         K::Icon(more->targetGraphic->transform(), UiIcon::Key, Right, {-120.f, 0.f}, 100.f, Color::FromHex(0xFFE14D));
-        Button* thanks = K::BigButton(gameT, "Thanks", "不了，谢谢", Bottom, {0.f, 140.f}, {460.f, 120.f},
+        Button* thanks = LocButton(gameT, "Thanks", "Treasure.NoThanks", Bottom, {0.f, 275.f}, {460.f, 120.f},
                                       Color(0.3f, 0.32f, 0.45f, 1.f));
         game->keysCounter = keys;
         game->upperPartContainer = upper->transform();

@@ -1,7 +1,8 @@
 #include "game/screens/ServiceLayouts.h"
 
+#include <random>
+
 #include "engine/core/GameObject.h"
-#include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -188,9 +189,12 @@ FirstIn* ServiceLayouts::BuildBootScene(const char* language) {
     sky->rectTransform()->Stretch();
     auto* glow = K::Circle(screen->transform(), "Glow", Centre, {0.f, 380.f}, 1100.f, Color(0.2f, 0.35f, 0.75f, 0.35f));
     glow->raycastTarget = false;
+    // Decoration draws from its own generator: the game's seeded draws stay those of the race.
+    std::minstd_rand draw(std::random_device{}());
+    auto range = [&draw](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(draw); };
     for (int i = 0; i < 24; ++i) {
-        const Vector2 p{Random::Range(-520.f, 520.f), Random::Range(-300.f, 920.f)};
-        K::Circle(screen->transform(), "Star", Centre, p, Random::Range(6.f, 14.f), Color(1.f, 1.f, 1.f, 0.6f));
+        const Vector2 p{range(-520.f, 520.f), range(-300.f, 920.f)};
+        K::Circle(screen->transform(), "Star", Centre, p, range(6.f, 14.f), Color(1.f, 1.f, 1.f, 0.6f));
     }
     for (int i = 0; i < 3; ++i)
         K::Panel(screen->transform(), "Trail", Centre, {-160.f + i * 40.f, 180.f - i * 34.f}, {520.f - i * 120.f, 18.f},
@@ -203,7 +207,7 @@ FirstIn* ServiceLayouts::BuildBootScene(const char* language) {
     LocLabel(screen->transform(), "Boot.Loading", Bottom, {0.f, 520.f}, {760.f, 80.f}, 52.f, Muted);
     auto* tip = K::Panel(screen->transform(), "Tip", Bottom, {0.f, 230.f}, {960.f, 200.f}, Color(1.f, 1.f, 1.f, 0.1f), 48.f);
     static const char* Tips[] = {"Boot.Tip1", "Boot.Tip2", "Boot.Tip3", "Boot.Tip4"};
-    LocLabel(tip->transform(), Tips[Random::Range(0, 4)], Centre, {0.f, 0.f}, {880.f, 180.f}, 50.f)->wrap = true;
+    LocLabel(tip->transform(), Tips[std::uniform_int_distribution<int>(0, 3)(draw)], Centre, {0.f, 0.f}, {880.f, 180.f}, 50.f)->wrap = true;
 
     BuildPersistentPanels(nullptr);
     GameObject* boot = GameObject::Create("FirstIn");

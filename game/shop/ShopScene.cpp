@@ -83,22 +83,21 @@ RacerSkinner* BuildRider(Transform* parent) {
     return s;
 }
 
-ShopItemStatePresenter* StateVisual(Transform* cell, const char* name, Color color, const char* captionKey,
-                                    const char* hintKey) {
+ShopItemStatePresenter* StateVisual(Transform* cell, const char* name, Color color, const char* captionKey) {
     auto* face = K::Panel(cell, name, Centre, {0.f, 0.f}, {CellWidth, CellHeight}, color, 30.f);
     face->raycastTarget = false;
     auto* state = face->gameObject()->AddComponent<ShopItemStatePresenter>();
     if (captionKey) Loc(face->transform(), captionKey, Bottom, {0.f, 34.f}, {CellWidth - 16.f, 50.f}, 36.f, Muted);
-    if (hintKey) {
-        // What the next tap does, shown while the cell is selected.
-        auto* hint = K::Panel(face->transform(), "Hint", Top, {0.f, -34.f}, {CellWidth - 40.f, 52.f}, Gold, 26.f);
-        hint->raycastTarget = false;
-        Loc(hint->transform(), hintKey, Centre, {0.f, 0.f}, {CellWidth - 40.f, 52.f}, 34.f, K::Navy)->effect =
-            TextEffect::None;
-        state->showOnSelect.push_back(hint->gameObject());
-        hint->gameObject()->SetActive(false);
-    }
     return state;
+}
+
+// What the next tap does, over the picture while the cell is selected in that state.
+void Hint(Transform* cell, ShopItemStatePresenter* state, const char* key) {
+    auto* hint = K::Panel(cell, "Hint", Top, {0.f, -34.f}, {CellWidth - 40.f, 52.f}, Gold, 26.f);
+    hint->raycastTarget = false;
+    Loc(hint->transform(), key, Centre, {0.f, 0.f}, {CellWidth - 40.f, 52.f}, 34.f, K::Navy)->effect = TextEffect::None;
+    state->showOnSelect.push_back(hint->gameObject());
+    hint->gameObject()->SetActive(false);
 }
 
 GameObject* BuildCell(Transform* parent) {
@@ -115,10 +114,10 @@ GameObject* BuildCell(Transform* parent) {
     auto* frame = K::Panel(rt->transform(), "Selected", Centre, {0.f, 0.f}, {CellWidth + 16.f, CellHeight + 16.f}, Gold, 36.f);
     frame->raycastTarget = false;
     cell->stateSelected = frame->gameObject()->AddComponent<ShopItemStatePresenter>();
-    cell->stateEmpty = StateVisual(rt->transform(), "Empty", Color(1.f, 1.f, 1.f, 0.06f), nullptr, nullptr);
-    cell->stateUsed = StateVisual(rt->transform(), "Used", UsedColor, "Shop.Used", "Shop.Play");
-    cell->stateAvailable = StateVisual(rt->transform(), "Available", OwnedColor, "Shop.Owned", "Shop.Equip");
-    cell->stateUnavailable = StateVisual(rt->transform(), "Unavailable", LockedColor, nullptr, "Shop.Buy");
+    cell->stateEmpty = StateVisual(rt->transform(), "Empty", Color(1.f, 1.f, 1.f, 0.06f), nullptr);
+    cell->stateUsed = StateVisual(rt->transform(), "Used", UsedColor, "Shop.Used");
+    cell->stateAvailable = StateVisual(rt->transform(), "Available", OwnedColor, "Shop.Owned");
+    cell->stateUnavailable = StateVisual(rt->transform(), "Unavailable", LockedColor, nullptr);
 
     // Picture: a still icon or a live render.
     auto* iconRt = CreateUiObject("Icon", rt->transform());
@@ -135,6 +134,9 @@ GameObject* BuildCell(Transform* parent) {
     live->uvRect = Rect{0.f, 1.f, 1.f, -1.f};  // render textures come bottom row first
     liveRt->gameObject()->SetActive(false);
     cell->realtimeIcons.push_back(live);
+    Hint(rt->transform(), cell->stateUsed, "Shop.Play");
+    Hint(rt->transform(), cell->stateAvailable, "Shop.Equip");
+    Hint(rt->transform(), cell->stateUnavailable, "Shop.Buy");
 
     // The price of an item not owned: a mark and the amount.
     Transform* locked = cell->stateUnavailable->transform();
@@ -342,10 +344,9 @@ ShopTabs* BuildShopScene(const ShopSceneOptions& options) {
     auto* header = K::Panel(headerGo->transform(), "Backdrop", Top, {0.f, -HeaderHeight * 0.5f},
                             {Canvas::ReferenceWidth, HeaderHeight}, HeaderColor, 0.f);
     header->raycastTarget = true;
-    ModelStage stage = ModelStage::Build(root->transform(), headerGo->transform());
+    ModelStage stage = ModelStage::Build(root->transform(), headerGo->transform(), HeaderColor);
     stage.camera->cullingMask = Layers::Everything & ~Layers::MaskOf(Layers::Overlay);
     // Render textures come out opaque: the stage shows only over the header, in its colour.
-    stage.camera->backgroundColor = HeaderColor;
     stage.image->rectTransform()->Place(Top, {0.f, -HeaderHeight * 0.5f}, {Canvas::ReferenceWidth, HeaderHeight});
     stage.image->uvRect = Rect{0.f, 1.f, 1.f, -HeaderHeight / Canvas::ReferenceHeight};
     stage.image->transform()->SetAsLastSibling();
@@ -378,8 +379,8 @@ ShopTabs* BuildShopScene(const ShopSceneOptions& options) {
 
     // The rider in the middle.
     GameObject* previewGo = GameObject::Create("Preview", stage.root);
-    previewGo->transform()->SetLocalPosition(Vector3(PreviewFeet.x, PreviewFeet.y, 0.f));
-    previewGo->transform()->SetLocalScale(Vector3(PreviewScale));
+    previewGo->transform()->SetLocalPosition(Vector3(PreviewFeet.x, PreviewFeet.y, 0.f) / ModelStage::CanvasPerUnit);
+    previewGo->transform()->SetLocalScale(Vector3(PreviewScale / ModelStage::CanvasPerUnit));
     tabs->model = BuildRider(previewGo->transform());
 
     // Live dance thumbnails, far from everything, on the overlay layer.

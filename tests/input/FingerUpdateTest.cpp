@@ -160,4 +160,17 @@ TEST_F(FingerUpdates, KeysReportPressAndReleaseFrames) {
     EXPECT_TRUE(Input::GetKeyUp(Key::Space));
 }
 
+// A key pressed and released between two frames (a quick tap) is down for exactly one frame.
+TEST_F(FingerUpdates, AKeyTappedBetweenFramesIsDownForOneFrame) {
+    Input::SimulateKey(Key::Escape, true);
+    Input::SimulateKey(Key::Escape, false);
+    Frame();
+    EXPECT_TRUE(Input::GetKeyDown(Key::Escape));
+    Frame();
+    EXPECT_FALSE(Input::GetKey(Key::Escape));
+    EXPECT_TRUE(Input::GetKeyUp(Key::Escape));
+    Frame();
+    EXPECT_FALSE(Input::GetKeyUp(Key::Escape));
+}
+
 }  // namespace

@@ -209,23 +209,4 @@ TEST_F(Popup, AVideoGrantsFiveOnlyWhenEarnedAndNotAfterThePopupIsGone) {
     EXPECT_EQ(player->RepairAmount().Value(), 8);
 }
 
-TEST_F(Popup, StartingNeedsFuelAndRepairAndOpensThePopupForWhatIsMissing) {
-    struct Case {
-        int fuel, repair;
-        bool starts;
-        ResourceType opened;
-    } cases[] = {{0, 3, false, ResourceType::Fuel},
-                 {2, 0, false, ResourceType::Repair},
-                 {0, 0, false, ResourceType::Fuel},
-                 {1, 1, true, ResourceType::Fuel}};
-    for (const Case& c : cases) {
-        popup->gameObject()->SetActive(false);
-        player->FuelAmount().SetValue(c.fuel);
-        player->RepairAmount().SetValue(c.repair);
-        EXPECT_EQ(ConsumablePopup::RequireStock(*player, fuel, repair), c.starts) << c.fuel << "/" << c.repair;
-        EXPECT_EQ(popup->gameObject()->activeSelf(), !c.starts);
-        if (!c.starts) EXPECT_EQ(popup->Type(), c.opened);
-    }
-}
-
 }  // namespace popuptest

@@ -485,3 +485,141 @@ TEST_F(RaceScreens, FirstLevelTeachesTheSpeedCap) {
 }
 
 }  // namespace flowtest
+
+namespace flowtest {
+
+// The treasure screen over a race that finished holding three keys.
+class TreasureGame : public RaceScreens {
+protected:
+    ChestBonusGame* OpenChestGame(WorldController* wc) {
+        PlayerController* p = wc->PlayerController();
+        p->AddKeys(PlayerController::MaxKeys - p->Keys().Value());
+        LevelFinishScreen* finish = Finish(wc, 1);
+        if (!Until([&] { return finish->IsContinueShown(); }, 10.f)) return nullptr;
+        finish->HideFinish();
+        GameObject* go = wc->UIController()->TreasureScreen();
+        auto* treasure = go ? go->GetComponent<TreasureScreen>() : nullptr;
+        if (!treasure || !Until([&] { return treasure->introduction->IsIdle(); }, 3.f)) return nullptr;
+        EXPECT_GE(treasure->introduction->Jumps(), 1) << "the chest jumps while it waits";
+        treasure->introduction->OnClaimButtonClick();
+        Run(0.6f);
+        return treasure->chestBonusGame;
+    }
+    // Opens chest i and lets its prize land.
+    static void Open(ChestBonusGame* game, int i) {
+        game->chests[(size_t)i]->OnItemClick();
+        Run(1.5f);
+    }
+};
+
+TEST_F(TreasureGame, FirstThreePrizesAreSmallAmountsWhicheverChestsAreTapped) {
+    const int orders[][3] = {{0, 1, 2}, {8, 4, 0}, {5, 3, 7}};
+    for (const auto& order : orders) {
+        WorldController* wc = StartMenu(1);
+        ASSERT_NE(wc, nullptr);
+        ASSERT_NE(StartRace(wc), nullptr);
+        ChestBonusGame* game = OpenChestGame(wc);
+        ASSERT_NE(game, nullptr);
+        ASSERT_TRUE(Active(game));
+        EXPECT_EQ(game->CurrentKeys(), 3);
+        std::vector<ChestBoxItem> expected(game->Box().Prizes.begin(), game->Box().Prizes.begin() + 3);
+        PlayerController* p = wc->PlayerController();
+        for (int k = 0; k < 3; ++k) {
+            int coins = p->Coins().Value(), diamonds = p->Diamonds().Value();
+            Open(game, order[k]);
+            ChestItem* c = game->chests[(size_t)order[k]];
+            EXPECT_TRUE(c->IsOpened());
+            EXPECT_EQ(c->ResourceType(), expected[(size_t)k].Type);
+            EXPECT_EQ(c->ResourcePrize(), expected[(size_t)k].Count);
+            EXPECT_GE(c->ResourcePrize(), 25);
+            EXPECT_LE(c->ResourcePrize(), 50);
+            int gained = (p->Coins().Value() - coins) + (p->Diamonds().Value() - diamonds);
+            EXPECT_EQ(gained, c->ResourcePrize()) << "credited when the icons land";
+        }
+        EXPECT_EQ(game->CurrentKeys(), 0);
+        EXPECT_EQ(p->Keys().Value(), 3) << "the profile keeps its keys until the game ends";
+        // Tapping a closed chest without keys only shakes it.
+        game->chests[(size_t)(order[0] == 4 ? 3 : 4)]->OnItemClick();
+        EXPECT_EQ(game->CurrentOpened(), 3);
+        Run(1.2f);
+        EXPECT_TRUE(game->IsOfferShown());
+        Run(0.2f);
+    }
+}
+
+TEST_F(TreasureGame, NinthChestCompletesWithoutAButton) {
+    WorldController* wc = StartMenu(1);
+    ASSERT_NE(wc, nullptr);
+    ASSERT_NE(StartRace(wc), nullptr);
+    ChestBonusGame* game = OpenChestGame(wc);
+    ASSERT_NE(game, nullptr);
+    LevelController* level = wc->LevelController();
+    PlayerController* p = wc->PlayerController();
+    int next = 0;
+    for (int round = 0; round < 3; ++round) {
+        for (int k = 0; k < 3; ++k) Open(game, next++);
+        if (round < 2) {
+            ASSERT_TRUE(game->IsOfferShown()) << round;
+            game->OnAdditionalKeysClick();
+            game->OnAdditionalKeysClick();  // once per offer
+            ASSERT_EQ(_ads.pending.size(), 1u);
+            _ads.Report("1");
+            EXPECT_EQ(game->CurrentKeys(), 3);
+            Run(0.6f);
+        }
+    }
+    EXPECT_EQ(game->CurrentOpened(), 9);
+    EXPECT_FALSE(level->IsReloadRequested());
+    auto done = Until([&] { return level->IsReloadRequested(); }, 4.f);
+    ASSERT_TRUE(done) << "the ninth chest completes the game by itself";
+    EXPECT_EQ(p->Keys().Value(), 0);
+}
+
+TEST_F(TreasureGame, DeclineWithAndWithoutTheReviewFlag) {
+    const struct {
+        const char* name;
+        bool review;
+        bool videoReports;
+        int rewards;  // videos requested by the decline
+        int presses;  // presses until the game ends
+    } cases[] = {{"no review flag", false, false, 0, 1},
+                 {"review flag, video reports", true, true, 1, 1},
+                 {"review flag, no video", true, false, 1, 2}};
+    for (const auto& c : cases) {
+        WorldController* wc = StartMenu(1);
+        ASSERT_NE(wc, nullptr) << c.name;
+        ASSERT_NE(StartRace(wc), nullptr) << c.name;
+        ChestBonusGame* game = OpenChestGame(wc);
+        ASSERT_NE(game, nullptr) << c.name;
+        wc->PlayerController()->SetReview(c.review);
+        for (int i = 0; i < 3; ++i) Open(game, i);
+        Run(3.5f);  // the offer, and the decline button 2 s later
+        int rewards = _ads.rewards;
+        LevelController* level = wc->LevelController();
+        game->OnThanksClick();
+        if (c.videoReports) {
+            EXPECT_FALSE(level->IsReloadRequested()) << c.name << ": the video plays first";
+            _ads.Report("0");
+        }
+        for (int i = 1; i < c.presses; ++i) {
+            EXPECT_FALSE(level->IsReloadRequested()) << c.name;
+            game->OnThanksClick();
+        }
+        EXPECT_EQ(_ads.rewards - rewards, c.rewards) << c.name;
+        EXPECT_TRUE(level->IsReloadRequested()) << c.name;
+        EXPECT_EQ(wc->PlayerController()->Keys().Value(), 0) << c.name;
+        _ads.pending.clear();
+        Run(0.2f);
+    }
+}
+
+TEST_F(TreasureGame, TwoRequestsForTheTreasureScreenMakeOne) {
+    WorldController* wc = StartMenu(1);
+    ASSERT_NE(wc, nullptr);
+    GameObject* a = wc->UIController()->TreasureScreen();
+    GameObject* b = wc->UIController()->TreasureScreen();
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a, b);
+}
+
+}  // namespace flowtest

@@ -13,9 +13,9 @@ public:
     std::vector<Result> pending;
     int rewards = 0, hidden = 0, banners = 0, inters = 0, inters2 = 0, bigNatives = 0;
 
-    FakeAds() { skylane::ScreenAds::SetCurrent(this); }
+    FakeAds() : _previous(skylane::ScreenAds::Current()) { skylane::ScreenAds::SetCurrent(this); }
     ~FakeAds() override {
-        if (skylane::ScreenAds::Current() == this) skylane::ScreenAds::SetCurrent(nullptr);
+        if (skylane::ScreenAds::Current() == this) skylane::ScreenAds::SetCurrent(_previous);
     }
     void ShowReward(Result onResult) override {
         ++rewards;
@@ -34,6 +34,9 @@ public:
         if (r) r(code);
         return true;
     }
+
+private:
+    skylane::ScreenAds* _previous = nullptr;
 };
 
 }  // namespace testads

@@ -15,6 +15,7 @@
 #include "engine/render/Graphics.h"
 #include "game/flow/World.h"
 #include "game/flow/WorldController.h"
+#include "game/localization/Localization.h"
 
 namespace racescene {
 
@@ -25,6 +26,8 @@ inline void InitServices(const char* title) {
     engine::Input::Reset();
     engine::Audio::Init(false);
     engine::Graphics::Init({true, 540, 960, title, true});
+    // The texts of the screens, as the boot scene builds them.
+    skylane::Localization::Init();
 }
 
 // Registers the scenes for a headless race of stored level `level` and loads "Gameplay" at once.
