@@ -104,7 +104,8 @@ int RealtimeCharacterItemRenderer::RenderQueued(int count) {
 
 void RealtimeCharacterItemRenderer::Update() {
     _sinceRender += Time::UnscaledDeltaTime();
-    if (_sinceRender >= RenderInterval) {
+    // A slow frame rate stretches a round rather than cutting its last thumbnails off.
+    if (_sinceRender >= RenderInterval && _queue.empty()) {
         _sinceRender = 0.f;
         Render();
     }

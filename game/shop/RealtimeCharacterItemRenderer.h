@@ -3,7 +3,8 @@
 // layer far from the shop's stage, seen only by a private camera that renders into a 150 x 150
 // point-filtered texture. While thumbnails are visible they are refreshed every RenderInterval
 // seconds; a refresh round is spread over the following frames (at most RendersPerFrame cameras a
-// frame) so the shop never pays for all of them in one frame.
+// frame) so the shop never pays for all of them in one frame, and the next round starts only when
+// the last one is done.
 // Texture memory is not touched while the grid is built: a short tween's start marks each texture
 // ready, and the first render of a ready texture allocates it.
 #include <deque>
