@@ -9,6 +9,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/RenderTexture.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/GridLayoutGroup.h"
@@ -349,6 +350,9 @@ ShopTabs* BuildShopScene(const ShopSceneOptions& options) {
     // Render textures come out opaque: the stage shows only over the header, in its colour.
     stage.image->rectTransform()->Place(Top, {0.f, -HeaderHeight * 0.5f}, {Canvas::ReferenceWidth, HeaderHeight});
     stage.image->uvRect = Rect{0.f, 1.f, 1.f, -HeaderHeight / Canvas::ReferenceHeight};
+    // Software renderers pay per pixel: the rider renders at two thirds of the phone's resolution.
+    stage.camera->targetTexture = RenderTexture::Create(360, 640, 16, TextureFilter::Linear);
+    stage.image->texture = stage.camera->targetTexture;
     stage.image->transform()->SetAsLastSibling();
 
     Text* coins = K::Pill(headerGo->transform(), "Coins", UiIcon::Coin, K::Coin, TopRight, {-590.f, -90.f}, {330.f, 96.f});
