@@ -52,7 +52,6 @@ class Shop : public engine::Component {
 public:
     static constexpr const char* GameplayScene = "Gameplay";
     ScreenAds* ads = nullptr;  // none: the service of the platform, if any
-    bool WantsUpdates() const override { return false; }
     void Start() override;
     void ReturnToGameplay();
 };

@@ -36,6 +36,9 @@
 #include "game/shop/ShopItemsRenderer.h"
 #include "game/shop/ShopPresenters.h"
 #include "game/shop/ShopScene.h"
+#include "game/shop/ShopScroll.h"
+#include "engine/input/Input.h"
+#include "engine/ui/RectTransform.h"
 #include "game/shop/ShopTabs.h"
 #include "support/FakeAds.h"
 
@@ -95,9 +98,12 @@ protected:
         FrameLoop::ResetWorld();
         SceneManager::ResetForTests();
         Runtime::SetRethrow(true);
+        Input::Init();
+        Input::Reset();
         EventSystem::Init();
         EventSystem::Reset();
         Canvas::SetScreenSize(540, 960);
+        Input::SetScreenSize(540, 960);
         path = "/tmp/skylane-shop-" + std::to_string(getpid()) + ".db";
         SettingsStore::Open(path);
         SettingsStore::Instance().DeleteAll();
@@ -107,6 +113,8 @@ protected:
     }
     void TearDown() override {
         FrameLoop::ResetWorld();
+        Input::Reset();
+        EventSystem::Reset();
         SettingsStore::Close();
         ::unlink(path.c_str());
     }
@@ -168,6 +176,54 @@ TEST_F(ShopScreen, EachSectionFillsItsLastRowWithEmptyCells) {
         EXPECT_EQ(items, c.items) << "section " << c.section;
         EXPECT_EQ(fillers, c.fillers) << "section " << c.section;
     }
+}
+
+TEST_F(ShopScreen, OpeningAsksForTheBannerAndAnInterstitial) {
+    Open();
+    EXPECT_EQ(ads.banners, 1);
+    EXPECT_EQ(ads.inters, 1);
+    // The first tab is open, the others closed.
+    EXPECT_TRUE(tabs->tabs[0].tabContainer->activeSelf());
+    EXPECT_FALSE(tabs->tabs[0].tabButton->interactable);
+    for (size_t i : {1u, 2u}) {
+        EXPECT_FALSE(tabs->tabs[i].tabContainer->activeSelf());
+        EXPECT_TRUE(tabs->tabs[i].tabButton->interactable);
+    }
+    EXPECT_EQ(tabs->coinsCounter->CountVisual(), storage.GetCoins());
+}
+
+TEST_F(ShopScreen, DraggingScrollsTheGridWithoutBuyingOrSelecting) {
+    Open();
+    auto* content = tabs->tabs[0].tabContainer->GetComponent<ShopScroll>();
+    ASSERT_NE(content, nullptr);
+    ASSERT_GT(content->MaxOffset(), 0.f);
+    ShopItemPresenter* cell = Cell("ActionHero");
+    Canvas::RebuildAll();
+    Vector2 corners[4];
+    cell->GetComponent<RectTransform>()->GetScreenCorners(corners);
+    // Corners come top-left based; fingers are bottom-left based.
+    const Vector2 at = Input::FromTopLeft((corners[0] + corners[2]) * 0.5f);
+    ASSERT_TRUE(cell->GetComponent<RectTransform>()->ContainsScreenPoint(at));
+    // A tap selects.
+    Input::SimulateFingerDown(1, at);
+    FrameLoop::Step(2, Dt);
+    Input::SimulateFingerUp(1);
+    FrameLoop::Step(2, Dt);
+    EXPECT_TRUE(cell->IsSelected());
+    // A drag that starts on the selected cell scrolls and does not apply it.
+    Input::SimulateFingerDown(2, at);
+    FrameLoop::Step(1, Dt);
+    for (int i = 1; i <= 10; ++i) {
+        Input::SimulateFingerMove(2, at + Vector2(0.f, 20.f * (float)i));
+        FrameLoop::Step(1, Dt);
+    }
+    Input::SimulateFingerUp(2);
+    FrameLoop::Step(2, Dt);
+    EXPECT_GT(content->Offset(), 0.f);
+    EXPECT_EQ(cell->GetState(), ShopItemState::Unavailable);
+    EXPECT_EQ(ads.rewards, 0);
+    content->SetOffset(1e6f);
+    EXPECT_EQ(content->Offset(), content->MaxOffset());
 }
 
 TEST_F(ShopScreen, FillerTapsAreIgnored) {
