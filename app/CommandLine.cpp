@@ -55,6 +55,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, Options& o) {
     cli.add_option("--level", o.level, "Pin every race to stored level number N")->check(CLI::Range(0, 1000000));
     cli.add_option("--report", o.report, "Write one JSON line per race to FILE")->check(OutputFile());
     cli.add_flag("--mute", o.mute, "No sound");
+    cli.add_flag("--low", o.low, "Low-end mode: half internal resolution, no motion blur, fewer particles");
+    cli.add_flag("--cold-shaders", o.coldShaders, "Batch races skip the boot scene's shader warm-up (to measure it)");
     cli.add_option("--record-audio", o.recordAudio, "Record the sound into a WAV file (runs in real time)")
         ->check(OutputFile());
     cli.add_option("--size", size, "Window size WxH (default 540x960)");

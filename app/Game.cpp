@@ -38,6 +38,7 @@
 #include "game/localization/Localization.h"
 #include "game/screens/SdkScreenAds.h"
 #include "game/services/SDKManager.h"
+#include "game/services/Version.h"
 
 namespace app {
 
@@ -96,6 +97,7 @@ int Run(const Options& options) {
     bool offscreenShot = o.headless && !o.screenshot.empty();
     if (offscreenShot && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
     bool gl = Graphics::Init({o.headless && !offscreenShot, o.width, o.height, "Skylane", !o.headless});
+    Graphics::SetLowEnd(o.low);
     Input::SetScreenSize(o.width, o.height);
     if (!gl && !o.headless) Log::Warning("No GL context: running with the null renderer");
     if (!Font::Default()) {
@@ -140,6 +142,7 @@ int Run(const Options& options) {
         RegisterContentErrorScene(contentProblem);
         SceneManager::LoadScene("ContentError");
     } else {
+        skylane::Version::ForceTestMode(o.races > 0 || !o.record.empty() || !o.replay.empty());
         // The advertising facade and the SDK's receiver live for the whole run, across scene loads.
         skylane::SDKManager::Instance();
         skylane::ScreenAds::SetCurrent(&skylane::SdkScreenAds::Shared());
@@ -208,6 +211,8 @@ int Run(const Options& options) {
             }
         }
         Log::Info("Batch: {} races (allocations counted: {})", o.races, AllocCounter::Count() > 0);
+        // Batch races skip the boot scene: warm the shaders as it would.
+        if (!o.coldShaders) Graphics::WarmUp();
         RaceBatch batch;
         batch.Run(o.races, [&](const RaceResult& r) {
             Log::Info("race: {}", r.ToJson());

@@ -19,11 +19,17 @@ constexpr Ch BuildChannel() {
 }
 }  // namespace
 
+namespace {
+bool g_forcedTest = false;
+}  // namespace
+
+void Version::ForceTestMode(bool on) { g_forcedTest = on; }
+
 bool Version::IsTest() {
 #if defined(SKYLANE_TEST_MODE) && SKYLANE_TEST_MODE
     return true;
 #else
-    return false;
+    return g_forcedTest;
 #endif
 }
 bool Version::IsXiaoMi() { return BuildChannel() == Ch::XiaoMi; }

@@ -16,6 +16,9 @@ struct ChannelFlags {
 class Version {
 public:
     static bool IsTest();
+    // Unattended runs (batch races, recordings, replays) answer like a test build: nobody is
+    // there to close an advertisement, and a replay must meet the frames its recording met.
+    static void ForceTestMode(bool on);
     static bool IsXiaoMi();
     static bool IsOppo();
     static bool IsVivo();
