@@ -249,6 +249,8 @@ int Run(const Options& options) {
             -100);
     }
     auto last = std::chrono::steady_clock::now();
+    const auto loopStart = last;
+    int ran = 0;
     for (int i = 0; i < frames && !App::QuitRequested(); ++i) {
         float dt = 1.f / 60.f;
         if (!fixedDt) {
@@ -258,6 +260,11 @@ int Run(const Options& options) {
             if (i == 0 || dt <= 0.f) dt = 1.f / 60.f;
         }
         FrameLoop::RunFrame(dt);
+        ++ran;
+    }
+    if (!o.shop.empty()) {
+        const float wall = std::chrono::duration<float>(std::chrono::steady_clock::now() - loopStart).count();
+        std::printf("shop: %d frames in %.2f s, %.1f frames per second\n", ran, wall, wall > 0.f ? ran / wall : 0.f);
     }
     if (screenshotHook) FrameLoop::RemoveHook(screenshotHook);
     const int replayCode = closeReplays();
@@ -273,6 +280,7 @@ int Run(const Options& options) {
     }
     if (!contentProblem.empty()) return ContentErrorExit;
     if (GalleryFailed()) return 1;
+    if (ThumbnailsFailed()) return 1;
     return replayCode;
 }
 
