@@ -7,7 +7,7 @@ ifneq ($(CCACHE),)
 CMAKE_FLAGS += -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
 endif
 
-.PHONY: deps configure build run test test-asan soak kill-test bench fuzz clean
+.PHONY: deps configure build run test test-asan soak kill-test bench fuzz e2e clean
 
 deps:
 	@bash scripts/install-deps
@@ -59,6 +59,12 @@ bench: configure
 fuzz:
 	@bash scripts/install-deps fuzz
 	@bash scripts/fuzz
+
+# Not in CI. Plays three races, the settings, the bonus video and the treasure game in a real X
+# window with xdotool input; screenshots and logs in $(BUILD)/e2e/.
+e2e: build
+	@bash scripts/install-deps e2e
+	@python3 scripts/e2e --game $(BUILD)/skylane --out $(BUILD)/e2e
 
 clean:
 	rm -rf $(BUILD)

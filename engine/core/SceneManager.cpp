@@ -53,6 +53,7 @@ void SceneManager::ApplyPendingLoad() {
     if (it == s.builders.end()) return;
     Runtime::DestroyAll(true);
     s.active.name = it->second.first;
+    Log::Debug("Scene loaded: {}", s.active.name);
     {
         BuildScope scope;
         it->second.second();
