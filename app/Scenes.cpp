@@ -11,7 +11,7 @@
 #include "game/flow/GameplayScene.h"
 #include "game/progression/PlayerStorage.h"
 #include "game/screens/ServiceLayouts.h"
-#include "game/shop/ShopScene.h"
+#include "game/screens/ShopScene.h"
 
 namespace app {
 

@@ -12,9 +12,9 @@
 #include "game/race/RacerPresenter.h"
 #include "game/race/RiderSystem.h"
 #include "game/shop/ShopCollection.h"
-#include "game/shop/ShopPresenters.h"
-#include "game/shop/ShopScene.h"
-#include "game/shop/ShopTabs.h"
+#include "game/screens/ShopPresenters.h"
+#include "game/screens/ShopScene.h"
+#include "game/screens/ShopTabs.h"
 
 namespace flowtest {
 

@@ -34,12 +34,12 @@
 #include "game/shop/ShopCollection.h"
 #include "game/shop/ShopIcons.h"
 #include "game/shop/ShopItemsRenderer.h"
-#include "game/shop/ShopPresenters.h"
-#include "game/shop/ShopScene.h"
-#include "game/shop/ShopScroll.h"
+#include "game/screens/ShopPresenters.h"
+#include "game/screens/ShopScene.h"
+#include "game/screens/ShopScroll.h"
 #include "engine/input/Input.h"
 #include "engine/ui/RectTransform.h"
-#include "game/shop/ShopTabs.h"
+#include "game/screens/ShopTabs.h"
 #include "support/FakeAds.h"
 
 namespace shoptest {

@@ -1,4 +1,4 @@
-#include "game/shop/ShopPresenters.h"
+#include "game/screens/ShopPresenters.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Graphic.h"

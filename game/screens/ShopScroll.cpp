@@ -1,4 +1,4 @@
-#include "game/shop/ShopScroll.h"
+#include "game/screens/ShopScroll.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "game/shop/ShopScene.h"
+#include "game/screens/ShopScene.h"
 
 #include <fmt/format.h>
 
@@ -30,9 +30,9 @@
 #include "game/shop/ShopCollection.h"
 #include "game/shop/ShopIcons.h"
 #include "game/shop/ShopItemsRenderer.h"
-#include "game/shop/ShopPresenters.h"
-#include "game/shop/ShopScroll.h"
-#include "game/shop/ShopTabs.h"
+#include "game/screens/ShopPresenters.h"
+#include "game/screens/ShopScroll.h"
+#include "game/screens/ShopTabs.h"
 
 namespace skylane {
 using namespace engine;

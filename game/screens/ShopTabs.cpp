@@ -1,4 +1,4 @@
-#include "game/shop/ShopTabs.h"
+#include "game/screens/ShopTabs.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -21,7 +21,7 @@
 #include "game/screens/TextCounter.h"
 #include "game/shop/RealtimeCharacterItemRenderer.h"
 #include "game/shop/ShopCollection.h"
-#include "game/shop/ShopPresenters.h"
+#include "game/screens/ShopPresenters.h"
 
 namespace skylane {
 using namespace engine;
