@@ -55,6 +55,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, Options& o) {
     cli.add_option("--level", o.level, "Pin every race to stored level number N")->check(CLI::Range(0, 1000000));
     cli.add_option("--report", o.report, "Write one JSON line per race to FILE")->check(OutputFile());
     cli.add_flag("--mute", o.mute, "No sound");
+    cli.add_flag("--low", o.low, "Low-end mode: half internal resolution, no motion blur, fewer particles");
+    cli.add_flag("--cold-shaders", o.coldShaders, "Batch races skip the boot scene's shader warm-up (to measure it)");
     cli.add_option("--record-audio", o.recordAudio, "Record the sound into a WAV file (runs in real time)")
         ->check(OutputFile());
     cli.add_option("--size", size, "Window size WxH (default 540x960)");
@@ -67,6 +69,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, Options& o) {
                    "Balance simulator: N seeded races per level (or --level L) for each autoplay skill; prints a table")
         ->check(CLI::Range(1, 100000));
     cli.add_option("--jobs", o.jobs, "Races the simulator runs at once (default: up to 6)")->check(CLI::Range(1, 64));
+    cli.add_option("--thumbnails", o.thumbnails, "Render the shop's item thumbnails into DIR (PNG per item id) and exit");
+    cli.add_option("--shop", o.shop, "Open the shop on a tab (skins, jetpacks, dances)")
+        ->check(CLI::IsMember({"skins", "jetpacks", "dances"}));
     cli.add_option("--gallery", o.gallery, "Show every skin, jetpack or dance in a labelled grid")
         ->check(CLI::IsMember({"skins", "jetpacks", "dances"}));
     cli.add_option("--record", o.record, "Save the seed and the player's per-frame input as a replay FILE")

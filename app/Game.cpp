@@ -97,6 +97,7 @@ int Run(const Options& options) {
     bool offscreenShot = o.headless && !o.screenshot.empty();
     if (offscreenShot && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
     bool gl = Graphics::Init({o.headless && !offscreenShot, o.width, o.height, "Skylane", !o.headless});
+    Graphics::SetLowEnd(o.low);
     Input::SetScreenSize(o.width, o.height);
     if (!gl && !o.headless) Log::Warning("No GL context: running with the null renderer");
     if (!Font::Default()) {
@@ -210,6 +211,8 @@ int Run(const Options& options) {
             }
         }
         Log::Info("Batch: {} races (allocations counted: {})", o.races, AllocCounter::Count() > 0);
+        // Batch races skip the boot scene: warm the shaders as it would.
+        if (!o.coldShaders) Graphics::WarmUp();
         RaceBatch batch;
         batch.Run(o.races, [&](const RaceResult& r) {
             Log::Info("race: {}", r.ToJson());
@@ -246,6 +249,8 @@ int Run(const Options& options) {
             -100);
     }
     auto last = std::chrono::steady_clock::now();
+    const auto loopStart = last;
+    int ran = 0;
     for (int i = 0; i < frames && !App::QuitRequested(); ++i) {
         float dt = 1.f / 60.f;
         if (!fixedDt) {
@@ -255,6 +260,11 @@ int Run(const Options& options) {
             if (i == 0 || dt <= 0.f) dt = 1.f / 60.f;
         }
         FrameLoop::RunFrame(dt);
+        ++ran;
+    }
+    if (!o.shop.empty()) {
+        const float wall = std::chrono::duration<float>(std::chrono::steady_clock::now() - loopStart).count();
+        std::printf("shop: %d frames in %.2f s, %.1f frames per second\n", ran, wall, wall > 0.f ? ran / wall : 0.f);
     }
     if (screenshotHook) FrameLoop::RemoveHook(screenshotHook);
     const int replayCode = closeReplays();
@@ -270,6 +280,7 @@ int Run(const Options& options) {
     }
     if (!contentProblem.empty()) return ContentErrorExit;
     if (GalleryFailed()) return 1;
+    if (ThumbnailsFailed()) return 1;
     return replayCode;
 }
 

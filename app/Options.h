@@ -27,8 +27,12 @@ struct Options {
     int jobs = 0;                // processes the simulator runs at once; 0: up to 6
     std::string record;          // replay file written from this run (seed and the player's input)
     std::string replay;          // replay file played back headless
+    std::string thumbnails;    // DIR: write the shop's item thumbnails there and exit
+    std::string shop;          // "skins", "jetpacks", "dances": open the shop on that tab
     std::string gallery;       // "skins", "jetpacks", "dances": a labelled picture grid instead of the game
-    bool autoplayCollectOnly = false;  // set by a replay of an autoplay run: only the prize is collected
+    bool autoplayCollectOnly = false;
+    bool low = false;            // low-end mode: half internal resolution, no motion blur, half the particles
+    bool coldShaders = false;    // batch races skip the shader warm-up the boot scene does  // set by a replay of an autoplay run: only the prize is collected
 };
 
 // Runs the program; returns the process exit code.

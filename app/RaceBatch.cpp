@@ -35,12 +35,13 @@ std::string RaceResult::ToJson() const {
         "{{\"level\": {}, \"place\": {}, \"racers\": {}, \"coins\": {}, \"diamonds\": {}, \"keys\": {}, "
         "\"finish_time\": {:.3f}, \"frames\": {}, \"race_frames\": {}, \"ms_per_frame\": {:.4f}, "
         "\"allocs_per_frame\": {:.3f}, \"ms_p50\": {:.4f}, \"ms_p99\": {:.4f}, \"ms_max\": {:.4f}, "
+        "\"ms_load\": {:.4f}, \"ms_first\": {:.4f}, "
         "\"draw_calls_max\": {}, \"allocs_total\": {}, \"pickups\": {}, \"obstacle_hits\": {}, \"obstacles_broken\": {}, "
         "\"bombs_used\": {}, \"bots_exploded\": {}, \"bot_in_sight\": {:.3f}, \"coin_balance\": {}, "
         "\"diamond_balance\": {}, \"cheapest_boost\": {}, \"bonus\": {}, \"saved\": {{\"coins\": {}, \"diamonds\": {}, "
         "\"keys\": {}, \"fuel\": {}, \"repair\": {}, \"level\": {}}}, \"rss_kb\": {}}}",
         level, place, racers, coins, diamonds, keys, finishTime, frames, raceFrames, msPerFrame, allocsPerFrame, msP50, msP99,
-        msMax, drawCallsMax, allocsTotal, pickups, obstacleHits, obstaclesBroken, bombsUsed, botsExploded, botInSight,
+        msMax, msLoad, msFirst, drawCallsMax, allocsTotal, pickups, obstacleHits, obstaclesBroken, bombsUsed, botsExploded, botInSight,
         coinBalance, diamondBalance, cheapestBoost, bonus, saved.coins, saved.diamonds, saved.keys, saved.fuel,
         saved.repair, saved.level, rssKb);
 }
@@ -170,6 +171,8 @@ void RaceBatch::Run(int races, const std::function<void(const RaceResult&)>& onR
             cpuMs += ms;
             // Frame 0 builds the scene: it is the scene load, not a race frame.
             if (frame > 0) _frameMs.push_back(ms);
+            if (frame == 0) r.msLoad = ms;
+            if (frame == 1) r.msFirst = ms;
             r.drawCallsMax = std::max(r.drawCallsMax, Graphics::LastFrameStats().drawCalls);
             if (frame == WarmupFrames) allocs0 = a0;
             if (frame >= WarmupFrames && !done) ++measured;

@@ -19,6 +19,8 @@ struct RaceResult {
     double msPerFrame = 0.0;   // mean CPU time per frame
     double msP50 = 0.0, msP99 = 0.0;  // CPU time per frame: median and 99th percentile
     double msMax = 0.0;        // the slowest frame, the scene load of the race excluded
+    double msLoad = 0.0;       // the frame that builds the race and draws it first
+    double msFirst = 0.0;      // the frame after it: the first with the race running
     int drawCallsMax = 0;      // most draw calls in one frame (0 with the null renderer)
     uint64_t allocsTotal = 0;  // heap allocations over the whole race, its build included
     double allocsPerFrame = 0.0;  // after the race's first second

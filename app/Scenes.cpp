@@ -6,10 +6,12 @@
 #include "app/Gallery.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
+#include "engine/platform/App.h"
 #include "engine/platform/SettingsStore.h"
 #include "game/flow/GameplayScene.h"
 #include "game/progression/PlayerStorage.h"
 #include "game/screens/ServiceLayouts.h"
+#include "game/screens/ShopScene.h"
 
 namespace app {
 
@@ -27,11 +29,28 @@ void RegisterScenes(const Options& o) {
         if (pinnedLevel >= 0) skylane::PlayerStorage(engine::SettingsStore::Instance()).SetLevel(pinnedLevel);
         skylane::BuildGameplayScene(scene);
     });
+    engine::SceneManager::Register("Thumbnails", [dir = o.thumbnails] {
+        skylane::BuildThumbnailScene(dir, [](bool ok) {
+            if (!ok) ThumbnailsFailed() = true;
+            engine::App::RequestQuit();
+        });
+    });
+    const int shopTab = o.shop == "jetpacks" ? 1 : (o.shop == "dances" ? 2 : 0);
+    engine::SceneManager::Register("Shop", [shopTab] {
+        skylane::ShopSceneOptions shop;
+        shop.openTab = shopTab;
+        skylane::BuildShopScene(shop);
+    });
     engine::SceneManager::Register("DemoUi", [] { BuildUiDemo(); });
     engine::SceneManager::Register("DemoTrack", [level = o.level] { BuildTrackDemo(level); });
     engine::SceneManager::Register("Gallery", [kind = o.gallery] {
         if (!BuildGallery(kind)) GalleryFailed() = true;
     });
+}
+
+bool& ThumbnailsFailed() {
+    static bool failed = false;
+    return failed;
 }
 
 bool& GalleryFailed() {
@@ -44,6 +63,8 @@ std::string StartScene(const Options& o) {
     if (o.demoScene == "track") return "DemoTrack";
     if (o.demoScene == "ui") return "DemoUi";
     if (!o.gallery.empty()) return "Gallery";
+    if (!o.thumbnails.empty()) return "Thumbnails";
+    if (!o.shop.empty()) return "Shop";
     // Batch races, recordings and replays go straight to the race (a replay must meet the same
     // frames its recording met); a player starts at the boot screen.
     if (o.races > 0 || !o.record.empty() || !o.replay.empty()) return "Gameplay";

@@ -11,5 +11,7 @@ void RegisterScenes(const Options& options);
 std::string StartScene(const Options& options);
 // Set when a gallery could not be shown; the run then ends with an error.
 bool& GalleryFailed();
+// Set when a thumbnail was refused or could not be written.
+bool& ThumbnailsFailed();
 
 }  // namespace app

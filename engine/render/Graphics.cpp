@@ -1,8 +1,11 @@
+#include <chrono>
+
 #include "engine/render/Graphics.h"
 
 #include "engine/core/Log.h"
 #include "engine/loop/FrameLoop.h"
 #include "engine/platform/Window.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/detail/Gpu.h"
 
 namespace engine {
@@ -69,6 +72,24 @@ void Graphics::Shutdown() {
     }
     G().gl = false;
     G().initialized = false;
+}
+
+namespace {
+bool g_lowEnd = false;
+}
+void Graphics::SetLowEnd(bool on) {
+    g_lowEnd = on;
+    ParticleSystem::emissionScale = on ? 0.5f : 1.f;
+}
+bool Graphics::LowEnd() { return g_lowEnd; }
+
+double Graphics::WarmUp() {
+    if (!G().gl) return 0.0;
+    const auto t0 = std::chrono::steady_clock::now();
+    if (!detail::GLWarmUp(detail::ScreenW(), detail::ScreenH())) return 0.0;
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    Log::Info("Graphics: shaders warmed in {:.1f} ms", ms);
+    return ms;
 }
 
 bool Graphics::IsInitialized() { return G().initialized; }

@@ -33,6 +33,14 @@ public:
     static int ScreenWidth();
     static int ScreenHeight();
     static void SetHeadlessSize(int w, int h);
+    // Has the driver compile every shader variant a frame uses (a few frames of work, paid once in
+    // the boot scene). Returns its milliseconds; 0 on the null backend or
+    // when this context is warm already.
+    static double WarmUp();
+    // The low-end mode: screen cameras draw at half the resolution, scaled up; no motion blur; half
+    // the particles.
+    static void SetLowEnd(bool on);
+    static bool LowEnd();
     // Counters of the last rendered frame (or of the frame being rendered).
     static const RenderStats& LastFrameStats();
     // Renders every enabled camera, the post pass and the screen batch (the Render phase does this).

@@ -101,6 +101,8 @@ bool ParticleSystem::IsAlive(bool withChildren) const {
     return alive;
 }
 
+float ParticleSystem::emissionScale = 1.f;
+
 void ParticleSystem::Emit(int count) {
     for (int i = 0; i < count; ++i) EmitOne();
 }
@@ -171,10 +173,12 @@ void ParticleSystem::Simulate(float dt) {
         float start = _time, end = _time + step;
         // bursts due in [start, end)
         while (_nextBurst < bursts.size() && bursts[_nextBurst].time < end) {
-            if (bursts[_nextBurst].time >= start) Emit(bursts[_nextBurst].count);
+            // a scaled burst keeps at least one particle so that no effect vanishes
+            if (bursts[_nextBurst].time >= start && bursts[_nextBurst].count > 0)
+                Emit(Mathf::Max(1, Mathf::RoundToInt((float)bursts[_nextBurst].count * emissionScale)));
             ++_nextBurst;
         }
-        _emitAccumulator += rateOverTime * step;
+        _emitAccumulator += rateOverTime * emissionScale * step;
         int n = (int)_emitAccumulator;
         _emitAccumulator -= (float)n;
         Emit(n);

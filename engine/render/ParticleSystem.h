@@ -78,6 +78,8 @@ public:
     void Stop(bool withChildren = true);
     void Clear(bool withChildren = true);
     void Emit(int count);
+    // Share of the rate and bursts that is emitted (the low-end mode halves it); 1 = as authored.
+    static float emissionScale;
     // Makes room for as many particles as the settings can keep alive at once, so that playing
     // allocates nothing (Play does it too; pools call it when they make an instance). A system
     // whose settings change while it plays names its own count (at most maxParticles).

@@ -216,10 +216,12 @@ void DrawParticles(const Camera& cam, bool overlayPass, const FrameUniforms& fu)
     }
 }
 
-void RenderCamera(Camera& cam) {
+// `internal`: a smaller stand-in for the screen (the low-end mode), null otherwise.
+void RenderCamera(Camera& cam, RenderTexture* internal = nullptr) {
     auto& st = Stats();
-    int w = cam.pixelWidth(), h = cam.pixelHeight();
-    GLBeginTarget(cam.targetTexture.get(), w, h);
+    RenderTexture* target = cam.targetTexture ? cam.targetTexture.get() : internal;
+    int w = target ? target->Width() : cam.pixelWidth(), h = target ? target->Height() : cam.pixelHeight();
+    GLBeginTarget(target, w, h);
     FrameUniforms fu = MakeUniforms(cam);
     switch (cam.clearFlags) {
         case CameraClearFlags::Skybox:
@@ -280,15 +282,25 @@ void Graphics::RenderFrame() {
     cams = Registry().cameras;  // on-demand renders may enable or disable cameras
     InsertionSort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
     int w = ScreenW(), h = ScreenH();
+    // The low-end mode draws the world at half size into this target, then scales it up once.
+    static std::shared_ptr<RenderTexture> internal;
+    const bool low = Graphics::LowEnd() && Graphics::HasGL();
+    if (low && (!internal || internal->Width() != std::max(1, w / 2) || internal->Height() != std::max(1, h / 2)))
+        internal = RenderTexture::Create(std::max(1, w / 2), std::max(1, h / 2), 16, TextureFilter::Linear);
+    if (!low) internal.reset();
     bool screenDrawn = false;
     for (Camera* c : cams) {
         if (!c->isActiveAndEnabled()) continue;
         if (!c->targetTexture) screenDrawn = true;
-        RenderCamera(*c);
+        RenderCamera(*c, internal.get());
     }
     GLBeginTarget(nullptr, w, h);
     if (!screenDrawn) GLClear(true, true, Color::Black());
-    float blur = PostProcessVolume::ActiveMotionBlur();
+    if (screenDrawn && internal) {
+        Stats().drawCalls++;
+        GLBlit(internal.get());
+    }
+    float blur = Graphics::LowEnd() ? 0.f : PostProcessVolume::ActiveMotionBlur();
     if (screenDrawn && blur > 0.f) {
         Stats().drawCalls++;
         GLMotionBlur(blur, w, h);

@@ -56,6 +56,13 @@ Selectable* EventSystem::PressedBy(int fingerId) {
     return it == S().pointers.end() ? nullptr : it->second.pressed.get();
 }
 
+void EventSystem::CancelPress(int fingerId) {
+    auto it = S().pointers.find(fingerId);
+    if (it == S().pointers.end()) return;
+    if (Selectable* sel = it->second.pressed.get()) sel->OnPointerCancel();
+    it->second.pressed.reset();
+}
+
 void EventSystem::Process(Finger& f) {
     auto& s = S();
     if (f.Down) {

@@ -19,6 +19,8 @@ public:
     static bool IsPointerOverUI(int fingerId);
     // The selectable a finger is pressing, if any.
     static Selectable* PressedBy(int fingerId);
+    // Lets go of what a finger presses, without a click (a drag became a scroll).
+    static void CancelPress(int fingerId);
     // Forgets every finger (scene changes).
     static void Reset();
     // The preview itself (Init registers it).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "engine/ui/Font.h"
 
@@ -172,6 +173,14 @@ void Text::Populate(UiDrawList& out, const Affine2& toScreen, const Rect& rect, 
             k.tinted = false;
         }
         LayoutLines(k.cps, width, px, pxPerUnit, k.lines);
+        // A label showing a number shows other digits later (timers, counters): rasterise them all
+        // now, so that a new digit mid-race costs no glyph-cache insert.
+        if ((k.digitsPx != px || k.digitsFont != f) &&
+            std::any_of(k.cps.begin(), k.cps.end(), [](char32_t c) { return c >= U'0' && c <= U'9'; })) {
+            for (char32_t c : std::u32string_view(U"0123456789:.,/+-%")) f->GetGlyph(c, px);
+            k.digitsPx = px;
+            k.digitsFont = f;
+        }
     }
     const auto& cps = k.cps;
     const auto& lines = k.lines;

@@ -61,6 +61,9 @@ private:
         std::vector<Color> tints;  // per code point, from colour tags
         bool tinted = false;
         std::vector<Line> lines;
+        // size and font the digits were rasterised at (a label showing a number)
+        int digitsPx = -1;
+        const Font* digitsFont = nullptr;
     } _cache;
     void Emit(UiDrawList& out, const Affine2& toScreen, const Rect& rect, const Color& c, Vector2 offset,
               const std::vector<char32_t>& cps, const std::vector<Line>& lines, int px, float pxPerUnit,

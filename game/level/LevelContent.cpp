@@ -8,7 +8,7 @@
 #include "game/level/StaffFactory.h"
 #include "game/level/TrackFactory.h"
 #include "game/level/TrackVisuals.h"
-#include "game/pickups/PickupContent.h"
+#include "game/level/PickupContent.h"
 
 namespace skylane {
 

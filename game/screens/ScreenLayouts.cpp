@@ -217,6 +217,9 @@ Template ScreenLayouts::CoinIconTemplate() {
     };
 }
 
+Template ScreenLayouts::FloatingTextTemplate(float size) { return PopupTemplate(size, K::White); }
+Template ScreenLayouts::RingBurstTemplate() { return RingsTemplate(); }
+
 Template ScreenLayouts::DiamondIconTemplate() {
     return [](Transform* parent) {
         Image* img = K::Icon(parent, UiIcon::Diamond, Centre, {0.f, 0.f}, 90.f, K::Diamond);

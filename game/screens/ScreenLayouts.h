@@ -23,6 +23,10 @@ struct ScreenLayouts {
     static LevelFinishScreen* BuildLevelFinishScreen(engine::Transform* parent);
     // The treasure screen template (built on first request).
     static engine::Template TreasureScreenTemplate();
+    // A white floating text that rises and fades (refusals over a button), and the burst of rings
+    // over something just bought or upgraded.
+    static engine::Template FloatingTextTemplate(float size);
+    static engine::Template RingBurstTemplate();
     // Flying prize icons.
     static engine::Template CoinIconTemplate();
     static engine::Template DiamondIconTemplate();

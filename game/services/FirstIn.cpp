@@ -5,6 +5,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
+#include "engine/render/Graphics.h"
 #include "engine/ui/Selectable.h"
 #include "game/localization/Localization.h"
 #include "game/services/AppTool.h"
@@ -49,6 +50,8 @@ Routine FirstIn::Loading() {
         while (Time::TimeD() - start < FirstWaitSeconds) {
             if (Slider* bar = _bar.get()) bar->SetValue((float)((Time::TimeD() - start) / FirstWaitSeconds));
             co_await Wait::Frame();
+            // once the boot screen is up: the shader compiles are paid here, not in the race
+            Graphics::WarmUp();
         }
         AppTool::IsFirstIntoGame = false;
     } else if (GameObject* tip = _tip.get()) {
@@ -56,6 +59,7 @@ Routine FirstIn::Loading() {
     }
     if (Slider* bar = _bar.get()) bar->SetValue(1.f);
     AppTool::ADTime = 120;
+    Graphics::WarmUp();
     _loadStarted = true;
     SceneManager::LoadScene(GameScene);
 }

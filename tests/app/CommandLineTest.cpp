@@ -55,6 +55,7 @@ TEST(CommandLine, BadValuesStopWithAMessageAndANonZeroExit) {
         {{"--gallery", "hats"}, "--gallery"},
         {{"--no-such-flag"}, "--no-such-flag"},
         {{"--races"}, "--races"},
+        {{"--low=maybe"}, "--low"},
     };
     for (const Case& c : cases) {
         Options o;
@@ -70,7 +71,7 @@ TEST(CommandLine, BadValuesStopWithAMessageAndANonZeroExit) {
 TEST(CommandLine, GoodValuesAreTakenAndHelpExitsCleanly) {
     Options o;
     const CommandLine r = Parse({"--headless", "--autoplay", "--races", "3", "--level", "5", "--seed", "7", "--size",
-                                 "720x1280", "--report", ::testing::TempDir() + "/r.jsonl", "--demo-scene", "track"},
+                                 "720x1280", "--report", ::testing::TempDir() + "/r.jsonl", "--demo-scene", "track", "--low"},
                                 o);
     ASSERT_TRUE(r.run) << r.message;
     EXPECT_TRUE(o.headless && o.autoplay && o.seedSet);
@@ -80,12 +81,15 @@ TEST(CommandLine, GoodValuesAreTakenAndHelpExitsCleanly) {
     EXPECT_EQ(o.width, 720);
     EXPECT_EQ(o.height, 1280);
     EXPECT_EQ(o.demoScene, "track");
+    EXPECT_TRUE(o.low);
+    EXPECT_FALSE(o.coldShaders);
 
     Options d;
     ASSERT_TRUE(Parse({}, d).run);
     EXPECT_EQ(d.races, 0);
     EXPECT_EQ(d.level, -1);
     EXPECT_FALSE(d.seedSet);
+    EXPECT_FALSE(d.low);
 
     Options h;
     const CommandLine help = Parse({"--help"}, h);

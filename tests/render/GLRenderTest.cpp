@@ -221,6 +221,64 @@ TEST_F(GLPixels, MotionBlurBlendsWithThePreviousFrameOnlyWhileAVolumeAsksForIt) 
     }
 }
 
+TEST_F(GLPixels, WarmUpRunsOnceAndLeavesTheNextFrameIntact) {
+    EXPECT_GT(Graphics::WarmUp(), 0.0);
+    EXPECT_EQ(Graphics::WarmUp(), 0.0);  // once per context
+    auto* cam = GameObject::Create("cam")->AddComponent<Camera>();
+    cam->clearFlags = CameraClearFlags::SolidColor;
+    cam->backgroundColor = Color(0, 1, 0);
+    Graphics::RenderFrame();
+    int w = 0, h = 0;
+    auto px = Screenshot::ReadScreen(w, h);
+    ASSERT_EQ(w, Graphics::ScreenWidth());
+    // the whole viewport again, not the warm-up's corner
+    for (auto [x, y] : {std::pair{0, 0}, std::pair{w - 1, h - 1}, std::pair{w / 2, h / 2}}) {
+        const uint8_t* p = At(px, w, x, y);
+        EXPECT_EQ(p[0], 0) << x << "," << y;
+        EXPECT_EQ(p[1], 255) << x << "," << y;
+    }
+}
+
+TEST_F(GLPixels, LowEndModeScalesTheWorldUpAndDropsMotionBlur) {
+    auto* cam = GameObject::Create("cam")->AddComponent<Camera>();
+    cam->clearFlags = CameraClearFlags::SolidColor;
+    auto* vol = GameObject::Create("volume")->AddComponent<PostProcessVolume>();
+    vol->motionBlur.intensity = 0.5f;
+    Put({0, 0, 5}, Glow(Color(1, 1, 1)));
+    Graphics::SetLowEnd(true);
+    cam->backgroundColor = Color(1, 0, 0);
+    Graphics::RenderFrame();
+    cam->backgroundColor = Color(0, 0, 1);
+    Graphics::RenderFrame();
+    Graphics::SetLowEnd(false);
+    int w = 0, h = 0;
+    auto px = Screenshot::ReadScreen(w, h);
+    // no red left from the frame before; the box still in the middle, the background at the edge
+    const uint8_t* edge = At(px, w, 2, 2);
+    EXPECT_EQ(edge[0], 0);
+    EXPECT_EQ(edge[2], 255);
+    const uint8_t* mid = At(px, w, w / 2, h / 2);
+    EXPECT_EQ(mid[0], 255);
+    EXPECT_EQ(mid[1], 255);
+    // the world drew at half the screen: edges of the box are scaled up, so a row across it
+    // has in-between texels where a full-resolution draw has only box or background
+    int between = 0;
+    for (int x = 0; x < w; ++x) {
+        const uint8_t* p = At(px, w, x, h / 2);
+        if (p[0] > 10 && p[0] < 245) ++between;
+    }
+    EXPECT_GT(between, 0);
+    // back to full resolution: hard edges
+    Graphics::RenderFrame();
+    px = Screenshot::ReadScreen(w, h);
+    between = 0;
+    for (int x = 0; x < w; ++x) {
+        const uint8_t* p = At(px, w, x, h / 2);
+        if (p[0] > 10 && p[0] < 245) ++between;
+    }
+    EXPECT_EQ(between, 0);
+}
+
 TEST_F(GLPixels, ScreenshotWritesAPng) {
     auto* cam = GameObject::Create("cam")->AddComponent<Camera>();
     cam->clearFlags = CameraClearFlags::SolidColor;

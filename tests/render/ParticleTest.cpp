@@ -59,6 +59,29 @@ TEST_F(Particles, BurstsFireOncePerLoopAtTheirTime) {
     EXPECT_EQ(ps->particleCount(), 13);
 }
 
+TEST_F(Particles, EmissionScaleThinsRateAndBurstsButKeepsEveryBurst) {
+    struct Case {
+        float scale;
+        int burst;
+        float rate;
+        int expected;  // after one second: the burst plus the rate
+    } cases[] = {{1.f, 8, 20.f, 28}, {0.5f, 8, 20.f, 14}, {0.5f, 1, 0.f, 1}, {0.25f, 3, 40.f, 11}};
+    for (auto& c : cases) {
+        FrameLoop::ResetWorld();
+        ParticleSystem::emissionScale = c.scale;
+        auto* ps = Make();
+        ps->rateOverTime = c.rate;
+        ps->startLifetime = 100.f;
+        ps->duration = 100.f;
+        ps->bursts = {{0.f, c.burst}};
+        ps->Stop();
+        ps->Play();
+        FrameLoop::Step(60, 1.f / 60.f);
+        EXPECT_NEAR(ps->particleCount(), c.expected, 1) << c.scale << " " << c.burst;
+    }
+    ParticleSystem::emissionScale = 1.f;
+}
+
 TEST_F(Particles, GravityAndSizeAndColourOverLifetime) {
     auto* ps = Make();
     ps->rateOverTime = 0.f;

@@ -6,6 +6,7 @@
 #include "app/DemoUi.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Font.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
@@ -43,6 +44,26 @@ TEST_F(CanvasAllocations, RelayingOutALabelBetweenSeenValuesAllocatesNothing) {
         });
         EXPECT_EQ(allocs, 0) << "rich text " << rich;
     }
+}
+
+TEST_F(CanvasAllocations, ANumberLabelMeetsNewDigitsWithoutAllocating) {
+    engine::Canvas* canvas = engine::Canvas::Create();
+    auto* rt = engine::CreateUiObject("Timer", canvas->transform());
+    rt->Place({0.5f, 0.5f}, {0, 0}, {600, 120});
+    auto* label = rt->gameObject()->AddComponent<engine::Text>();
+    label->fontSize = 57.f;  // a size no other label here uses: its glyphs start uncached
+    label->text = "Lap 7 of";
+    canvas->Rebuild();  // the first layout: buffers as long as any value below, and the digits
+    const size_t glyphs = engine::Font::Default()->cachedGlyphs();
+    // every other digit and the punctuation of times, counts and shares, never shown before
+    long allocs = alloc_count::During([&] {
+        for (const char* v : {"0:12.5", "3/4", "86%", "+9", "1,250"}) {
+            label->text = v;
+            canvas->Rebuild();
+        }
+    });
+    EXPECT_EQ(allocs, 0);
+    EXPECT_EQ(engine::Font::Default()->cachedGlyphs(), glyphs);
 }
 
 }  // namespace

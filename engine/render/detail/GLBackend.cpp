@@ -220,6 +220,7 @@ struct GLState {
     GLuint history = 0;
     int historyW = 0, historyH = 0;
     bool historyValid = false;
+    bool warmed = false;  // once per context
     std::string version;
 };
 GLState* g = nullptr;
@@ -461,7 +462,147 @@ void UseMaterial(const Material* mat, const FrameUniforms& fu, bool particles) {
     }
 }
 
+// A small texture of the given format and sampling: the warm-up binds the kinds the game uses.
+GLuint WarmTexture(bool r8, GLint filter, GLint wrap, int size) {
+    GLuint t = 0;
+    glGenTextures(1, &t);
+    glBindTexture(GL_TEXTURE_2D, t);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    static const uint8_t px[4 * 16 * 16] = {};
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, r8 ? GL_R8 : GL_RGBA8, size, size, 0, r8 ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, px);
+    return t;
+}
+
+enum class WarmBlend { Opaque, Alpha, Additive };
+
+void WarmBlendState(WarmBlend b) {
+    if (b == WarmBlend::Additive) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE);
+        glDepthMask(GL_FALSE);
+    } else if (b == WarmBlend::Alpha) {
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+    } else {
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+    }
+}
+
+// Draws every program in the blend, depth and sampler states a frame uses, into the screen. Each
+// new combination costs the software driver a compile, so the list is what the renderer sets:
+// meshes and particles always depth-test, opaque ones write depth, blended ones do not.
+void WarmPrograms(const GLuint* textures, int textureCount, GLuint r8) {
+    glViewport(0, 0, 2, 2);
+    glBindVertexArray(g->particleVao);
+    glBindBuffer(GL_ARRAY_BUFFER, g->particleVbo);
+    ParticleVertex tri[3] = {};
+    tri[1].x = 1.f;
+    tri[2].y = 1.f;
+    ReserveStream(g->particleCapacity, sizeof tri);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof tri, tri);
+    for (int i = 0; i < 4; ++i) {
+        float col[4] = {0, 0, 0, 0};
+        col[i] = 1.f;
+        glVertexAttrib4fv(4 + i, col);
+    }
+    glVertexAttrib4f(8, 1.f, 1.f, 1.f, 1.f);
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    for (Program* p : {&g->lit, &g->unlit}) {
+        const bool lit = p == &g->lit;
+        glUseProgram(p->id);
+        glUniformMatrix4fv(p->U("uViewProj"), 1, GL_FALSE, identity);
+        glUniform1i(p->U("uBaseMap"), 0);
+        if (lit) {
+            glUniform1i(p->U("uEmissionMap"), 1);
+            glUniform1i(p->U("uBumpMap"), 2);
+        }
+        for (WarmBlend b : {WarmBlend::Opaque, WarmBlend::Alpha, WarmBlend::Additive}) {
+            if (lit && b == WarmBlend::Additive) continue;
+            WarmBlendState(b);
+            for (int t = 0; t < textureCount; ++t) {
+                for (int unit = 0; unit < 3; ++unit) {
+                    glActiveTexture(GL_TEXTURE0 + unit);
+                    glBindTexture(GL_TEXTURE_2D, unit == 0 ? textures[t] : g->white);
+                }
+                glDrawArrays(GL_TRIANGLES, 0, 3);
+            }
+        }
+        if (lit) {
+            // the track: base, emission and bump maps bound together
+            WarmBlendState(WarmBlend::Opaque);
+            for (int t = 1; t < textureCount; ++t) {
+                for (int unit = 0; unit < 3; ++unit) {
+                    glActiveTexture(GL_TEXTURE0 + unit);
+                    glBindTexture(GL_TEXTURE_2D, textures[t]);
+                }
+                glDrawArrays(GL_TRIANGLES, 0, 3);
+            }
+        }
+    }
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    glUseProgram(g->sky.id);
+    glBindVertexArray(g->emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(g->blit.id);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, textures[0]);
+    glUniform1i(g->blit.U("uTex"), 0);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(g->screen.id);
+    glUniform2f(g->screen.U("uScreen"), 2.f, 2.f);
+    glUniform1i(g->screen.U("uTex"), 0);
+    glBindVertexArray(g->screenVao);
+    glBindBuffer(GL_ARRAY_BUFFER, g->screenVbo);
+    ScreenVertex quad[3] = {};
+    quad[1].x = 2.f;
+    quad[2].y = 2.f;
+    ReserveStream(g->screenCapacity, sizeof quad);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof quad, quad);
+    for (int t = -1; t < textureCount; ++t) {
+        glBindTexture(GL_TEXTURE_2D, t < 0 ? r8 : textures[t]);
+        glUniform1i(g->screen.U("uAlphaMask"), t < 0 ? 1 : 0);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+}
+
 }  // namespace
+
+bool GLWarmUp(int width, int height) {
+    if (!g || g->warmed) return false;
+    g->warmed = true;
+    // Sampling kinds: the blank white, and linear maps that clamp or repeat (software drivers key
+    // their compiled variants on the sampler state).
+    GLuint textures[] = {g->white, WarmTexture(false, GL_LINEAR, GL_CLAMP_TO_EDGE, 16),
+                         WarmTexture(false, GL_LINEAR, GL_REPEAT, 16)};
+    const int count = (int)(sizeof textures / sizeof textures[0]);
+    GLuint r8 = WarmTexture(true, GL_LINEAR, GL_CLAMP_TO_EDGE, 16);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    WarmPrograms(textures, count, r8);
+    // Wait for the driver so the compiles are paid here, not in the first frame that needs them.
+    glFinish();
+    for (int i = 1; i < count; ++i) glDeleteTextures(1, &textures[i]);
+    glDeleteTextures(1, &r8);
+    glViewport(0, 0, width, height);
+    glClearColor(0.f, 0.f, 0.f, 1.f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    return true;
+}
 
 int ContextGeneration() { return g_generation; }
 
@@ -669,6 +810,22 @@ void GLMotionBlur(float amount, int width, int height) {
     glBindTexture(GL_TEXTURE_2D, g->history);
     glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, width, height);
     g->historyValid = true;
+}
+
+void GLBlit(RenderTexture* source) {
+    if (!g || !source) return;
+    EnsureTarget(source);
+    glUseProgram(g->blit.id);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, source->gpu()->color);
+    glUniform1i(g->blit.U("uTex"), 0);
+    glUniform1f(g->blit.U("uAlpha"), 1.f);
+    glBindVertexArray(g->emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
 }
 
 void GLDrawScreen(const std::vector<ScreenVertex>& verts, const std::vector<ScreenCommand>& cmds, int width,

@@ -81,6 +81,9 @@ struct ScreenCommand {
 bool GLInit();      // after the context is current
 void GLShutdown();  // before the context goes
 const char* GLVersionString();
+// Draws each program in each state a frame uses once, off to the side, so the driver compiles
+// its variants now rather than in the first frame that needs one. Once per context: false after.
+bool GLWarmUp(int width, int height);
 
 // Binds the target (null = screen) and sets the viewport.
 void GLBeginTarget(RenderTexture* target, int width, int height);
@@ -94,6 +97,8 @@ struct InstanceData {
 void GLDrawInstanced(Mesh& mesh, const Material& mat, const InstanceData* instances, int count, const FrameUniforms& fu);
 void GLDrawParticles(const std::vector<ParticleVertex>& quads, const Material* mat, const FrameUniforms& fu);
 void GLMotionBlur(float amount, int width, int height);
+// Copies `source` over the bound target, scaled to its viewport.
+void GLBlit(RenderTexture* source);
 void GLDrawScreen(const std::vector<ScreenVertex>& verts, const std::vector<ScreenCommand>& cmds, int width,
                   int height);
 // RGBA8 rows top to bottom from the bound target.

@@ -1,4 +1,4 @@
-#include "game/pickups/PickupContent.h"
+#include "game/level/PickupContent.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/BoxCollider.h"

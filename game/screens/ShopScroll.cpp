@@ -1,0 +1,56 @@
+#include "game/screens/ShopScroll.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
+
+namespace skylane {
+using namespace engine;
+
+void ShopScroll::OnEnable() {
+    if (!_fingers) _fingers = Input::OnFingerUpdate().Subscribe([this](const Finger& f) { OnFinger(f); });
+    SetOffset(_offset);
+}
+
+void ShopScroll::OnDisable() {
+    if (_fingers) _fingers->Dispose();
+    _fingers.reset();
+    _finger = -1000000;
+    _dragging = false;
+}
+
+float ShopScroll::MaxOffset() const {
+    const float viewHeight = view ? view->rect().height : 0.f;
+    return std::max(0.f, contentHeight - viewHeight);
+}
+
+void ShopScroll::SetOffset(float offset) {
+    _offset = std::clamp(offset, 0.f, MaxOffset());
+    if (auto* rt = GetComponent<RectTransform>()) rt->anchoredPosition.y = _offset;
+}
+
+void ShopScroll::OnFinger(const Finger& f) {
+    if (f.Down && view && view->ContainsScreenPoint(f.ScreenPosition)) {
+        _finger = f.Index;
+        _dragging = false;
+        _startOffset = _offset;
+        return;
+    }
+    if (f.Index != _finger) return;
+    const float moved = f.ScreenPosition.y - f.StartScreenPosition.y;
+    if (!_dragging && std::abs(moved) > DragThreshold) {
+        _dragging = true;
+        EventSystem::CancelPress(f.Index);
+    }
+    if (_dragging) SetOffset(_startOffset + moved / std::max(Canvas::ScaleFactor(), 0.0001f));
+    if (f.Up) {
+        _finger = -1000000;
+        _dragging = false;
+    }
+}
+
+}  // namespace skylane
