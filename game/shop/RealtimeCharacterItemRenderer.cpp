@@ -134,8 +134,8 @@ void RealtimeCharacterItemRenderer::OnDestroy() {
     for (Tween& t : _textureCreations) t.Kill();
     _textureCreations.clear();
     _queue.clear();
-    for (auto& [id, r] : _renderers)
-        if (r.Camera) r.Camera->targetTexture.reset();
+    // The cameras belong to their own objects, which a scene teardown may free before this one:
+    // each lets go of its texture when it is destroyed.
     _renderers.clear();
     _holders.clear();
 }
