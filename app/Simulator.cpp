@@ -132,7 +132,7 @@ std::string FormatSimulation(const std::vector<SimulationRow>& rows, int coinIte
             sightSum += r.botInSight;
         }
         std::string places;
-        for (int p = 1; p <= racers; ++p) places += (p > 1 ? " " : "") + std::to_string(hist[p]);
+        for (int p = 1; p <= racers; ++p) places += fmt::format("{}{}", p > 1 ? " " : "", hist[p]);
         const double n = (double)rs.size();
         s += fmt::format("| {} | {} | {} | {} | {:.0f} | {} | {:.1f} | {:.0f} | {:.1f} | {:.1f} | {} | {} | {} | {:.2f} / {:.2f} |\n",
                          row.level, row.skill, rs.size(), racers, 100.0 * wins / n, places, timed ? time / timed : 0.0,

@@ -1,5 +1,7 @@
 #include "game/pickups/PickupTuning.h"
 
+#include <fmt/format.h>
+
 #include "engine/core/Log.h"
 #include "engine/core/ContentReader.h"
 #include "game/pickups/CollectibleType.h"
@@ -69,7 +71,7 @@ PickupTuning PickupTuning::Load(const std::string& path, std::vector<std::string
     if (const nlohmann::json* a = top.Array("trickPositions", MaxTrickPositions, false, 1)) {
         std::vector<Vector3> positions;
         for (size_t i = 0; i < a->size(); ++i) {
-            const std::string index = "[" + std::to_string(i) + "]";
+            const std::string index = fmt::format("[{}]", i);
             nlohmann::json holder = {{index, (*a)[i]}};
             content::Entry p(reader, &holder, "trickPositions");
             positions.push_back(p.Vec3(index.c_str(), -100.f, 100.f));

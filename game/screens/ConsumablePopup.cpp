@@ -1,5 +1,7 @@
 #include "game/screens/ConsumablePopup.h"
 
+#include <fmt/format.h>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Text.h"
@@ -18,7 +20,7 @@ using namespace engine;
 
 namespace {
 void ShowCount(Text* t, int amount) {
-    if (t) t->text = "+" + std::to_string(amount);
+    if (t) t->text = fmt::format("+{}", amount);
 }
 }  // namespace
 

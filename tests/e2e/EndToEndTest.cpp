@@ -238,7 +238,7 @@ TEST_F(EndToEnd, ThreeKeysLeadThroughTheTreasureScreen) {
     Weak<ChestBonusGame> alive(game);
     auto done = [&] { return !alive || alive->IsCompleted(); };
     RunUntil([&] { return done() || ShownAd("UiCanvas_RewardVideo"); }, 1.f);
-    if (ShownAd("UiCanvas_RewardVideo")) ASSERT_NO_FATAL_FAILURE(DismissAds());
+    if (ShownAd("UiCanvas_RewardVideo")) { ASSERT_NO_FATAL_FAILURE(DismissAds()); }
     if (!done()) {
         ASSERT_NO_FATAL_FAILURE(DismissAds());
         Tap(game->thanksButton);
