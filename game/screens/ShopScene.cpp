@@ -329,12 +329,12 @@ ShopTabs* BuildShopScene(const ShopSceneOptions& options) {
     auto* viewHit = view->gameObject()->AddComponent<Image>();
     viewHit->color = Color(0.f, 0.f, 0.f, 0.f);  // catches drags between cells
 
-    struct TabSpec {
+    struct TabLook {
         ResourceType type;
         const char* key;
         float rotationY;
     };
-    const TabSpec specs[] = {{ResourceType::Skin, "Shop.Tab.Skins", 200.f},
+    const TabLook looks[] = {{ResourceType::Skin, "Shop.Tab.Skins", 200.f},
                              {ResourceType::Jetpack, "Shop.Tab.Jetpacks", 20.f},
                              {ResourceType::WinnerAnimation, "Shop.Tab.Dances", 180.f}};
     const char* sectionKeys[] = {"Shop.Section.Classical", "Shop.Section.Special", "Shop.Section.Crazy"};
@@ -398,11 +398,11 @@ ShopTabs* BuildShopScene(const ShopSceneOptions& options) {
     tabs->characterRenderer = thumbs;
 
     for (int t = 0; t < 3; ++t) {
-        const TabSpec& spec = specs[t];
+        const TabLook& look = looks[t];
         Tab tab;
-        tab.resourceType = spec.type;
-        tab.rotationY = spec.rotationY;
-        tab.tabButton = TabButton(headerGo->transform(), spec.key, (t - 1) * 340.f);
+        tab.resourceType = look.type;
+        tab.rotationY = look.rotationY;
+        tab.tabButton = TabButton(headerGo->transform(), look.key, (t - 1) * 340.f);
         auto* content = CreateUiObject("Content", view->transform());
         content->anchorMin = {0.f, 1.f};
         content->anchorMax = {1.f, 1.f};
@@ -411,8 +411,8 @@ ShopTabs* BuildShopScene(const ShopSceneOptions& options) {
         content->sizeDelta = {0.f, 100.f};
         float top = SectionGap;
         for (int s = 0; s < 3; ++s)
-            top += BuildSection(content->transform(), top, sectionKeys[s], s, spec.type,
-                                (int)catalogue->GetSection(s, spec.type).size(), tab.collections);
+            top += BuildSection(content->transform(), top, sectionKeys[s], s, look.type,
+                                (int)catalogue->GetSection(s, look.type).size(), tab.collections);
         content->sizeDelta.y = top;
         auto* scroll = content->gameObject()->AddComponent<ShopScroll>();
         scroll->view = view;
