@@ -116,6 +116,7 @@ ConsumableResource* Consumable(Transform* parent, const char* name, ResourceType
     alert->raycastTarget = true;
     widget->alertButton = alert->gameObject()->AddComponent<Button>();
     widget->resourceSpriteIcon = icon;
+    widget->resourceSpriteColor = tint;
     return widget;
 }
 
@@ -585,7 +586,7 @@ Template ScreenLayouts::TreasureScreenTemplate() {
             ring->shape = ImageShape::Ring;
             ring->ringThickness = 6.f;
             auto* key = K::Group(keysRow->transform(), "Key", Centre, pos, {112.f, 112.f});
-            KeyOverSlot(key, stage.root, 104.f, 0.f, {-20.f, 25.f, -30.f});
+            KeyOverSlot(key, stage.root, 112.f, 0.f, {-20.f, 25.f, -30.f});
             key->gameObject()->SetActive(false);
             keys->images.push_back(key->gameObject());
         }

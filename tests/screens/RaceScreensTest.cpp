@@ -23,6 +23,11 @@
 #include "game/progression/LevelController.h"
 #include "game/progression/PlayerController.h"
 #include "game/race/WorldLabel.h"
+#include "engine/ui/RectMask.h"
+#include "game/screens/ShineEffect.h"
+#include "game/screens/CanvasElement3D.h"
+#include "game/screens/ModelStage.h"
+#include "engine/render/MeshRenderer.h"
 #include "game/screens/BoostItemPresenter.h"
 #include "game/screens/ChestBonusGame.h"
 #include "game/screens/ChestIntroduction.h"
@@ -541,6 +546,43 @@ protected:
         Run(1.5f);
     }
 };
+
+TEST_F(TreasureGame, HeldKeysAre3DModelsFittedToTheirSlotsAndSweepsAreClipped) {
+    WorldController* wc = StartMenu(1);
+    ASSERT_NE(wc, nullptr);
+    // Every highlight sweep of the menu and the finish screen runs inside a clipping mask.
+    for (Component* screen : {(Component*)wc->UIController()->MenuScreen(), (Component*)wc->UIController()->LevelFinishScreen()}) {
+        std::vector<ShineEffect*> sweeps;
+        screen->gameObject()->GetComponentsInChildren(sweeps, true);
+        EXPECT_FALSE(sweeps.empty());
+        for (ShineEffect* fx : sweeps) EXPECT_NE(fx->transform()->parent()->gameObject()->GetComponent<RectMask>(), nullptr);
+    }
+    ASSERT_NE(StartRace(wc), nullptr);
+    ChestBonusGame* game = OpenChestGame(wc);
+    ASSERT_NE(game, nullptr);
+    Run(1.f);
+    ASSERT_EQ(game->keysCounter->images.size(), 3u);
+    for (GameObject* key : game->keysCounter->images) {
+        ASSERT_TRUE(key->activeSelf());
+        auto* follower = key->GetComponent<StageFollower>();
+        std::vector<CanvasElement3D*> fits;
+        key->GetComponentsInChildren(fits);
+        ASSERT_NE(follower, nullptr);
+        ASSERT_EQ(fits.size(), 1u);
+        CanvasElement3D* fit = fits[0];
+        ASSERT_FALSE(fit->rendererToScale.empty());
+        EXPECT_TRUE(fit->rendererToScale[0]->isActiveAndEnabled()) << "the model shows with its slot";
+        // Fitted once: a second fit changes nothing, and the key is as wide as its box.
+        EXPECT_NEAR(fit->FittingScaleFactor(), 1.f, 0.02f);
+    }
+    // A used key hides its model with its slot.
+    Open(game, 0);
+    GameObject* used = game->keysCounter->images[2];
+    EXPECT_FALSE(used->activeSelf());
+    std::vector<CanvasElement3D*> fits;
+    used->GetComponentsInChildren(fits, true);
+    EXPECT_FALSE(fits[0]->rendererToScale[0]->isActiveAndEnabled());
+}
 
 TEST_F(TreasureGame, FirstThreePrizesAreSmallAmountsWhicheverChestsAreTapped) {
     const int orders[][3] = {{0, 1, 2}, {8, 4, 0}, {5, 3, 7}};
