@@ -169,15 +169,20 @@ void BuildQuads(const ParticleSystem& ps, const FrameUniforms& fu, std::vector<P
     const Vector3 r = fu.cameraRight, u = fu.cameraUp;
     const Matrix4x4* local =
         ps.simulationSpace == SimulationSpace::Local ? &ps.transform()->localToWorldMatrix() : nullptr;
-    for (const Particle& p : ps.particles()) {
+    const auto& particles = ps.particles();
+    const size_t at = out.size();
+    out.resize(at + particles.size() * 6);
+    ParticleVertex* v = out.data() + at;
+    const float uvs[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    const int order[6] = {0, 2, 1, 0, 3, 2};
+    for (const Particle& p : particles) {
         Vector3 c = local ? Vector3(*local * Vector4(p.position, 1.f)) : p.position;
-        float h = p.size * 0.5f;
-        Vector3 corners[4] = {c - r * h - u * h, c + r * h - u * h, c + r * h + u * h, c - r * h + u * h};
-        const float uvs[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-        const int order[6] = {0, 2, 1, 0, 3, 2};
+        const float h = p.size * 0.5f;
+        const Vector3 rh = r * h, uh = u * h;
+        const Vector3 corners[4] = {c - rh - uh, c + rh - uh, c + rh + uh, c - rh + uh};
         for (int k : order)
-            out.push_back({corners[k].x, corners[k].y, corners[k].z, 0, 0, -1, uvs[k][0], uvs[k][1], p.color.r,
-                           p.color.g, p.color.b, p.color.a});
+            *v++ = {corners[k].x, corners[k].y, corners[k].z, 0, 0, -1, uvs[k][0], uvs[k][1], p.color.r,
+                    p.color.g, p.color.b, p.color.a};
     }
 }
 
@@ -204,9 +209,11 @@ void DrawParticles(const Camera& cam, bool overlayPass, const FrameUniforms& fu)
     for (const Material* m : materials) {
         quads.clear();
         int count = 0;
+        // Without GL nothing reads the quads: the null renderer only counts.
+        const bool build = Graphics::HasGL();
         for (ParticleSystem* ps : systems) {
             if (ps->material.get() != m || !DrawsParticles(ps, cam, overlayPass)) continue;
-            BuildQuads(*ps, fu, quads);
+            if (build) BuildQuads(*ps, fu, quads);
             count += ps->particleCount();
         }
         st.drawCalls++;

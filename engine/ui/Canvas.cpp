@@ -124,7 +124,7 @@ void Canvas::Walk(Transform* t, const Affine2& parentToCanvas, const Affine2& pa
             if (!interactable) sc = sel->disabledColor;
             tint = tint * sc;
         }
-        if (alpha > 0.f) gr->Populate(_draw, toScreen * visual, rect, tint);
+        if (alpha > 0.f) gr->Draw(_draw, toScreen * visual, rect, tint);
         _nodes.push_back({gr, rt, interactable, blocks});
     }
     if (auto* grid = go->GetComponent<GridLayoutGroup>(); grid && grid->enabled()) grid->Arrange(rect);

@@ -149,6 +149,28 @@ Vector2 Text::PreferredSize(float pxPerUnit) {
     return {w, (float)lines.size() * f->LineHeight(px) * lineSpacing / pxPerUnit};
 }
 
+bool Text::LookChanged() {
+    Look& k = _look;
+    const Font* f = ResolveFont();
+    const uint64_t generation = f ? f->atlasGeneration() : 0;
+    if (k.text == text && k.rich == richText && k.wrap == wrap && k.fontSize == fontSize && k.lineSpacing == lineSpacing &&
+        k.effectDistance == effectDistance && k.alignment == alignment && k.effect == effect &&
+        k.effectColor == effectColor && k.font == f && k.atlasGeneration == generation)
+        return false;
+    if (k.text != text) k.text = text;
+    k.rich = richText;
+    k.wrap = wrap;
+    k.fontSize = fontSize;
+    k.lineSpacing = lineSpacing;
+    k.effectDistance = effectDistance;
+    k.alignment = alignment;
+    k.effect = effect;
+    k.effectColor = effectColor;
+    k.font = f;
+    k.atlasGeneration = generation;
+    return true;
+}
+
 void Text::Populate(UiDrawList& out, const Affine2& toScreen, const Rect& rect, const Color& tint) {
     Font* f = ResolveFont();
     if (!f || text.empty()) return;

@@ -48,8 +48,22 @@ public:
 
     void Populate(UiDrawList& out, const Affine2& toScreen, const Rect& rect, const Color& tint) override;
 
+protected:
+    bool LookChanged() override;
+
 private:
     Font* ResolveFont();
+    // What the triangles were built from (with the atlas they point into).
+    struct Look {
+        std::string text;
+        bool rich = false, wrap = false;
+        float fontSize = 0.f, lineSpacing = 0.f, effectDistance = 0.f;
+        TextAnchor alignment = TextAnchor::MiddleCenter;
+        TextEffect effect = TextEffect::None;
+        Color effectColor;
+        const Font* font = nullptr;
+        uint64_t atlasGeneration = 0;
+    } _look;
     // Layout of the last frame, reused while text, size and width stay the same.
     struct Cache {
         std::string text;
