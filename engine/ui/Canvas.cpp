@@ -94,7 +94,17 @@ void Canvas::Walk(Transform* t, const Affine2& parentToCanvas, const Affine2& pa
     Affine2 visual = parentVisual;  // with the pressed-button squeeze, which hit tests ignore
     Rect rect = parentRect;
     auto* rt = go->GetComponent<RectTransform>();
-    auto* sel = go->GetComponent<Selectable>();
+    RectTransform::Parts looked;
+    if (!rt || rt->_parts.version != GameObject::ComponentsVersion()) {
+        looked.version = GameObject::ComponentsVersion();
+        looked.selectable = go->GetComponent<Selectable>();
+        looked.group = go->GetComponent<CanvasGroup>();
+        looked.graphic = go->GetComponent<Graphic>();
+        looked.grid = go->GetComponent<GridLayoutGroup>();
+        if (rt) rt->_parts = looked;
+    }
+    const RectTransform::Parts& parts = rt ? rt->_parts : looked;
+    auto* sel = parts.selectable;
     if (rt) {
         Vector2 aMin = parentRect.min() + rt->anchorMin * parentRect.size();
         Vector2 aMax = parentRect.min() + rt->anchorMax * parentRect.size();
@@ -112,12 +122,12 @@ void Canvas::Walk(Transform* t, const Affine2& parentToCanvas, const Affine2& pa
         rt->_canvasScale = ScaleFactor();
         rt->_screenHeight = (float)S().height;
     }
-    if (auto* g = go->GetComponent<CanvasGroup>(); g && g->enabled()) {
+    if (auto* g = parts.group; g && g->enabled()) {
         alpha *= std::clamp(g->alpha, 0.f, 1.f);
         interactable = interactable && g->interactable;
         blocks = blocks && g->blocksRaycasts;
     }
-    if (auto* gr = go->GetComponent<Graphic>(); gr && gr->enabled() && rt) {
+    if (auto* gr = parts.graphic; gr && gr->enabled() && rt) {
         Color tint{1, 1, 1, alpha};
         if (sel && sel->targetGraphic == gr) {
             Color sc = sel->StateColor();
@@ -127,7 +137,7 @@ void Canvas::Walk(Transform* t, const Affine2& parentToCanvas, const Affine2& pa
         if (alpha > 0.f) gr->Draw(_draw, toScreen * visual, rect, tint);
         _nodes.push_back({gr, rt, interactable, blocks});
     }
-    if (auto* grid = go->GetComponent<GridLayoutGroup>(); grid && grid->enabled()) grid->Arrange(rect);
+    if (auto* grid = parts.grid; grid && grid->enabled()) grid->Arrange(rect);
     // Children may be re-ordered or destroyed by nobody here, but iterate by index to be safe.
     for (int i = 0; i < t->childCount(); ++i) Walk(t->GetChild(i), toCanvas, visual, rect, alpha, interactable, blocks, toScreen);
 }

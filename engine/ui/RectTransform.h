@@ -5,11 +5,18 @@
 //   size          = (anchor max point - anchor min point) + sizeDelta
 //   pivot point   = lerp(anchor min point, anchor max point, pivot) + anchoredPosition
 // Scale and rotation (the GameObject's local scale, local rotation about z) apply about the pivot.
+#include <cstdint>
+
 #include "engine/core/Component.h"
 #include "engine/math/Mathf.h"
 #include "engine/ui/UiGeometry.h"
 
 namespace engine {
+
+class CanvasGroup;
+class Graphic;
+class GridLayoutGroup;
+class Selectable;
 
 class RectTransform : public Component {
 public:
@@ -45,6 +52,14 @@ public:
 
 private:
     friend class Canvas;
+    // The other UI components of this object, looked up again when any object's set changes.
+    struct Parts {
+        uint64_t version = 0;
+        Selectable* selectable = nullptr;
+        CanvasGroup* group = nullptr;
+        Graphic* graphic = nullptr;
+        GridLayoutGroup* grid = nullptr;
+    } _parts;
     Rect _rect;
     Affine2 _toCanvas;
     float _canvasScale = 1.f;
