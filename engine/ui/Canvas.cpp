@@ -10,6 +10,7 @@
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/detail/UiGpu.h"
 
 namespace engine {
@@ -82,6 +83,14 @@ void Canvas::Rebuild() {
         rt->anchoredPosition = size * 0.5f;
         rt->sizeDelta = size;
     }
+    if (_preparedScale != s) {
+        // Hidden screens and popups show their labels later: their glyphs go in now, with the build.
+        _preparedScale = s;
+        static std::vector<Text*> labels;
+        labels.clear();
+        gameObject()->GetComponentsInChildren(labels, true);
+        for (Text* t : labels) t->PrepareGlyphs(s);
+    }
     Affine2 toScreen{s, 0, 0, -s, 0, (float)S().height};
     Walk(transform(), Affine2{}, Affine2{}, Rect{0, 0, size.x, size.y}, 1.f, true, true, toScreen);
 }
@@ -119,7 +128,7 @@ void Canvas::Walk(Transform* t, const Affine2& parentToCanvas, const Affine2& pa
         rect = Rect{-rt->pivot.x * size.x, -rt->pivot.y * size.y, size.x, size.y};
         rt->_rect = rect;
         rt->_toCanvas = toCanvas;
-        rt->_canvasScale = ScaleFactor();
+        rt->_canvasScale = rt->_layoutScale = ScaleFactor();
         rt->_screenHeight = (float)S().height;
     }
     if (auto* g = parts.group; g && g->enabled()) {

@@ -49,6 +49,8 @@ public:
     void GetScreenCorners(Vector2 out[4]) const;
     // Is the screen point (bottom-left origin) inside the rectangle?
     bool ContainsScreenPoint(Vector2 p) const;
+    // Screen pixels per canvas unit of the canvas that laid this element out; 0 before any did.
+    float layoutScale() const { return _layoutScale; }
 
 private:
     friend class Canvas;
@@ -63,6 +65,7 @@ private:
     Rect _rect;
     Affine2 _toCanvas;
     float _canvasScale = 1.f;
+    float _layoutScale = 0.f;
     float _screenHeight = 0.f;
 };
 

@@ -47,6 +47,9 @@ public:
     Vector2 PreferredSize(float pxPerUnit = 1.f);
 
     void Populate(UiDrawList& out, const Affine2& toScreen, const Rect& rect, const Color& tint) override;
+    // Rasterises what this label shows now, and the digits and signs a number would show, at the
+    // size it takes on a canvas of this scale: a label shown later in a race inserts no glyph then.
+    void PrepareGlyphs(float pxPerUnit);
 
 protected:
     bool LookChanged() override;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -164,6 +165,10 @@ void WorldLabel::Awake() {
     quad->transform()->SetLocalEulerAngles({90.f, 0.f, 0.f});
     float h = worldWidth * TextureHeight / TextureWidth;
     _renderer = quad->AddComponent<MeshRenderer>(LabelQuad(worldWidth, h), _material);
+    // Places and numbers change mid-race: their glyphs go in with the build.
+    if (auto font = Font::Default())
+        for (int size : {pixelSize, pixelSize * 3 / 4})
+            for (char32_t c : std::u32string_view(U"0123456789stndrh")) font->GetGlyph(c, size);
     if (!_first.empty() || !_second.empty()) Redraw();  // text set while the object was being built
 }
 
