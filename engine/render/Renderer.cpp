@@ -46,8 +46,8 @@ int ScreenH();
 
 namespace {
 struct Batch {
-    Mesh* mesh;
-    const Material* material;
+    Mesh* mesh = nullptr;
+    const Material* material = nullptr;
     std::vector<InstanceData> models;
     float sortDistance = 0.f;
 };
@@ -66,8 +66,21 @@ struct Frame {
     std::vector<const Material*> particleMaterials;
 };
 
+// Room made once for the pairs a race shows (the largest field and track use some 60): a pair that
+// first comes into view mid-race takes a ready entry instead of growing the list.
+constexpr size_t ReadyBatches = 96, ReadyInstances = 32;
+
+Frame MakeFrame() {
+    Frame f;
+    for (BatchList* bl : {&f.world, &f.overlay}) {
+        bl->items.resize(ReadyBatches);
+        for (Batch& b : bl->items) b.models.reserve(ReadyInstances);
+    }
+    return f;
+}
+
 Frame& Scratch() {
-    static Frame f;
+    static Frame f = MakeFrame();
     return f;
 }
 
@@ -133,7 +146,7 @@ void Add(BatchList& bl, MeshRenderer* r, const Vector3& camPos) {
         if (i == list.size()) {
             list.emplace_back();
             // A new pair starts with room for a typical batch rather than a series of doublings.
-            list.back().models.reserve(16);
+            list.back().models.reserve(ReadyInstances);
         }
         list[i].mesh = m;
         list[i].material = mat;
