@@ -90,6 +90,15 @@ void Canvas::Rebuild() {
         labels.clear();
         gameObject()->GetComponentsInChildren(labels, true);
         for (Text* t : labels) t->PrepareGlyphs(s);
+        // And their triangles get room, in each graphic and in the canvas's list.
+        static std::vector<Graphic*> graphics;
+        graphics.clear();
+        gameObject()->GetComponentsInChildren(graphics, true);
+        size_t room = 0;
+        for (Graphic* g : graphics) room += g->ReserveCache(s);
+        _draw.vertices.reserve(room);
+        _draw.batches.reserve(graphics.size() + 8);
+        _nodes.reserve(graphics.size());
     }
     Affine2 toScreen{s, 0, 0, -s, 0, (float)S().height};
     Walk(transform(), Affine2{}, Affine2{}, Rect{0, 0, size.x, size.y}, 1.f, true, true, toScreen);

@@ -1,6 +1,7 @@
 #include "engine/ui/Graphic.h"
 
 #include "engine/render/Texture.h"
+#include "engine/ui/RectTransform.h"
 
 namespace engine {
 namespace {
@@ -40,6 +41,24 @@ void Graphic::Draw(UiDrawList& out, const Affine2& toScreen, const Rect& rect, c
         const size_t from = std::max(b.first, v0), to = b.first + b.count;
         if (to > from) k.spans.push_back({b.texture, to - from});
     }
+}
+
+size_t Graphic::ReserveCache(float scale) {
+    static UiDrawList scratch;
+    scratch.Clear();
+    Vector2 size{100.f, 100.f};
+    if (const RectTransform* rt = rectTransform()) {
+        // Stretched elements take part of their parent's size: the sketch counts the whole canvas.
+        const Vector2 stretch = (rt->anchorMax - rt->anchorMin) * Vector2(1080.f, 1920.f);
+        size = glm::max(rt->sizeDelta + stretch, Vector2(1.f));
+    }
+    Populate(scratch, Affine2::Scale({scale, -scale}), Rect{-size.x * 0.5f, -size.y * 0.5f, size.x, size.y},
+             Color(1, 1, 1, 1));
+    // Room to spare: the placement met later may tessellate a little finer.
+    const size_t room = scratch.vertices.size() * 3 / 2 + 6;
+    _built.vertices.reserve(room);
+    _built.spans.reserve(4);
+    return room;
 }
 
 bool Image::LookChanged() {

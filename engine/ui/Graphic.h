@@ -29,6 +29,10 @@ public:
     void Draw(UiDrawList& out, const Affine2& toScreen, const Rect& rect, const Color& tint);
     // How many Draw calls built their triangles (the others copied them).
     static uint64_t BuildCount();
+    // Makes room in the cache for the triangles of the look it has now, drawn at about `scale`
+    // screen pixels per unit; returns how many vertices that is. A screen shown later in a race
+    // then builds into storage made with the scene.
+    size_t ReserveCache(float scale);
 
 protected:
     // Whether anything Populate reads besides its arguments and `color` changed since the last
