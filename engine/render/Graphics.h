@@ -37,6 +37,9 @@ public:
     // the boot scene). Returns its milliseconds; 0 on the null backend or
     // when this context is warm already.
     static double WarmUp();
+    // A slice of the same work: warm-up draws until `budgetMs` have passed (at least one), so a
+    // loading screen can spread it over its frames. True once the context is warm (or has no GL).
+    static bool WarmUpStep(double budgetMs);
     // The low-end mode: screen cameras draw at half the resolution, scaled up; no motion blur; half
     // the particles.
     static void SetLowEnd(bool on);

@@ -31,7 +31,7 @@ struct MeshGpu {
 struct TextureGpu {
     unsigned tex = 0;
     int generation = 0;
-    bool dirty = true;
+    int dirtyY0 = 1 << 30, dirtyY1 = -1;  // rows changed since the last upload
     ~TextureGpu();
 };
 
@@ -82,8 +82,10 @@ bool GLInit();      // after the context is current
 void GLShutdown();  // before the context goes
 const char* GLVersionString();
 // Draws each program in each state a frame uses once, off to the side, so the driver compiles
-// its variants now rather than in the first frame that needs one. Once per context: false after.
-bool GLWarmUp(int width, int height);
+// its variants now rather than in the first frame that needs one: the next `draws` of that list
+// (all of it when negative). Returns the draws still to go, 0 when this finished the list, -1
+// when there was nothing to do (no context, or warm already).
+int GLWarmUpStep(int width, int height, int draws);
 
 // Binds the target (null = screen) and sets the viewport.
 void GLBeginTarget(RenderTexture* target, int width, int height);
