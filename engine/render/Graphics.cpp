@@ -115,6 +115,8 @@ bool Graphics::WarmUpStep(double budgetMs) {
     return left == 0;
 }
 
+ResourceCounts Graphics::Resources() { return detail::Live(); }
+
 bool Graphics::IsInitialized() { return G().initialized; }
 bool Graphics::HasGL() { return G().gl; }
 std::string Graphics::GLVersion() { return G().gl ? detail::GLVersionString() : std::string(); }

@@ -21,6 +21,17 @@ struct RenderStats {
     int screenDraws = 0;    // of drawCalls: the UI's screen batch
 };
 
+// Render resources alive at a moment: a scene's should go with it.
+struct ResourceCounts {
+    int textures = 0;         // texture objects, with their CPU pixels
+    size_t textureBytes = 0;  // those pixels
+    int meshes = 0;
+    int gpuTextures = 0;      // GL textures made for them in the current context
+    int gpuMeshes = 0;        // GL vertex arrays (with their two buffers) made for meshes
+    int gpuTargets = 0;       // GL framebuffers of render textures
+    bool operator==(const ResourceCounts&) const = default;
+};
+
 class Graphics {
 public:
     // Returns true when a GL context is running, false for the null backend.
@@ -44,6 +55,7 @@ public:
     // the particles.
     static void SetLowEnd(bool on);
     static bool LowEnd();
+    static ResourceCounts Resources();
     // Counters of the last rendered frame (or of the frame being rendered).
     static const RenderStats& LastFrameStats();
     // Renders every enabled camera, the post pass and the screen batch (the Render phase does this).

@@ -17,6 +17,18 @@ TextureImpl::TextureImpl(int w, int h, TextureFormat f, const void* pixels, Text
     size_t bytes = (size_t)w * (size_t)h * (f == TextureFormat::RGBA8 ? 4 : 1);
     _pixels.resize(bytes);  // zero, untouched until written
     if (pixels) std::memcpy(_pixels.data(), pixels, bytes);
+    ++Live().textures;
+    Live().textureBytes += bytes;
+}
+
+TextureImpl::~TextureImpl() {
+    --Live().textures;
+    Live().textureBytes -= _pixels.size();
+}
+
+ResourceCounts& Live() {
+    static ResourceCounts counts;
+    return counts;
 }
 
 void TextureImpl::Update(int x, int y, int w, int h, const void* pixels) {

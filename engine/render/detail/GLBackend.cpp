@@ -281,6 +281,7 @@ GLuint TextureHandle(const Texture* t) {
         gpu.tex = 0;
         glGenTextures(1, &gpu.tex);
         gpu.generation = g_generation;
+        ++Live().gpuTextures;
         glBindTexture(GL_TEXTURE_2D, gpu.tex);
         GLint filter = impl->filter == TextureFilter::Point ? GL_NEAREST : GL_LINEAR;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
@@ -312,6 +313,7 @@ void EnsureTarget(RenderTexture* rt) {
     if (tg && tg->generation == g_generation) return;
     auto ng = std::make_unique<TargetGpu>();
     ng->generation = g_generation;
+    ++Live().gpuTargets;
     glGenTextures(1, &ng->color);
     glBindTexture(GL_TEXTURE_2D, ng->color);
     GLint filter = rt->filter() == TextureFilter::Point ? GL_NEAREST : GL_LINEAR;
@@ -363,6 +365,7 @@ void EnsureMesh(Mesh& m) {
     if (!gpu || gpu->generation != g_generation) {
         auto ng = std::make_unique<MeshGpu>();
         ng->generation = g_generation;
+        ++Live().gpuMeshes;
         glGenVertexArrays(1, &ng->vao);
         glGenBuffers(1, &ng->vbo);
         glGenBuffers(1, &ng->ibo);
@@ -628,16 +631,21 @@ int ContextGeneration() { return g_generation; }
 
 MeshGpu::~MeshGpu() {
     if (generation != 0 && generation == g_generation) {
+        --Live().gpuMeshes;
         glDeleteVertexArrays(1, &vao);
         glDeleteBuffers(1, &vbo);
         glDeleteBuffers(1, &ibo);
     }
 }
 TextureGpu::~TextureGpu() {
-    if (generation != 0 && generation == g_generation && tex) glDeleteTextures(1, &tex);
+    if (generation != 0 && generation == g_generation && tex) {
+        --Live().gpuTextures;
+        glDeleteTextures(1, &tex);
+    }
 }
 TargetGpu::~TargetGpu() {
     if (generation != 0 && generation == g_generation) {
+        --Live().gpuTargets;
         glDeleteFramebuffers(1, &fbo);
         glDeleteTextures(1, &color);
         if (depth) glDeleteRenderbuffers(1, &depth);
@@ -705,6 +713,7 @@ void GLShutdown() {
     delete g;
     g = nullptr;
     g_generation = 0;  // handles made in this context are now stale
+    Live().gpuTextures = Live().gpuMeshes = Live().gpuTargets = 0;
 }
 
 const char* GLVersionString() { return g ? g->version.c_str() : ""; }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/math/Mathf.h"
+#include "engine/render/Graphics.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
@@ -45,11 +46,16 @@ struct TargetGpu {
 class TextureImpl : public Texture {
 public:
     TextureImpl(int w, int h, TextureFormat f, const void* pixels, TextureFilter filter, bool repeat);
+    ~TextureImpl() override;
     void Update(int x, int y, int w, int h, const void* pixels) override;
     TextureFilter filter;
     bool repeat;
     TextureGpu gpu;
 };
+
+// What is alive now (Graphics::Resources reports it). The GL counts are names in the current
+// context; a context that goes takes its names with it.
+ResourceCounts& Live();
 
 struct FrameUniforms {
     Matrix4x4 viewProj{1.f};
