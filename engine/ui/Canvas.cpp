@@ -207,7 +207,6 @@ void Canvas::Init() {
     FrameLoop::AddHook(Phase::Render, [] {
         Font::BeginFrameAll();
         RebuildAll();
-        Font::FlushAll();
         SubmitAll();
     }, -1000);
 }
