@@ -689,6 +689,10 @@ void GLShutdown() {
 
 const char* GLVersionString() { return g ? g->version.c_str() : ""; }
 
+void GLFinish() {
+    if (g) glFinish();
+}
+
 void GLBeginTarget(RenderTexture* target, int width, int height) {
     if (!g) return;
     if (target) {

@@ -85,6 +85,8 @@ const char* GLVersionString();
 // its variants now rather than in the first frame that needs one. Once per context: false after.
 bool GLWarmUp(int width, int height);
 
+// Waits until the driver has finished every command given so far.
+void GLFinish();
 // Binds the target (null = screen) and sets the viewport.
 void GLBeginTarget(RenderTexture* target, int width, int height);
 void GLClear(bool color, bool depth, const Color& c);
@@ -113,5 +115,18 @@ struct ScreenQueue {
     void Clear();
 };
 ScreenQueue& Screen();
+
+// Times one pass when pass timing is on (see Graphics::SetPassTiming); does nothing otherwise.
+class PassClock {
+public:
+    explicit PassClock(const char* name);
+    ~PassClock();
+    PassClock(const PassClock&) = delete;
+    PassClock& operator=(const PassClock&) = delete;
+
+private:
+    const char* _name;
+    int64_t _start = -1;
+};
 
 }  // namespace engine::detail
