@@ -167,14 +167,17 @@ const Font::Glyph& Font::GetGlyph(char32_t cp, int px) {
 
 const Texture* Font::texture() {
     if (!_texture) {
-        _texture = Texture::Create(AtlasSize, AtlasSize, TextureFormat::R8, _atlas.data());
+        // Glyphs are rasterised at their size on screen and placed on whole pixels, so each pixel
+        // reads one texel: point sampling gives what linear would, and software renderers pay
+        // far less for it over the whole UI (plain shapes sample the atlas too).
+        _texture = Texture::Create(AtlasSize, AtlasSize, TextureFormat::R8, _atlas.data(), TextureFilter::Point);
         _dirtyY0 = 1 << 30;
         _dirtyY1 = -1;
     }
     return _texture.get();
 }
 
-// A 4x4 block in the first shelf; its centre is sampled, so linear filtering stays white.
+// A 4x4 block in the first shelf; its centre is sampled, so point or linear filtering stays white.
 void Font::ReserveWhite() {
     int x = 0, y = 0;
     Allocate(4, 4, x, y);

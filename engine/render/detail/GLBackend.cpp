@@ -586,12 +586,12 @@ void WarmPrograms(const GLuint* textures, int textureCount, GLuint r8) {
 bool GLWarmUp(int width, int height) {
     if (!g || g->warmed) return false;
     g->warmed = true;
-    // Sampling kinds: the blank white, and linear maps that clamp or repeat (software drivers key
-    // their compiled variants on the sampler state).
+    // Sampling kinds: the blank white, linear maps that clamp or repeat, and the point-sampled glyph
+    // atlas (software drivers key their compiled variants on the sampler state).
     GLuint textures[] = {g->white, WarmTexture(false, GL_LINEAR, GL_CLAMP_TO_EDGE, 16),
                          WarmTexture(false, GL_LINEAR, GL_REPEAT, 16)};
     const int count = (int)(sizeof textures / sizeof textures[0]);
-    GLuint r8 = WarmTexture(true, GL_LINEAR, GL_CLAMP_TO_EDGE, 16);
+    GLuint r8 = WarmTexture(true, GL_NEAREST, GL_CLAMP_TO_EDGE, 16);  // as the glyph atlas samples
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     WarmPrograms(textures, count, r8);
     // Wait for the driver so the compiles are paid here, not in the first frame that needs them.
