@@ -106,7 +106,8 @@ T* Overlay(const char* name, Vector2 anchor, Vector2 pos, Vector2 size, bool dim
 
 void BuildOverlays() {
     const Color gold = K::Coin, cyan = K::Diamond, green = K::Repair, orange = K::Fuel;
-    Overlay<UiCanvas_Banner>("UiCanvas_Banner", Bottom, {0.f, 66.f}, {1040.f, 120.f}, false, "Ad.Banner", "",
+    Overlay<UiCanvas_Banner>("UiCanvas_Banner", Bottom, {0.f, ServiceLayouts::BannerStrip * 0.5f},
+                             {1040.f, ServiceLayouts::BannerHeight}, false, "Ad.Banner", "",
                              0.f, cyan);
     Overlay<UiCanvas_BigNative>("UiCanvas_BigNative", Centre, {0.f, 0.f}, {900.f, 1000.f}, true, "Ad.BigNative",
                                 "Game.Subtitle", 2.f, orange);
