@@ -242,6 +242,9 @@ FirstIn* ServiceLayouts::BuildBootScene(const char* language) {
 }
 
 void ServiceLayouts::BuildPersistentPanels(const char* moreGamesUrl) {
+    // They survive scene loads: a scene that makes them for a direct start must not add a second set
+    // (two settings panels would open on top of each other).
+    if (ToastMgr::HasInstance()) return;
     BuildScope scope;
     BuildOverlays();
     BuildSettings(moreGamesUrl ? moreGamesUrl : "https://example.com/skylane/more-games");

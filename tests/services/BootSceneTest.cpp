@@ -252,4 +252,18 @@ TEST_F(BootScene, TheSettingsPanelSwitchesTheLanguageAtOnceAndKeepsItForTheNextS
     EXPECT_EQ(RowOnDisk(file, Localization::LanguageKey), "zh-cn");
 }
 
+// The shop scene and a race started directly make the run's panels when there are none; a second
+// call (every visit to the shop) must not add another set.
+TEST_F(BootScene, ThePersistentPanelsAreMadeOncePerRun) {
+    ServiceLayouts::BuildPersistentPanels(nullptr);
+    ServiceLayouts::BuildPersistentPanels(nullptr);
+    Seconds(0.1f);
+    for (const char* name : {"UiCanvas_Setting", "UiCanvas_Banner", "UiCanvas_RewardVideo", "ToastMgr"}) {
+        int count = 0;
+        for (const auto& g : Runtime::Objects())
+            if (g && g->name == name && !g->IsDestroyRequested()) ++count;
+        EXPECT_EQ(count, 1) << name;
+    }
+}
+
 }  // namespace bootscenetest
