@@ -13,6 +13,7 @@
 #include "app/AllocCounter.h"
 #include "app/AudioCapture.h"
 #include "app/ContentError.h"
+#include "app/FrameServices.h"
 #include "app/Options.h"
 #include "app/RaceBatch.h"
 #include "app/Replay.h"
@@ -117,12 +118,10 @@ int Run(const Options& options) {
     }
     o.lang = skylane::Localization::StartLanguage(o.lang, storedLanguage);
     skylane::Localization::ChangeLanguage(o.lang);
-    skylane::ScreenAds::SetCurrent(&skylane::SdkScreenAds::Shared());
     Input::Init();
     if (replay) Input::SetScreenDpi(replay->dpi);
     Window::AddEventListener([](const void* e) { Input::HandleSdlEvent(e); });
-    UseScreenRenderer();
-    EventSystem::Init();
+    StartFrameServices();
     // Muted runs open no audio device at all (the null backend keeps the sound clock).
     if (o.recordAudio.empty() || !StartAudioCapture(o.recordAudio)) Audio::Init(!o.headless && !o.mute);
     if (o.mute) Audio::SetMasterVolume(0.f);

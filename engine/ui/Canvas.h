@@ -74,6 +74,7 @@ private:
               float alpha, bool interactable, bool blocks, const Affine2& canvasToScreen);
     UiDrawList _draw;
     std::vector<Node> _nodes;
+    float _preparedScale = 0.f;  // the scale the labels' glyphs were rasterised for
 };
 
 // Alpha multiplies down the subtree; interactable / blocksRaycasts are and-ed down.

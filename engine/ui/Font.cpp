@@ -189,6 +189,7 @@ Vector2 Font::WhiteUv() const { return {3.f / (float)AtlasSize, 3.f / (float)Atl
 void Font::ClearAtlas() {
     std::fill(_atlas.begin(), _atlas.end(), 0);
     _glyphs.clear();
+    ++_generation;
     _shelfX = _shelfY = 1;
     _shelfH = 0;
     ReserveWhite();

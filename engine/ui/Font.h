@@ -52,6 +52,8 @@ public:
     // Before any text is laid out in a frame: atlases that overflowed last frame start empty.
     static void BeginFrameAll();
     size_t cachedGlyphs() const { return _glyphs.size(); }
+    // Changes whenever the atlas is cleared: triangles built before point at stale glyphs.
+    uint64_t atlasGeneration() const { return _generation; }
     const std::vector<uint8_t>& atlasPixels() const { return _atlas; }
 
 private:
@@ -71,6 +73,7 @@ private:
     int _shelfX = 1, _shelfY = 1, _shelfH = 0;
     int _dirtyY0 = 1 << 30, _dirtyY1 = -1;
     bool _full = false;
+    uint64_t _generation = 0;
     Glyph _none;
 };
 
