@@ -108,6 +108,8 @@ int Run(const Options& options) {
         Graphics::Shutdown();
         return 1;
     }
+    // Building the tables writes zh-cn over the stored choice: read it first.
+    const std::string storedLanguage = skylane::Localization::StoredLanguage();
     // Without its language table the game has no texts to show: stop here with the fault's place.
     if (!skylane::Localization::Init()) {
         const auto& e = skylane::Localization::LastError();
@@ -116,6 +118,7 @@ int Run(const Options& options) {
         Graphics::Shutdown();
         return 1;
     }
+    o.lang = skylane::Localization::StartLanguage(o.lang, storedLanguage);
     skylane::Localization::ChangeLanguage(o.lang);
     Input::Init();
     if (replay) Input::SetScreenDpi(replay->dpi);

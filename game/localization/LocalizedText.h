@@ -18,6 +18,7 @@ namespace skylane {
 class LocalizedText : public engine::Component {
 public:
     std::string key;
+    std::string suffix;  // drawn after the looked-up text (a number filled in by the screen)
     void Start() override;
     void OnDestroy() override;
     void SetText();

@@ -98,7 +98,14 @@ void MenuScreen::ShowMenu() {
         for (size_t i = 0; i < subLevels.size(); ++i)
             if (subLevels[i]) subLevels[i]->color = (int)i <= lc->GetSubLevel() ? activeSubLevelColor : subLevelColor;
         bonus = lc->IsBonusLevel();
-        if (levelText && !bonus) levelText->text = Localization::GetString("Menu.Level") + fmt::format("{}", lc->GetLevel());
+        if (levelText && !bonus) {
+            // The caption follows a language switch in the settings; the number stays.
+            auto* caption = levelText->GetComponent<LocalizedText>();
+            if (!caption) caption = levelText->gameObject()->AddComponent<LocalizedText>();
+            caption->key = "Menu.Level";
+            caption->suffix = fmt::format("{}", lc->GetLevel());
+            levelText->text = Localization::GetString(caption->key) + caption->suffix;
+        }
     }
     for (UIAnimation* g : {&boosters, &storeButton, &holdToPlayGroup, &resourcesGroup}) g->Show(Ease::OutQuad);
     (bonus ? bonusLevelGroup : level).Show(Ease::OutQuad);

@@ -160,6 +160,28 @@ Button* SwitchRow(Transform* parent, const char* name, const char* key, UiIcon i
     return ServiceLayouts::WithClick(track->gameObject()->AddComponent<Button>());
 }
 
+// The language row: caption, then one pill per language; the lit face shows the current one.
+void LanguageRow(Transform* parent, float y, UiCanvas_Setting* s) {
+    auto* row = K::Panel(parent, "Language", Top, {0.f, y}, {760.f, 170.f}, Color(1.f, 1.f, 1.f, 0.08f), 48.f);
+    K::Icon(row->transform(), UiIcon::Globe, {0.f, 0.5f}, {95.f, 0.f}, 90.f, K::Coin);
+    LocLabel(row->transform(), "Setting.Language", {0.f, 0.5f}, {280.f, 0.f}, {200.f, 120.f}, 48.f);
+    const struct {
+        const char* code;
+        const char* key;
+        float x;
+    } pills[] = {{"zh-cn", "Setting.LangZh", -255.f}, {"en", "Setting.LangEn", -95.f}};
+    for (const auto& p : pills) {
+        auto* pill = K::Panel(row->transform(), p.code, {1.f, 0.5f}, {p.x, 0.f}, {150.f, 100.f},
+                              Color(0.f, 0.f, 0.f, 0.4f), 50.f);
+        pill->raycastTarget = true;
+        auto* on = K::Panel(pill->transform(), "On", Centre, {0.f, 0.f}, {150.f, 100.f}, K::Play, 50.f);
+        // The caption sits above both faces so it reads on either.
+        LocLabel(pill->transform(), p.key, Centre, {0.f, 0.f}, {140.f, 90.f}, 40.f);
+        s->languages.push_back({p.code, ServiceLayouts::WithClick(pill->gameObject()->AddComponent<Button>()),
+                                on->gameObject()});
+    }
+}
+
 void BuildSettings(const char* moreGamesUrl) {
     GameObject* go = GameObject::Create("UiCanvas_Setting");
     Screen(go, ServiceLayouts::SettingOrder);
@@ -167,7 +189,7 @@ void BuildSettings(const char* moreGamesUrl) {
     auto* shade = K::Panel(go->transform(), "Shade", Centre, {0.f, 0.f}, {0.f, 0.f}, Dim, 0.f);
     shade->rectTransform()->Stretch();
     shade->raycastTarget = true;
-    auto* card = K::Panel(go->transform(), "Card", Centre, {0.f, 40.f}, {880.f, 1000.f}, Card, 64.f);
+    auto* card = K::Panel(go->transform(), "Card", Centre, {0.f, 40.f}, {880.f, 1180.f}, Card, 64.f);
     card->raycastTarget = true;
     K::Icon(card->transform(), UiIcon::Gear, Top, {0.f, -110.f}, 120.f, K::White);
     LocLabel(card->transform(), "Setting.Title", Top, {0.f, -240.f}, {700.f, 120.f}, 88.f, K::Coin);
@@ -176,8 +198,9 @@ void BuildSettings(const char* moreGamesUrl) {
     s->BtnToggleSound = SwitchRow(card->transform(), "Sound", "Setting.Sound", UiIcon::Speaker, -400.f, s->ObjSoundSign);
     s->BtnToggleVertial =
         SwitchRow(card->transform(), "Vibration", "Setting.Vibration", UiIcon::Vibrate, -600.f, s->ObjVertialSign);
+    LanguageRow(card->transform(), -800.f, s);
     s->BtnMoreGames = LocButton(card->transform(), "MoreGames", "Menu.MoreGames", Bottom, {0.f, 150.f},
-                                {560.f, 150.f}, K::Fuel, true, UiIcon::Arrow);
+                                {640.f, 150.f}, K::Fuel, true, UiIcon::Arrow);
     s->BtnClose = CloseButton(card->transform(), "Close", TopRight, {-80.f, -80.f}, 120.f);
 }
 
@@ -248,6 +271,9 @@ FirstIn* ServiceLayouts::BuildBootScene(const char* language) {
 }
 
 void ServiceLayouts::BuildPersistentPanels(const char* moreGamesUrl) {
+    // They survive scene loads: a scene that makes them for a direct start must not add a second set
+    // (two settings panels would open on top of each other).
+    if (ToastMgr::HasInstance()) return;
     BuildScope scope;
     BuildOverlays();
     BuildSettings(moreGamesUrl ? moreGamesUrl : "https://example.com/skylane/more-games");
