@@ -51,6 +51,7 @@ struct Registry {
     std::vector<WorldLabel*> laid;
     std::vector<size_t> order;
     int hook = 0;
+    bool covered = false;
 };
 Registry& Labels() {
     static Registry r;
@@ -118,7 +119,7 @@ void WorldLabel::LayoutAll(float dt) {
         Transform* t = l->transform();
         const Transform* anchor = t->parent() ? t->parent() : t;
         const Vector3 v = cam->WorldToViewportPoint(anchor->position());
-        if (v.z <= cam->nearClipPlane || l->_alpha <= 0.f) {
+        if (reg.covered || v.z <= cam->nearClipPlane || l->_alpha <= 0.f) {
             l->_rect.shown = false;
             l->_fade = 0.f;
             l->ApplyAlpha();
@@ -148,6 +149,9 @@ void WorldLabel::LayoutAll(float dt) {
         l->ApplyAlpha();
     }
 }
+
+void WorldLabel::SetScreenCovered(bool covered) { Labels().covered = covered; }
+bool WorldLabel::ScreenCovered() { return Labels().covered; }
 
 void WorldLabel::OnDestroy() {
     Registry& reg = Labels();
