@@ -11,6 +11,7 @@
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/detail/UiGpu.h"
 
 namespace engine {
@@ -84,6 +85,23 @@ void Canvas::Rebuild() {
         rt->anchoredPosition = size * 0.5f;
         rt->sizeDelta = size;
     }
+    if (_preparedScale != s) {
+        // Hidden screens and popups show their labels later: their glyphs go in now, with the build.
+        _preparedScale = s;
+        static std::vector<Text*> labels;
+        labels.clear();
+        gameObject()->GetComponentsInChildren(labels, true);
+        for (Text* t : labels) t->PrepareGlyphs(s);
+        // And their triangles get room, in each graphic and in the canvas's list.
+        static std::vector<Graphic*> graphics;
+        graphics.clear();
+        gameObject()->GetComponentsInChildren(graphics, true);
+        size_t room = 0;
+        for (Graphic* g : graphics) room += g->ReserveCache(s);
+        _draw.vertices.reserve(room);
+        _draw.batches.reserve(graphics.size() + 8);
+        _nodes.reserve(graphics.size());
+    }
     Affine2 toScreen{s, 0, 0, -s, 0, (float)S().height};
     Walk(transform(), Affine2{}, Affine2{}, Rect{0, 0, size.x, size.y}, 1.f, true, true, toScreen, -1);
 }
@@ -96,7 +114,18 @@ void Canvas::Walk(Transform* t, const Affine2& parentToCanvas, const Affine2& pa
     Affine2 visual = parentVisual;  // with the pressed-button squeeze, which hit tests ignore
     Rect rect = parentRect;
     auto* rt = go->GetComponent<RectTransform>();
-    auto* sel = go->GetComponent<Selectable>();
+    RectTransform::Parts looked;
+    if (!rt || rt->_parts.version != GameObject::ComponentsVersion()) {
+        looked.version = GameObject::ComponentsVersion();
+        looked.selectable = go->GetComponent<Selectable>();
+        looked.group = go->GetComponent<CanvasGroup>();
+        looked.graphic = go->GetComponent<Graphic>();
+        looked.grid = go->GetComponent<GridLayoutGroup>();
+        looked.mask = go->GetComponent<RectMask>();
+        if (rt) rt->_parts = looked;
+    }
+    const RectTransform::Parts& parts = rt ? rt->_parts : looked;
+    auto* sel = parts.selectable;
     if (rt) {
         Vector2 aMin = parentRect.min() + rt->anchorMin * parentRect.size();
         Vector2 aMax = parentRect.min() + rt->anchorMax * parentRect.size();
@@ -111,26 +140,26 @@ void Canvas::Walk(Transform* t, const Affine2& parentToCanvas, const Affine2& pa
         rect = Rect{-rt->pivot.x * size.x, -rt->pivot.y * size.y, size.x, size.y};
         rt->_rect = rect;
         rt->_toCanvas = toCanvas;
-        rt->_canvasScale = ScaleFactor();
+        rt->_canvasScale = rt->_layoutScale = ScaleFactor();
         rt->_screenHeight = (float)S().height;
     }
-    if (auto* g = go->GetComponent<CanvasGroup>(); g && g->enabled()) {
+    if (auto* g = parts.group; g && g->enabled()) {
         alpha *= std::clamp(g->alpha, 0.f, 1.f);
         interactable = interactable && g->interactable;
         blocks = blocks && g->blocksRaycasts;
     }
-    if (auto* gr = go->GetComponent<Graphic>(); gr && gr->enabled() && rt) {
+    if (auto* gr = parts.graphic; gr && gr->enabled() && rt) {
         Color tint{1, 1, 1, alpha};
         if (sel && sel->targetGraphic == gr) {
             Color sc = sel->StateColor();
             if (!interactable) sc = sel->disabledColor;
             tint = tint * sc;
         }
-        if (alpha > 0.f) gr->Populate(_draw, toScreen * visual, rect, tint);
+        if (alpha > 0.f) gr->Draw(_draw, toScreen * visual, rect, tint);
         _nodes.push_back({gr, rt, interactable, blocks, mask});
     }
-    if (auto* grid = go->GetComponent<GridLayoutGroup>(); grid && grid->enabled()) grid->Arrange(rect);
-    auto* clip = rt ? go->GetComponent<RectMask>() : nullptr;
+    if (auto* grid = parts.grid; grid && grid->enabled()) grid->Arrange(rect);
+    auto* clip = rt ? parts.mask : nullptr;
     if (clip && !clip->enabled()) clip = nullptr;
     const size_t clipFrom = _draw.vertices.size();
     int childMask = mask;
@@ -204,7 +233,6 @@ void Canvas::Init() {
     FrameLoop::AddHook(Phase::Render, [] {
         Font::BeginFrameAll();
         RebuildAll();
-        Font::FlushAll();
         SubmitAll();
     }, -1000);
 }

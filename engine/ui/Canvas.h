@@ -81,6 +81,7 @@ private:
     bool InsideMasks(int mask, Vector2 screenPoint) const;
     UiDrawList _draw;
     std::vector<Node> _nodes;
+    float _preparedScale = 0.f;  // the scale the labels' glyphs were rasterised for
     std::vector<MaskNode> _masks;
     std::vector<ScreenVertex> _clipScratch;
     std::vector<Vector2> _clipOutline;

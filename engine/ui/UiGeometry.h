@@ -27,6 +27,7 @@ struct Affine2 {
     static Affine2 Translate(Vector2 t) { return {1, 0, 0, 1, t.x, t.y}; }
     static Affine2 Scale(Vector2 s) { return {s.x, 0, 0, s.y, 0, 0}; }
     static Affine2 Rotate(float radians);
+    bool operator==(const Affine2&) const = default;
 };
 
 struct Rect {
@@ -36,6 +37,7 @@ struct Rect {
     Vector2 size() const { return {width, height}; }
     Vector2 center() const { return {x + width * 0.5f, y + height * 0.5f}; }
     bool Contains(Vector2 p) const { return p.x >= x && p.y >= y && p.x <= x + width && p.y <= y + height; }
+    bool operator==(const Rect&) const = default;
 };
 
 // One draw: consecutive triangles that share a texture.

@@ -71,6 +71,7 @@ private:
     void Redraw();
     void ApplyAlpha();
     uint8_t* Pixel(int x, int y);
+    static std::vector<uint8_t>& Scratch();
     std::string _first, _second;
     float _alpha = 1.f;
     float _fade = 1.f;          // overlap fade, eased toward its target
@@ -79,7 +80,6 @@ private:
     std::shared_ptr<engine::Texture> _texture;
     std::shared_ptr<engine::Material> _material;
     engine::MeshRenderer* _renderer = nullptr;
-    std::vector<uint8_t> _pixels;
 };
 
 }  // namespace skylane

@@ -1,5 +1,7 @@
 #include "game/screens/ModelStage.h"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
@@ -82,6 +84,21 @@ ModelStage ModelStage::Build(Transform* owner, Transform* canvas, Color backdrop
     img->raycastTarget = false;
     s.image = img;
     return s;
+}
+
+void ModelStage::Crop(float top, float height, int pixelWidth) {
+    if (!camera || !image || height <= 0.f || pixelWidth <= 0) return;
+    const float fullHeight = Canvas::ReferenceHeight;
+    // The band's centre, up from the canvas centre, in world units.
+    const float up = (fullHeight * 0.5f - (top + height * 0.5f)) * UnitScale;
+    camera->transform()->SetPosition(camera->transform()->position() + Vector3(0.f, up, 0.f));
+    const float halfTan = Mathf::Tan(camera->fieldOfView * 0.5f * Mathf::Deg2Rad) * height / fullHeight;
+    camera->fieldOfView = 2.f * Mathf::Atan(halfTan) * Mathf::Rad2Deg;
+    const int pixelHeight = std::max(1, (int)Mathf::Round((float)pixelWidth * height / Canvas::ReferenceWidth));
+    camera->targetTexture = RenderTexture::Create(pixelWidth, pixelHeight, 16, TextureFilter::Linear);
+    image->texture = camera->targetTexture;
+    image->rectTransform()->Place({0.5f, 1.f}, {0.f, -top - height * 0.5f}, {Canvas::ReferenceWidth, height});
+    image->uvRect = {0.f, 1.f, 1.f, -1.f};
 }
 
 Vector3 ModelStage::PointOver(RectTransform* element, float depth) {

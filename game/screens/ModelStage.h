@@ -36,6 +36,11 @@ struct ModelStage {
 
     // Builds the stage (its objects under `owner`, so they go with it) and the image under `canvas`.
     static ModelStage Build(engine::Transform* owner, engine::Transform* canvas, engine::Color backdrop);
+    // Shows the stage only in the band of the canvas from `top` down `height` units: the camera
+    // narrows to that band and renders a texture of its shape, `pixelWidth` pixels wide, that the
+    // image draws over the band alone. Models keep their places and sizes on the screen; a software
+    // renderer then pays for the band's pixels only.
+    void Crop(float top, float height, int pixelWidth);
     // The stage point (local units) over the centre of a UI element.
     static engine::Vector3 PointOver(engine::RectTransform* element, float depth = 0.f);
 };
