@@ -584,6 +584,28 @@ TEST_F(TreasureGame, HeldKeysAre3DModelsFittedToTheirSlotsAndSweepsAreClipped) {
     EXPECT_FALSE(fits[0]->rendererToScale[0]->isActiveAndEnabled());
 }
 
+TEST_F(TreasureGame, EachStageAsksForItsBannerAndInterstitialWhenItShows) {
+    WorldController* wc = StartMenu(1);
+    ASSERT_NE(wc, nullptr);
+    ASSERT_NE(StartRace(wc), nullptr);
+    PlayerController* p = wc->PlayerController();
+    p->AddKeys(PlayerController::MaxKeys - p->Keys().Value());
+    LevelFinishScreen* finish = Finish(wc, 1);
+    ASSERT_TRUE(Until([&] { return finish->IsContinueShown(); }, 10.f));
+    const int banners = _ads.banners, inters = _ads.inters;
+    // The introduction is made and enabled before it is handed the link: it still asks once.
+    finish->HideFinish();
+    Run(0.2f);
+    EXPECT_EQ(_ads.banners, banners + 1);
+    EXPECT_EQ(_ads.inters, inters + 1);
+    auto* treasure = wc->UIController()->TreasureScreen()->GetComponent<TreasureScreen>();
+    ASSERT_TRUE(Until([&] { return treasure->introduction->IsIdle(); }, 3.f));
+    treasure->introduction->OnClaimButtonClick();
+    Run(0.6f);
+    EXPECT_EQ(_ads.banners, banners + 2) << "the chest game asks again";
+    EXPECT_EQ(_ads.inters, inters + 2);
+}
+
 TEST_F(TreasureGame, FirstThreePrizesAreSmallAmountsWhicheverChestsAreTapped) {
     const int orders[][3] = {{0, 1, 2}, {8, 4, 0}, {5, 3, 7}};
     for (const auto& order : orders) {
