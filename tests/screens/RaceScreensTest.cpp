@@ -210,6 +210,18 @@ TEST_F(RaceScreens, WorldLabelsStayHiddenWhileTheMenuIsUp) {
     EXPECT_GT(shown, 0);
 }
 
+TEST_F(RaceScreens, TheMenuAsksForItsBannerAndInterstitialOnceWhenItShows) {
+    WorldController* wc = StartMenu(1);
+    ASSERT_NE(wc, nullptr);
+    EXPECT_EQ(_ads.banners, 1);
+    EXPECT_EQ(_ads.inters, 1);
+    wc->UIController()->MenuScreen()->StartGame();
+    FrameLoop::Step(2, Dt);
+    EXPECT_TRUE(wc->IsReadyToStart());
+    EXPECT_EQ(_ads.banners, 2) << "and a banner when the race starts";
+    EXPECT_EQ(_ads.inters, 1);
+}
+
 TEST_F(RaceScreens, SublevelMarksAndVideoTags) {
     // Stored level 2 is the third level of a cycle of four: marks 0 to 2 lit, the last one not.
     WorldController* wc = StartMenu(2);
@@ -550,18 +562,19 @@ protected:
 TEST_F(TreasureGame, HeldKeysAre3DModelsFittedToTheirSlotsAndSweepsAreClipped) {
     WorldController* wc = StartMenu(1);
     ASSERT_NE(wc, nullptr);
-    // Every highlight sweep of the menu and the finish screen runs inside a clipping mask.
-    for (Component* screen : {(Component*)wc->UIController()->MenuScreen(), (Component*)wc->UIController()->LevelFinishScreen()}) {
-        std::vector<ShineEffect*> sweeps;
-        screen->gameObject()->GetComponentsInChildren(sweeps, true);
-        EXPECT_FALSE(sweeps.empty());
-        for (ShineEffect* fx : sweeps) EXPECT_NE(fx->transform()->parent()->gameObject()->GetComponent<RectMask>(), nullptr);
-    }
+    // Every highlight sweep of the finish screen (its bonus buttons) runs inside a clipping mask.
+    std::vector<ShineEffect*> sweeps;
+    wc->UIController()->LevelFinishScreen()->gameObject()->GetComponentsInChildren(sweeps, true);
+    EXPECT_EQ(sweeps.size(), 2u);
+    for (ShineEffect* fx : sweeps) EXPECT_NE(fx->transform()->parent()->gameObject()->GetComponent<RectMask>(), nullptr);
     ASSERT_NE(StartRace(wc), nullptr);
     ChestBonusGame* game = OpenChestGame(wc);
     ASSERT_NE(game, nullptr);
     Run(1.f);
     ASSERT_EQ(game->keysCounter->images.size(), 3u);
+    sweeps.clear();
+    game->gameObject()->GetComponentsInChildren(sweeps, true);
+    EXPECT_EQ(sweeps.size(), 1u) << "the more-keys button";
     for (GameObject* key : game->keysCounter->images) {
         ASSERT_TRUE(key->activeSelf());
         auto* follower = key->GetComponent<StageFollower>();

@@ -161,7 +161,6 @@ int main(int argc, char** argv) {
     wc = Load(0, false);
     if (!wc) return 1;
     Frames(90);
-    WaitForSweep(wc->UIController()->MenuScreen()->gameObject());
     Shot("menu_fresh");
     // The settings panel over it, and the refill popup a fuel stock opens.
     EventManager::Instance().DispatchClientEvent(ClientEventType::OpenSettingPanel);
