@@ -63,7 +63,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, Options& o) {
     cli.add_option("--record-audio", o.recordAudio, "Record the sound into a WAV file (runs in real time)")
         ->check(OutputFile());
     cli.add_option("--size", size, "Window size WxH (default 540x960)");
-    cli.add_option("--lang", o.lang, "Language of the texts: zh-cn (default) or en")
+    cli.add_option("--lang", o.lang, "Language of the texts: zh-cn or en (default: the one chosen in the settings, else zh-cn)")
         ->check(CLI::IsMember({"zh-cn", "en"}, CLI::ignore_case));
     cli.add_flag("--verbose", o.verbose, "Show information and debug lines, not only warnings and errors");
     cli.add_option("--skill", o.skill, "Autoplay skill: novice, average or good (default good)")

@@ -13,6 +13,7 @@
 #include "app/AllocCounter.h"
 #include "app/AudioCapture.h"
 #include "app/ContentError.h"
+#include "app/FrameServices.h"
 #include "app/Options.h"
 #include "app/RaceBatch.h"
 #include "app/Replay.h"
@@ -107,6 +108,8 @@ int Run(const Options& options) {
         Graphics::Shutdown();
         return 1;
     }
+    // Building the tables writes zh-cn over the stored choice: read it first.
+    const std::string storedLanguage = skylane::Localization::StoredLanguage();
     // Without its language table the game has no texts to show: stop here with the fault's place.
     if (!skylane::Localization::Init()) {
         const auto& e = skylane::Localization::LastError();
@@ -115,13 +118,12 @@ int Run(const Options& options) {
         Graphics::Shutdown();
         return 1;
     }
+    o.lang = skylane::Localization::StartLanguage(o.lang, storedLanguage);
     skylane::Localization::ChangeLanguage(o.lang);
-    skylane::ScreenAds::SetCurrent(&skylane::SdkScreenAds::Shared());
     Input::Init();
     if (replay) Input::SetScreenDpi(replay->dpi);
     Window::AddEventListener([](const void* e) { Input::HandleSdlEvent(e); });
-    UseScreenRenderer();
-    EventSystem::Init();
+    StartFrameServices();
     // Muted runs open no audio device at all (the null backend keeps the sound clock).
     if (o.recordAudio.empty() || !StartAudioCapture(o.recordAudio)) Audio::Init(!o.headless && !o.mute);
     if (o.mute) Audio::SetMasterVolume(0.f);

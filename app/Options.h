@@ -20,7 +20,7 @@ struct Options {
     bool mute = false;
     std::string recordAudio;   // WAV file the game's sound is recorded into (real-time pacing)
     int width = 540, height = 960;
-    std::string lang = "zh-cn";  // language of the run's texts
+    std::string lang;  // language of the run's texts; empty: the one chosen in the settings, else zh-cn
     bool verbose = false;       // information and debug lines on the console
     std::string skill = "good";  // autoplay skill: novice, average, good
     int simulate = 0;            // races per level and skill of the balance simulator; 0: off

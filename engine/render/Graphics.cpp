@@ -58,6 +58,7 @@ struct GraphicsState {
     bool initialized = false;
     bool hooks = false;
     bool gl = false;
+    double warmMs = 0.0;  // spent on this context's shader warm-up so far
 };
 GraphicsState& G() {
     static GraphicsState g;
@@ -111,6 +112,7 @@ void Graphics::Shutdown() {
     }
     G().gl = false;
     G().initialized = false;
+    G().warmMs = 0.0;
 }
 
 namespace {
@@ -122,14 +124,37 @@ void Graphics::SetLowEnd(bool on) {
 }
 bool Graphics::LowEnd() { return g_lowEnd; }
 
+namespace {
+void LogWarmedUp() { Log::Info("Graphics: shaders warmed in {:.1f} ms", G().warmMs); }
+}  // namespace
+
 double Graphics::WarmUp() {
     if (!G().gl) return 0.0;
     const auto t0 = std::chrono::steady_clock::now();
-    if (!detail::GLWarmUp(detail::ScreenW(), detail::ScreenH())) return 0.0;
+    if (detail::GLWarmUpStep(detail::ScreenW(), detail::ScreenH(), -1) < 0) return 0.0;
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-    Log::Info("Graphics: shaders warmed in {:.1f} ms", ms);
+    G().warmMs += ms;
+    LogWarmedUp();
     return ms;
 }
+
+bool Graphics::WarmUpStep(double budgetMs) {
+    if (!G().gl) return true;
+    const auto t0 = std::chrono::steady_clock::now();
+    int left = 0;
+    double ms = 0.0;
+    // One draw at a time: on a software driver each may be a compile of tens of milliseconds.
+    do {
+        left = detail::GLWarmUpStep(detail::ScreenW(), detail::ScreenH(), 1);
+        ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    } while (left > 0 && ms < budgetMs);
+    if (left < 0) return true;
+    G().warmMs += ms;
+    if (left == 0) LogWarmedUp();
+    return left == 0;
+}
+
+ResourceCounts Graphics::Resources() { return detail::Live(); }
 
 bool Graphics::IsInitialized() { return G().initialized; }
 bool Graphics::HasGL() { return G().gl; }

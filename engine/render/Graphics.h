@@ -29,6 +29,17 @@ struct RenderStats {
     int screenDraws = 0;    // of drawCalls: the UI's screen batch
 };
 
+// Render resources alive at a moment: a scene's should go with it.
+struct ResourceCounts {
+    int textures = 0;         // texture objects, with their CPU pixels
+    size_t textureBytes = 0;  // those pixels
+    int meshes = 0;
+    int gpuTextures = 0;      // GL textures made for them in the current context
+    int gpuMeshes = 0;        // GL vertex arrays (with their two buffers) made for meshes
+    int gpuTargets = 0;       // GL framebuffers of render textures
+    bool operator==(const ResourceCounts&) const = default;
+};
+
 class Graphics {
 public:
     // Returns true when a GL context is running, false for the null backend.
@@ -45,10 +56,14 @@ public:
     // the boot scene). Returns its milliseconds; 0 on the null backend or
     // when this context is warm already.
     static double WarmUp();
+    // A slice of the same work: warm-up draws until `budgetMs` have passed (at least one), so a
+    // loading screen can spread it over its frames. True once the context is warm (or has no GL).
+    static bool WarmUpStep(double budgetMs);
     // The low-end mode: screen cameras draw at half the resolution, scaled up; no motion blur; half
     // the particles.
     static void SetLowEnd(bool on);
     static bool LowEnd();
+    static ResourceCounts Resources();
     // Counters of the last rendered frame (or of the frame being rendered).
     static const RenderStats& LastFrameStats();
     // Finding where a frame goes: the renderer waits for the driver before and after every camera

@@ -12,6 +12,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "game/screens/CanvasElement3D.h"
 
 namespace skylane {
 using namespace engine;
@@ -144,7 +145,7 @@ void StageFollower::LateUpdate() {
     float k = rt ? rt->localScale().x : 1.f;
     model->SetLocalScale(Vector3(size * k));
     if (spin != 0.f) _angle = Mathf::Repeat(_angle + spin * Time::DeltaTime(), 360.f);
-    model->SetLocalEulerAngles({0.f, _angle, 0.f});
+    model->SetLocalEulerAngles({pose.x, pose.y + _angle, pose.z});
 }
 
 void StageFollower::OnEnable() {
@@ -164,6 +165,26 @@ Transform* BuildKeyModel(Transform* parent) {
     Piece(t, "Bit", k.cube, k.band, {0.36f, -0.1f, 0.f}, {0.09f, 0.2f, 0.09f});
     Piece(t, "Bit", k.cube, k.band, {0.22f, -0.08f, 0.f}, {0.07f, 0.15f, 0.09f});
     return t;
+}
+
+Transform* KeyOverSlot(RectTransform* slot, Transform* stageRoot, float fit, float spin, Vector3 pose) {
+    // The follower moves and scales the holder; the fit scales the key inside it, so the slot's
+    // pop and pulse animations still grow the key.
+    GameObject* holder = GameObject::Create("KeyHolder", stageRoot);
+    Transform* key = BuildKeyModel(holder->transform());
+    auto* follower = slot->gameObject()->AddComponent<StageFollower>();
+    follower->size = 1.f;
+    follower->spin = spin;
+    follower->pose = pose;
+    follower->SetModel(holder->transform());
+    auto* box = CreateUiObject("KeyFit", slot->transform());
+    box->Place({0.5f, 0.5f}, {0.f, 0.f}, {fit, fit});
+    auto* fitter = box->gameObject()->AddComponent<CanvasElement3D>();
+    fitter->parentTransform = key;
+    fitter->stage = stageRoot;
+    fitter->canvasPerStageUnit = ModelStage::CanvasPerUnit;
+    key->gameObject()->GetComponentsInChildren(fitter->rendererToScale, true);
+    return holder->transform();
 }
 
 }  // namespace skylane

@@ -54,13 +54,15 @@ struct ChestModel {
 };
 
 // Keeps a model on the stage over this UI element: same place, its size times the element's scale,
-// shown while the element is; it turns slowly about its up axis when `spin` is set (degrees/s).
+// shown while the element is; posed by `pose` (Euler degrees) and turning about its up axis when
+// `spin` is set (degrees/s).
 class StageFollower : public engine::Component {
 public:
     void SetModel(engine::Transform* model);
     float size = 100.f;
     float depth = -25.f;
     float spin = 0.f;
+    engine::Vector3 pose{0.f};
     void LateUpdate() override;
     void OnDisable() override;
     void OnEnable() override;
@@ -72,5 +74,10 @@ private:
 
 // A key about one unit long, lying across the screen.
 engine::Transform* BuildKeyModel(engine::Transform* parent);
+
+// A key model on the stage `stageRoot` over `slot`: it follows the slot (place, scale, shown with
+// it) and a CanvasElement3D fits it into a `fit` x `fit` box in the slot's middle.
+engine::Transform* KeyOverSlot(engine::RectTransform* slot, engine::Transform* stageRoot, float fit, float spin,
+                               engine::Vector3 pose = engine::Vector3(0.f));
 
 }  // namespace skylane
