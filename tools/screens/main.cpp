@@ -1,5 +1,5 @@
 // screens OUTDIR [WxH]: plays the game's screens in a window (use xvfb-run on a machine without a
-// display) and writes one PNG per state: boot, menu_fresh, menu_en, settings, consumables_popup,
+// display) and writes one PNG per state: boot, menu_fresh, settings, consumables_popup, menu_en, settings_en,
 // hud_hint, hud, finish_native, finish_1st, finish_3rd, finish_bonus, reward_overlay,
 // treasure_intro, chest_game, chest_game_offer ("treasure" as a third argument: only the last three).
 #include <unistd.h>
@@ -175,6 +175,10 @@ int main(int argc, char** argv) {
     wc = Load(0, false);
     Frames(90);
     Shot("menu_en");
+    EventManager::Instance().DispatchClientEvent(ClientEventType::OpenSettingPanel);
+    Frames(10);
+    Shot("settings_en");
+    if (GameObject* settings = GameObject::Find("UiCanvas_Setting")) settings->SetActive(false);
     Localization::ChangeLanguage("zh-cn");
 
     // The first race: the speed-cap hint early, the race display later on.
