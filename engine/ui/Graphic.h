@@ -63,7 +63,7 @@ struct Sprite {
 };
 
 enum class ImageShape { Rect, RoundedRect, Circle, Ring, Icon };
-enum class UiIcon { Coin, Diamond, Key, Bomb, Fuel, Wrench, Lock, Play, Star, Gear, Arrow, Speaker, Vibrate };
+enum class UiIcon { Coin, Diamond, Key, Bomb, Fuel, Wrench, Lock, Play, Star, Gear, Arrow, Speaker, Vibrate, Globe };
 
 class Image : public Graphic {
 public:
