@@ -22,6 +22,7 @@ struct RaceResult {
     double msLoad = 0.0;       // the frame that builds the race and draws it first
     double msFirst = 0.0;      // the frame after it: the first with the race running
     int drawCallsMax = 0;      // most draw calls in one frame (0 with the null renderer)
+    int trianglesMax = 0;      // most triangles drawn in one frame
     uint64_t allocsTotal = 0;  // heap allocations over the whole race, its build included
     double allocsPerFrame = 0.0;  // after the race's first second
     bool finished = false;
