@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <chrono>
 
 #include "engine/render/Graphics.h"
@@ -14,7 +15,43 @@ int& HeadlessWidth();
 int& HeadlessHeight();
 int ScreenW() { return GLActive() && Window::IsOpen() ? Window::DrawableWidth() : HeadlessWidth(); }
 int ScreenH() { return GLActive() && Window::IsOpen() ? Window::DrawableHeight() : HeadlessHeight(); }
+
+namespace {
+bool g_passTiming = false;
+std::vector<PassTime>& PassTable() {
+    static std::vector<PassTime> t;
+    return t;
+}
+int64_t NowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+}  // namespace
+
+PassClock::PassClock(const char* name) : _name(name) {
+    if (!g_passTiming) return;
+    GLFinish();  // what came before is not this pass's
+    _start = NowNs();
+}
+
+PassClock::~PassClock() {
+    if (_start < 0) return;
+    GLFinish();
+    const double ms = (double)(NowNs() - _start) / 1e6;
+    auto& table = PassTable();
+    auto it = std::find_if(table.begin(), table.end(), [this](const PassTime& p) { return p.name == _name; });
+    if (it == table.end()) it = table.insert(table.end(), PassTime{_name, 0.0, 0});
+    it->ms += ms;
+    it->count++;
+}
 }  // namespace detail
+
+void Graphics::SetPassTiming(bool on) {
+    detail::g_passTiming = on;
+    if (on) detail::PassTable().clear();
+}
+bool Graphics::PassTiming() { return detail::g_passTiming; }
+const std::vector<PassTime>& Graphics::PassTimes() { return detail::PassTable(); }
 
 namespace {
 struct GraphicsState {
@@ -36,7 +73,9 @@ void InstallHooks() {
         if (G().initialized) Graphics::RenderFrame();
     });
     FrameLoop::AddHook(Phase::Present, [] {
-        if (G().gl) Window::Swap();
+        if (!G().gl) return;
+        detail::PassClock clock("Swap");
+        Window::Swap();
     });
 }
 }  // namespace

@@ -2,6 +2,7 @@
 // Graphics start-up and the per-frame renderer. With `headless` (or when no GL context can be
 // made) a null backend runs: objects, cameras, culling and particles work, nothing is drawn.
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -10,6 +11,13 @@ struct GraphicsDesc {
     int width = 540, height = 960;
     std::string title = "Skylane";
     bool vsync = true;
+};
+
+// Wall time of one kind of render pass, added up while pass timing is on.
+struct PassTime {
+    std::string name;
+    double ms = 0.0;
+    long count = 0;
 };
 
 struct RenderStats {
@@ -58,6 +66,12 @@ public:
     static ResourceCounts Resources();
     // Counters of the last rendered frame (or of the frame being rendered).
     static const RenderStats& LastFrameStats();
+    // Finding where a frame goes: the renderer waits for the driver before and after every camera
+    // (by its object's name), the screen batch ("UI") and the swap ("Swap"), and adds up each one's
+    // wall time. The waits cost time of their own, so a timed frame is slower than a plain one.
+    static void SetPassTiming(bool on);
+    static bool PassTiming();
+    static const std::vector<PassTime>& PassTimes();
     // Renders every enabled camera, the post pass and the screen batch (the Render phase does this).
     static void RenderFrame();
 };

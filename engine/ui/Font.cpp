@@ -42,7 +42,10 @@ std::shared_ptr<Font> Font::Load(const std::string& path, int faceIndex) {
     f->_path = path;
     f->_library = lib;
     f->_face = face;
-    f->_texture = Texture::Create(AtlasSize, AtlasSize, TextureFormat::R8, nullptr);
+    // Glyphs are rasterised at their size on screen and placed on whole pixels, so each pixel
+    // reads one texel: point sampling gives what linear would, and software renderers pay
+    // far less for it over the whole UI (plain shapes sample the atlas too).
+    f->_texture = Texture::Create(AtlasSize, AtlasSize, TextureFormat::R8, nullptr, TextureFilter::Point);
     f->ReserveWhite();
     Fonts().push_back(f.get());
     return f;
@@ -161,7 +164,7 @@ const Font::Glyph& Font::GetGlyph(char32_t cp, int px) {
     return _glyphs.emplace(key, g).first->second;
 }
 
-// A 4x4 block in the first shelf; its centre is sampled, so linear filtering stays white.
+// A 4x4 block in the first shelf; its centre is sampled, so point or linear filtering stays white.
 void Font::ReserveWhite() {
     int x = 0, y = 0;
     Allocate(4, 4, x, y);
@@ -177,6 +180,7 @@ void Font::ClearAtlas() {
     const int used = std::min(AtlasSize, _shelfY + _shelfH + 1);
     for (int y = 0; y < used; ++y) _texture->Update(0, y, AtlasSize, 1, zeros);
     _glyphs.clear();
+    ++_generation;
     _shelfX = _shelfY = 1;
     _shelfH = 0;
     ReserveWhite();

@@ -50,6 +50,8 @@ public:
     // Before any text is laid out in a frame: atlases that overflowed last frame start empty.
     static void BeginFrameAll();
     size_t cachedGlyphs() const { return _glyphs.size(); }
+    // Changes whenever the atlas is cleared: triangles built before point at stale glyphs.
+    uint64_t atlasGeneration() const { return _generation; }
 
 private:
     Font() = default;
@@ -66,6 +68,7 @@ private:
     std::shared_ptr<Texture> _texture;
     int _shelfX = 1, _shelfY = 1, _shelfH = 0;
     bool _full = false;
+    uint64_t _generation = 0;
     Glyph _none;
 };
 

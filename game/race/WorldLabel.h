@@ -10,6 +10,7 @@
 //   3. it is moved to stay inside the screen (a bot off to the side keeps its label at the edge);
 //   4. nearest first, a label overlapping one already shown fades to OverlapAlpha (the nearest
 //      stays in front), so a crowded field stays readable.
+// While the menu is up no label is shown at all: a name between its panels reads as clutter.
 #include <memory>
 #include <span>
 #include <string>
@@ -51,6 +52,10 @@ public:
     // Lays every label out against the main camera (the frame hook calls it; tests too).
     static void LayoutAll(float deltaTime);
     static const std::vector<WorldLabel*>& All();
+    // While a screen of panels covers the world (the menu), every label is hidden; afterwards they
+    // fade back in.
+    static void SetScreenCovered(bool covered);
+    static bool ScreenCovered();
     // Where the layout put the label this frame.
     const LabelRect& ScreenRect() const { return _rect; }
     float OverlapFade() const { return _fade; }

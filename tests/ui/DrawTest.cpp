@@ -237,7 +237,7 @@ TEST_F(Draw, IconsAndShapesProduceGeometryInsideTheirRect) {
     rt->Place({0, 1}, {100, -100}, {200, 200});
     auto* img = rt->gameObject()->AddComponent<Image>();
     img->shape = ImageShape::Icon;
-    for (int i = 0; i <= (int)UiIcon::Vibrate; ++i) {
+    for (int i = 0; i <= (int)UiIcon::Globe; ++i) {
         img->icon = (UiIcon)i;
         canvas->Rebuild();
         const auto& d = canvas->drawList();

@@ -608,12 +608,12 @@ int WarmPrograms(const GLuint* textures, int textureCount, GLuint r8, int from, 
 int GLWarmUpStep(int width, int height, int draws) {
     if (!g || g->warmed) return -1;
     if (g->warmNext == 0 && !g->warmTextures[0]) {
-        // Sampling kinds: the blank white, and linear maps that clamp or repeat (software drivers key
-        // their compiled variants on the sampler state).
+        // Sampling kinds: the blank white, linear maps that clamp or repeat, and the point-sampled glyph
+        // atlas (software drivers key their compiled variants on the sampler state).
         g->warmTextures[0] = g->white;
         g->warmTextures[1] = WarmTexture(false, GL_LINEAR, GL_CLAMP_TO_EDGE, 16);
         g->warmTextures[2] = WarmTexture(false, GL_LINEAR, GL_REPEAT, 16);
-        g->warmR8 = WarmTexture(true, GL_LINEAR, GL_CLAMP_TO_EDGE, 16);
+        g->warmR8 = WarmTexture(true, GL_NEAREST, GL_CLAMP_TO_EDGE, 16);  // as the glyph atlas samples
     }
     const int count = (int)(sizeof g->warmTextures / sizeof g->warmTextures[0]);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -722,6 +722,10 @@ void GLShutdown() {
 }
 
 const char* GLVersionString() { return g ? g->version.c_str() : ""; }
+
+void GLFinish() {
+    if (g) glFinish();
+}
 
 void GLBeginTarget(RenderTexture* target, int width, int height) {
     if (!g) return;

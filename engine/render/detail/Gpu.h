@@ -93,6 +93,8 @@ const char* GLVersionString();
 // when there was nothing to do (no context, or warm already).
 int GLWarmUpStep(int width, int height, int draws);
 
+// Waits until the driver has finished every command given so far.
+void GLFinish();
 // Binds the target (null = screen) and sets the viewport.
 void GLBeginTarget(RenderTexture* target, int width, int height);
 void GLClear(bool color, bool depth, const Color& c);
@@ -122,5 +124,18 @@ struct ScreenQueue {
     void Clear();
 };
 ScreenQueue& Screen();
+
+// Times one pass when pass timing is on (see Graphics::SetPassTiming); does nothing otherwise.
+class PassClock {
+public:
+    explicit PassClock(const char* name);
+    ~PassClock();
+    PassClock(const PassClock&) = delete;
+    PassClock& operator=(const PassClock&) = delete;
+
+private:
+    const char* _name;
+    int64_t _start = -1;
+};
 
 }  // namespace engine::detail
