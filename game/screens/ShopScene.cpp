@@ -14,6 +14,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/GridLayoutGroup.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
@@ -350,6 +351,8 @@ ShopTabs* BuildShopScene(const ShopSceneOptions& options) {
     view->sizeDelta = {0.f, -HeaderHeight};
     auto* viewHit = view->gameObject()->AddComponent<Image>();
     viewHit->color = Color(0.f, 0.f, 0.f, 0.f);  // catches drags between cells
+    // Cells scrolled under the header, under the banner or off the screen are cut away, not drawn and covered.
+    view->gameObject()->AddComponent<RectMask>();
     auto* inset = view->gameObject()->AddComponent<BannerInset>();
     inset->view = view;
     inset->top = HeaderHeight;
