@@ -2,8 +2,8 @@
 // grouped by (mesh, material) into instanced draws, each instance with its own tint (opaque first,
 // blended ones far to near), the particle systems (one draw per material), and last the "Overlay"
 // layer over a cleared depth buffer. After the screen cameras: motion blur, then the UI's screen
-// batch. The counters are kept on the null backend too,
-// so culling and batching can be checked headless.
+// batch, then the finished frame is kept as the blur's history. The counters are kept on the null
+// backend too, so culling and batching can be checked headless.
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
@@ -367,6 +367,7 @@ void Graphics::RenderFrame() {
         GLDrawScreen(q.vertices, q.commands, w, h);
     }
     q.Clear();
+    GLKeepHistory();
 }
 
 }  // namespace engine

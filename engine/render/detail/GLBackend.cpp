@@ -220,6 +220,7 @@ struct GLState {
     GLuint history = 0;
     int historyW = 0, historyH = 0;
     bool historyValid = false;
+    bool historyWanted = false;  // the blur ran this frame: keep the finished frame for the next
     bool warmed = false;  // once per context
     int warmNext = 0;     // draws of the warm-up list already issued
     GLuint warmTextures[3] = {0, 0, 0}, warmR8 = 0;
@@ -818,10 +819,13 @@ void GLDrawParticles(const std::vector<ParticleVertex>& quads, const Material* m
     glDepthMask(GL_TRUE);
 }
 
+// The blend reads the last finished frame (UI included); the copy for the next one waits until the
+// frame is complete: reading the screen makes the driver finish drawing it, and a copy in mid-frame
+// cost the software renderer a second such wait per frame.
 void GLMotionBlur(float amount, int width, int height) {
     if (!g) return;
     if (amount <= 0.f) {
-        g->historyValid = false;
+        g->historyValid = g->historyWanted = false;
         return;
     }
     if (!g->history || g->historyW != width || g->historyH != height) {
@@ -850,8 +854,15 @@ void GLMotionBlur(float amount, int width, int height) {
         glDrawArrays(GL_TRIANGLES, 0, 3);
         glBindVertexArray(0);
     }
+    g->historyWanted = true;
+}
+
+void GLKeepHistory() {
+    if (!g || !g->historyWanted) return;
+    g->historyWanted = false;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glBindTexture(GL_TEXTURE_2D, g->history);
-    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, width, height);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, g->historyW, g->historyH);
     g->historyValid = true;
 }
 

@@ -108,6 +108,9 @@ struct InstanceData {
 void GLDrawInstanced(Mesh& mesh, const Material& mat, const InstanceData* instances, int count, const FrameUniforms& fu);
 void GLDrawParticles(const std::vector<ParticleVertex>& quads, const Material* mat, const FrameUniforms& fu);
 void GLMotionBlur(float amount, int width, int height);
+// Copies the finished frame into the blur's history when the blur ran this frame. Called last, so
+// the driver's wait for the frame's pixels is the one the swap needs anyway.
+void GLKeepHistory();
 // Copies `source` over the bound target, scaled to its viewport.
 void GLBlit(RenderTexture* source);
 void GLDrawScreen(const std::vector<ScreenVertex>& verts, const std::vector<ScreenCommand>& cmds, int width,
