@@ -413,6 +413,7 @@ GameplayScreen* ScreenLayouts::BuildGameplayScreen(Transform* parent) {
     screen->speedCapShade = shade;
     screen->steeringHint = hint->gameObject();
     screen->steeringHintText = hintText;
+    screen->PreparePopups(GameplayScreen::TrickPopups);
     return screen;
 }
 
