@@ -219,6 +219,9 @@ void LevelFinishScreen::CompleteLevel() {
     _completed = true;
     for (Button* b : {bonusButton, continueButton})
         if (b) b->interactable = false;
+    // The native card belongs to this screen: left up, it would lie over the treasure screen's
+    // button or the next menu.
+    if (_link.ads) _link.ads->HideBigNative();
     if (_link.level) _link.level->OnCompleteLevel();
 }
 
