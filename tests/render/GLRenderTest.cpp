@@ -255,6 +255,32 @@ TEST_F(GLPixels, MotionBlurBlendsWithThePreviousFrameOnlyWhileAVolumeAsksForIt) 
     }
 }
 
+TEST_F(GLPixels, MotionBlurTrailsTheWholeFinishedFrameTheUIIncluded) {
+    auto* cam = GameObject::Create("cam")->AddComponent<Camera>();
+    cam->clearFlags = CameraClearFlags::SolidColor;
+    cam->backgroundColor = Color(0, 0, 0);
+    auto* vol = GameObject::Create("volume")->AddComponent<PostProcessVolume>();
+    vol->motionBlur.intensity = 0.f;
+    Graphics::RenderFrame();  // no history left from before
+    vol->motionBlur.intensity = 0.5f;
+    uint8_t mask[4] = {255, 255, 255, 255};
+    auto tex = Texture::Create(2, 2, TextureFormat::R8, mask, TextureFilter::Point);
+    float W = (float)Graphics::ScreenWidth(), H = (float)Graphics::ScreenHeight();
+    auto v = [](float x, float y) { return ScreenVertex{x, y, 0.5f, 0.5f, 255, 255, 0, 255}; };
+    ScreenVertex quad[6] = {v(0, 0), v(W, 0), v(W, H), v(0, 0), v(W, H), v(0, H)};
+    ScreenBatch::Submit(tex.get(), quad, 6);
+    Graphics::RenderFrame();  // a yellow UI over a black world
+    Graphics::RenderFrame();  // the world alone: half of the yellow frame stays
+    int w = 0, h = 0;
+    auto px = Screenshot::ReadScreen(w, h);
+    const uint8_t* p = At(px, w, w / 2, h / 2);
+    EXPECT_GE(p[0], 120);
+    EXPECT_LE(p[0], 135);
+    EXPECT_GE(p[1], 120);
+    EXPECT_LE(p[1], 135);
+    EXPECT_EQ(p[2], 0);
+}
+
 TEST_F(GLPixels, WarmUpRunsOnceAndLeavesTheNextFrameIntact) {
     EXPECT_GT(Graphics::WarmUp(), 0.0);
     EXPECT_EQ(Graphics::WarmUp(), 0.0);  // once per context
