@@ -87,7 +87,7 @@ T* Overlay(const char* name, Vector2 anchor, Vector2 pos, Vector2 size, bool dim
                          Color(1.f, 1.f, 1.f, 0.15f), 32.f);
     LocLabel(tag->transform(), "Ad.Label", Centre, {0.f, 0.f}, {270.f, 64.f}, 32.f, Muted);
     if (small) {
-        LocLabel(ad->transform(), titleKey, Centre, {40.f, 0.f}, {size.x - 480.f, size.y}, 50.f, accent);
+        LocLabel(ad->transform(), titleKey, Centre, {60.f, 0.f}, {size.x - 520.f, size.y}, 44.f, accent);
     } else {
         K::Icon(ad->transform(), UiIcon::Play, Centre, {0.f, 120.f}, 260.f, accent);
         LocLabel(ad->transform(), titleKey, Centre, {0.f, -110.f}, {size.x - 80.f, 120.f}, 84.f, accent);
