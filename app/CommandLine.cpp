@@ -53,7 +53,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, Options& o) {
     cli.add_flag("--autoplay", o.autoplay, "A built-in player holds the throttle and steers");
     cli.add_option("--races", o.races, "Play N races in a row, then exit")->check(CLI::Range(1, 100000));
     cli.add_option("--level", o.level, "Pin every race to stored level number N")->check(CLI::Range(0, 1000000));
-    cli.add_option("--report", o.report, "Write one JSON line per race to FILE")->check(OutputFile());
+    cli.add_option("--report", o.report, "Write one JSON line per race (or for a --shop run) to FILE")
+        ->check(OutputFile());
+    cli.add_flag("--pass-times", o.passTimes,
+                 "Time each render pass (waits for the driver after each; slower) and print the table at exit");
     cli.add_flag("--mute", o.mute, "No sound");
     cli.add_flag("--low", o.low, "Low-end mode: half internal resolution, no motion blur, fewer particles");
     cli.add_flag("--cold-shaders", o.coldShaders, "Batch races skip the boot scene's shader warm-up (to measure it)");

@@ -19,6 +19,7 @@
 #include "app/Replay.h"
 #include "app/Simulator.h"
 #include "app/Scenes.h"
+#include "app/ShopRun.h"
 #include "engine/audio/Audio.h"
 #include "engine/input/Input.h"
 #include "engine/core/Log.h"
@@ -99,6 +100,7 @@ int Run(const Options& options) {
     if (offscreenShot && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
     bool gl = Graphics::Init({o.headless && !offscreenShot, o.width, o.height, "Skylane", !o.headless});
     Graphics::SetLowEnd(o.low);
+    Graphics::SetPassTiming(o.passTimes);
     Input::SetScreenSize(o.width, o.height);
     if (!gl && !o.headless) Log::Warning("No GL context: running with the null renderer");
     if (!Font::Default()) {
@@ -253,20 +255,33 @@ int Run(const Options& options) {
     auto last = std::chrono::steady_clock::now();
     const auto loopStart = last;
     int ran = 0;
+    const bool shopRun = !o.shop.empty();
+    ShopRun shopFigures;
+    shopFigures.closeAds = o.frames >= 0 || !o.report.empty();
     for (int i = 0; i < frames && !App::QuitRequested(); ++i) {
         float dt = 1.f / 60.f;
+        const auto start = std::chrono::steady_clock::now();
         if (!fixedDt) {
-            auto now = std::chrono::steady_clock::now();
-            dt = std::chrono::duration<float>(now - last).count();
-            last = now;
+            dt = std::chrono::duration<float>(start - last).count();
+            last = start;
             if (i == 0 || dt <= 0.f) dt = 1.f / 60.f;
         }
         FrameLoop::RunFrame(dt);
         ++ran;
+        if (shopRun)
+            shopFigures.Frame(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
-    if (!o.shop.empty()) {
+    if (shopRun) {
         const float wall = std::chrono::duration<float>(std::chrono::steady_clock::now() - loopStart).count();
         std::printf("shop: %d frames in %.2f s, %.1f frames per second\n", ran, wall, wall > 0.f ? ran / wall : 0.f);
+        const std::string line = shopFigures.ToJson(o.shop);
+        std::printf("shop: %s\n", line.c_str());
+        if (o.passTimes) std::printf("%s", shopFigures.PassTable().c_str());
+        if (!o.report.empty()) {
+            std::ofstream report(o.report, std::ios::trunc);
+            if (report) report << line << "\n";
+            else std::fprintf(stderr, "Cannot write the shop report %s\n", o.report.c_str());
+        }
     }
     if (screenshotHook) FrameLoop::RemoveHook(screenshotHook);
     const int replayCode = closeReplays();

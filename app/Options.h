@@ -16,7 +16,7 @@ struct Options {
     bool autoplay = false;
     int races = 0;             // 0: not a batch run
     int level = -1;            // -1: follow the profile
-    std::string report;        // JSON lines, one per race
+    std::string report;        // JSON lines, one per race (one for a shop run)
     bool mute = false;
     std::string recordAudio;   // WAV file the game's sound is recorded into (real-time pacing)
     int width = 540, height = 960;
@@ -29,6 +29,7 @@ struct Options {
     std::string replay;          // replay file played back headless
     std::string thumbnails;    // DIR: write the shop's item thumbnails there and exit
     std::string shop;          // "skins", "jetpacks", "dances": open the shop on that tab
+    bool passTimes = false;    // wait for the driver around each render pass and print their times
     std::string gallery;       // "skins", "jetpacks", "dances": a labelled picture grid instead of the game
     bool autoplayCollectOnly = false;
     bool low = false;            // low-end mode: half internal resolution, no motion blur, half the particles

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "app/AllocCounter.h"
+#include "app/ShopRun.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
@@ -189,13 +190,8 @@ void RaceBatch::Run(int races, const std::function<void(const RaceResult&)>& onR
         r.msPerFrame = frame > 0 ? cpuMs / frame : 0.0;
         r.allocsTotal = AllocCounter::Count() - allocsBefore;
         if (!_frameMs.empty()) {
-            auto at = [&](double q) {
-                auto nth = _frameMs.begin() + (ptrdiff_t)std::min(_frameMs.size() - 1, (size_t)(q * (double)_frameMs.size()));
-                std::nth_element(_frameMs.begin(), nth, _frameMs.end());
-                return *nth;
-            };
-            r.msP50 = at(0.5);
-            r.msP99 = at(0.99);
+            r.msP50 = Quantile(_frameMs, 0.5);
+            r.msP99 = Quantile(_frameMs, 0.99);
             r.msMax = *std::max_element(_frameMs.begin(), _frameMs.end());
         }
         r.allocsPerFrame = measured > 0 && allocsAtEnd >= allocs0 ? (double)(allocsAtEnd - allocs0) / measured : 0.0;

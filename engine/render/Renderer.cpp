@@ -238,6 +238,7 @@ void DrawParticles(const Camera& cam, bool overlayPass, const FrameUniforms& fu)
 
 // `internal`: a smaller stand-in for the screen (the low-end mode), null otherwise.
 void RenderCamera(Camera& cam, RenderTexture* internal = nullptr) {
+    PassClock clock(cam.gameObject()->name.c_str());
     auto& st = Stats();
     RenderTexture* target = cam.targetTexture ? cam.targetTexture.get() : internal;
     int w = target ? target->Width() : cam.pixelWidth(), h = target ? target->Height() : cam.pixelHeight();
@@ -332,6 +333,7 @@ void Graphics::RenderFrame() {
         Stats().drawCalls += (int)q.commands.size();
         Stats().screenDraws += (int)q.commands.size();
         Stats().triangles += (int)(q.vertices.size() / 3);
+        PassClock clock("UI");
         GLDrawScreen(q.vertices, q.commands, w, h);
     }
     q.Clear();

@@ -8,6 +8,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/GridLayoutGroup.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
@@ -70,6 +71,7 @@ const std::vector<Canvas*>& Canvas::All() {
 void Canvas::Rebuild() {
     _draw.Clear();
     _nodes.clear();
+    _masks.clear();
     if (auto font = Font::Default()) {
         _draw.white = font->texture();
         _draw.whiteUv = font->WhiteUv();
@@ -101,11 +103,11 @@ void Canvas::Rebuild() {
         _nodes.reserve(graphics.size());
     }
     Affine2 toScreen{s, 0, 0, -s, 0, (float)S().height};
-    Walk(transform(), Affine2{}, Affine2{}, Rect{0, 0, size.x, size.y}, 1.f, true, true, toScreen);
+    Walk(transform(), Affine2{}, Affine2{}, Rect{0, 0, size.x, size.y}, 1.f, true, true, toScreen, -1);
 }
 
 void Canvas::Walk(Transform* t, const Affine2& parentToCanvas, const Affine2& parentVisual, const Rect& parentRect,
-                  float alpha, bool interactable, bool blocks, const Affine2& toScreen) {
+                  float alpha, bool interactable, bool blocks, const Affine2& toScreen, int mask) {
     GameObject* go = t->gameObject();
     if (!go->activeInHierarchy()) return;
     Affine2 toCanvas = parentToCanvas;
@@ -119,6 +121,7 @@ void Canvas::Walk(Transform* t, const Affine2& parentToCanvas, const Affine2& pa
         looked.group = go->GetComponent<CanvasGroup>();
         looked.graphic = go->GetComponent<Graphic>();
         looked.grid = go->GetComponent<GridLayoutGroup>();
+        looked.mask = go->GetComponent<RectMask>();
         if (rt) rt->_parts = looked;
     }
     const RectTransform::Parts& parts = rt ? rt->_parts : looked;
@@ -153,18 +156,41 @@ void Canvas::Walk(Transform* t, const Affine2& parentToCanvas, const Affine2& pa
             tint = tint * sc;
         }
         if (alpha > 0.f) gr->Draw(_draw, toScreen * visual, rect, tint);
-        _nodes.push_back({gr, rt, interactable, blocks});
+        _nodes.push_back({gr, rt, interactable, blocks, mask});
     }
     if (auto* grid = parts.grid; grid && grid->enabled()) grid->Arrange(rect);
+    auto* clip = rt ? parts.mask : nullptr;
+    if (clip && !clip->enabled()) clip = nullptr;
+    const size_t clipFrom = _draw.vertices.size();
+    int childMask = mask;
+    if (clip) {
+        _masks.push_back({rt, mask});
+        childMask = (int)_masks.size() - 1;
+    }
     // Children may be re-ordered or destroyed by nobody here, but iterate by index to be safe.
-    for (int i = 0; i < t->childCount(); ++i) Walk(t->GetChild(i), toCanvas, visual, rect, alpha, interactable, blocks, toScreen);
+    for (int i = 0; i < t->childCount(); ++i)
+        Walk(t->GetChild(i), toCanvas, visual, rect, alpha, interactable, blocks, toScreen, childMask);
+    if (clip) {
+        // The outline in screen pixels; enough corner points that the cut follows the curve.
+        const Affine2 m = toScreen * visual;
+        const float px = std::sqrt(std::fabs(m.a * m.d - m.b * m.c)) * clip->cornerRadius;
+        RoundedRectOutline(rect, clip->cornerRadius, std::clamp((int)(px * 0.15f), 2, 12), _clipOutline);
+        for (Vector2& p : _clipOutline) p = m.Apply(p);
+        _draw.ClipFrom(clipFrom, _clipOutline, _clipScratch);
+    }
+}
+
+bool Canvas::InsideMasks(int mask, Vector2 p) const {
+    for (int m = mask; m >= 0; m = _masks[(size_t)m].parent)
+        if (!_masks[(size_t)m].rect->ContainsScreenPoint(p)) return false;
+    return true;
 }
 
 Canvas::Hit Canvas::Raycast(Vector2 p) const {
     Hit h;
     for (auto it = _nodes.rbegin(); it != _nodes.rend(); ++it) {
         if (!it->graphic->raycastTarget || !it->blocksRaycasts) continue;
-        if (!it->rect->ContainsScreenPoint(p)) continue;
+        if (!it->rect->ContainsScreenPoint(p) || !InsideMasks(it->mask, p)) continue;
         h.graphic = it->graphic;
         for (Transform* t = it->graphic->transform(); t; t = t->parent()) {
             if (auto* s = t->gameObject()->GetComponent<Selectable>()) {
@@ -207,7 +233,6 @@ void Canvas::Init() {
     FrameLoop::AddHook(Phase::Render, [] {
         Font::BeginFrameAll();
         RebuildAll();
-        Font::FlushAll();
         SubmitAll();
     }, -1000);
 }

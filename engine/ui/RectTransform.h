@@ -16,6 +16,7 @@ namespace engine {
 class CanvasGroup;
 class Graphic;
 class GridLayoutGroup;
+class RectMask;
 class Selectable;
 
 class RectTransform : public Component {
@@ -61,6 +62,7 @@ private:
         CanvasGroup* group = nullptr;
         Graphic* graphic = nullptr;
         GridLayoutGroup* grid = nullptr;
+        RectMask* mask = nullptr;
     } _parts;
     Rect _rect;
     Affine2 _toCanvas;

@@ -60,7 +60,15 @@ struct UiDrawList {
     // Starts or extends the batch for this texture.
     void Use(const Texture* t);
     void Vertex(Vector2 p, Vector2 uv, const Color& c);
+    // Cuts every triangle from vertex `from` on to the convex polygon `clip` (screen pixels, either
+    // winding); parts outside are dropped, cut edges interpolate uv and colour. Batches keep their
+    // textures and order. `scratch` is reused storage.
+    void ClipFrom(size_t from, const std::vector<Vector2>& clip, std::vector<ScreenVertex>& scratch);
 };
+
+// The outline of a rectangle with rounded corners as a convex polygon in `out` (cleared first),
+// counter-clockwise in the rectangle's own space, `segments` points per corner.
+void RoundedRectOutline(Rect r, float radius, int segments, std::vector<Vector2>& out);
 
 // Builds shapes into a draw list. Points are in "local" units mapped to screen pixels
 // (top-left origin) by `toScreen`; the feather is one screen pixel.

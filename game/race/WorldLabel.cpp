@@ -51,6 +51,7 @@ struct Registry {
     std::vector<WorldLabel*> laid;
     std::vector<size_t> order;
     int hook = 0;
+    bool covered = false;
 };
 Registry& Labels() {
     static Registry r;
@@ -118,7 +119,7 @@ void WorldLabel::LayoutAll(float dt) {
         Transform* t = l->transform();
         const Transform* anchor = t->parent() ? t->parent() : t;
         const Vector3 v = cam->WorldToViewportPoint(anchor->position());
-        if (v.z <= cam->nearClipPlane || l->_alpha <= 0.f) {
+        if (reg.covered || v.z <= cam->nearClipPlane || l->_alpha <= 0.f) {
             l->_rect.shown = false;
             l->_fade = 0.f;
             l->ApplyAlpha();
@@ -149,6 +150,9 @@ void WorldLabel::LayoutAll(float dt) {
     }
 }
 
+void WorldLabel::SetScreenCovered(bool covered) { Labels().covered = covered; }
+bool WorldLabel::ScreenCovered() { return Labels().covered; }
+
 void WorldLabel::OnDestroy() {
     Registry& reg = Labels();
     std::erase(reg.labels, this);
@@ -172,8 +176,7 @@ void WorldLabel::Awake() {
     reg.labels.push_back(this);
     if (!reg.hook)  // after the camera rig has placed the camera
         reg.hook = FrameLoop::AddHook(Phase::CameraRig, [] { LayoutAll(Time::UnscaledDeltaTime()); }, 500);
-    _pixels.assign((size_t)TextureWidth * TextureHeight * 4, 0);
-    _texture = Texture::Create(TextureWidth, TextureHeight, TextureFormat::RGBA8, _pixels.data());
+    _texture = Texture::Create(TextureWidth, TextureHeight, TextureFormat::RGBA8, nullptr);
     _material = std::make_shared<Material>(ShaderKind::Unlit, "Label");
     _material->SetTexture(ShaderProps::BaseMap(), _texture);
     _material->SetColor(ShaderProps::BaseColor(), Color(1.f, 1.f, 1.f, _alpha));
@@ -204,11 +207,19 @@ void WorldLabel::SetAlpha(float alpha) {
 
 // The quad shows the texture mirrored along u when it faces the camera: write columns reversed.
 uint8_t* WorldLabel::Pixel(int x, int y) {
-    return &_pixels[((size_t)y * TextureWidth + (size_t)(TextureWidth - 1 - x)) * 4];
+    return &Scratch()[((size_t)y * TextureWidth + (size_t)(TextureWidth - 1 - x)) * 4];
+}
+
+// Every label draws here and copies the result into its texture: one buffer for all of them,
+// rather than a second copy of each label's pixels.
+std::vector<uint8_t>& WorldLabel::Scratch() {
+    static std::vector<uint8_t> pixels((size_t)TextureWidth * TextureHeight * 4);
+    return pixels;
 }
 
 void WorldLabel::Redraw() {
-    std::fill(_pixels.begin(), _pixels.end(), 0);
+    std::vector<uint8_t>& scratch = Scratch();
+    std::fill(scratch.begin(), scratch.end(), 0);
     auto font = Font::Default();
     if (font) {
         const int sizes[2] = {pixelSize, pixelSize * 3 / 4};
@@ -244,7 +255,7 @@ void WorldLabel::Redraw() {
                 }
         }
         int baseline = 6 + (int)font->Ascender(sizes[0]);
-        const std::vector<uint8_t>& atlas = font->atlasPixels();
+        const PixelBuffer& atlas = font->texture()->Pixels();
         for (int l = 0; l < 2; ++l) {
             const int size = sizes[l];
             // Two passes: a dark outline three pixels round every glyph, then the white fill.
@@ -296,7 +307,7 @@ void WorldLabel::Redraw() {
             baseline += (int)font->LineHeight(size);
         }
     }
-    _texture->Update(0, 0, TextureWidth, TextureHeight, _pixels.data());
+    _texture->Update(0, 0, TextureWidth, TextureHeight, scratch.data());
 }
 
 }  // namespace skylane

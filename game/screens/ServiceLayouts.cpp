@@ -65,6 +65,37 @@ Button* CloseButton(Transform* parent, const char* name, Vector2 anchor, Vector2
     return ServiceLayouts::WithClick(disc->gameObject()->AddComponent<Button>());
 }
 
+// Dims the screen around an opaque card of `size` in its centre with rounded corners of `radius`:
+// strips above, below and beside it, and the corners the rounding leaves open (the card draws over
+// them). Software renderers pay per pixel, and the card hides what a full-screen shade would dim
+// under it. The strips reach a few units under the card so its soft edge blends over the dim.
+void ShadeAround(Transform* parent, Vector2 size, float radius) {
+    constexpr float Under = 4.f;
+    const Vector2 half = size * 0.5f - Vector2(Under);
+    auto strip = [&](Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot, Vector2 sizeDelta) {
+        auto* rt = CreateUiObject("Shade", parent);
+        rt->anchorMin = anchorMin;
+        rt->anchorMax = anchorMax;
+        rt->pivot = pivot;
+        rt->anchoredPosition = {0.f, 0.f};
+        rt->sizeDelta = sizeDelta;
+        auto* img = rt->gameObject()->AddComponent<Image>();
+        img->color = Dim;
+        img->raycastTarget = true;  // the shop under it takes no taps
+    };
+    strip({0.f, 0.5f}, {1.f, 1.f}, {0.5f, 1.f}, {0.f, -half.y});  // above
+    strip({0.f, 0.f}, {1.f, 0.5f}, {0.5f, 0.f}, {0.f, -half.y});  // below
+    strip({0.f, 0.5f}, {0.5f, 0.5f}, {0.f, 0.5f}, {-half.x, 2.f * half.y});  // left
+    strip({0.5f, 0.5f}, {1.f, 0.5f}, {1.f, 0.5f}, {-half.x, 2.f * half.y});  // right
+    const float corner = radius - Under;
+    if (corner <= 0.f) return;
+    for (float sx : {-1.f, 1.f})
+        for (float sy : {-1.f, 1.f}) {
+            const Vector2 at{sx * (half.x - corner * 0.5f), sy * (half.y - corner * 0.5f)};
+            K::Panel(parent, "Shade", Centre, at, {corner, corner}, Dim, 0.f)->raycastTarget = true;
+        }
+}
+
 // Everything an overlay needs: the root with its canvas, "Panel/AD/Close" and the countdown.
 template <typename T>
 T* Overlay(const char* name, Vector2 anchor, Vector2 pos, Vector2 size, bool dim, const char* titleKey,
@@ -72,43 +103,49 @@ T* Overlay(const char* name, Vector2 anchor, Vector2 pos, Vector2 size, bool dim
     GameObject* go = GameObject::Create(name);
     Screen(go, ServiceLayouts::AdOrder);
     go->AddComponent<CanvasGroup>();
-    if (dim) {
-        auto* shade = K::Panel(go->transform(), "Shade", Centre, {0.f, 0.f}, {0.f, 0.f}, Dim, 0.f);
-        shade->rectTransform()->Stretch();
-        shade->raycastTarget = true;
-    }
+    const float radius = std::min(size.y * 0.2f, 56.f);
+    if (dim) ShadeAround(go->transform(), size, radius);  // dimming overlays sit in the centre
     auto* panel = K::Group(go->transform(), "Panel", anchor, pos, size);
-    auto* ad = K::Panel(panel->transform(), "AD", Centre, {0.f, 0.f}, size, Card, std::min(size.y * 0.2f, 56.f));
+    auto* ad = K::Panel(panel->transform(), "AD", Centre, {0.f, 0.f}, size, Card, radius);
     ad->raycastTarget = true;
     auto* band = K::Panel(ad->transform(), "Band", Top, {0.f, -size.y * 0.5f + 0.f}, {size.x, 8.f}, accent, 4.f);
     band->rectTransform()->Place(Top, {0.f, -4.f}, {size.x - 80.f, 8.f});
-    const bool small = size.y < 400.f;
-    auto* tag = K::Panel(ad->transform(), "Tag", {0.f, 1.f}, {170.f, small ? -size.y * 0.5f : -70.f}, {280.f, 64.f},
+    const bool small = size.y < 400.f, strip = size.y < 200.f;
+    auto* tag = K::Panel(ad->transform(), "Tag", {0.f, 1.f}, {170.f, strip ? -size.y * 0.5f : -70.f}, {280.f, 64.f},
                          Color(1.f, 1.f, 1.f, 0.15f), 32.f);
     LocLabel(tag->transform(), "Ad.Label", Centre, {0.f, 0.f}, {270.f, 64.f}, 32.f, Muted);
-    if (small) {
+    if (strip) {
         LocLabel(ad->transform(), titleKey, Centre, {60.f, 0.f}, {size.x - 520.f, size.y}, 44.f, accent);
+    } else if (small) {
+        // A card: picture on the left, title and line beside it.
+        K::Icon(ad->transform(), UiIcon::Play, {0.f, 0.5f}, {130.f, -30.f}, 140.f, accent);
+        LocLabel(ad->transform(), titleKey, Centre, {80.f, 10.f}, {size.x - 360.f, 90.f}, 64.f, accent);
+        LocLabel(ad->transform(), hintKey, Centre, {80.f, -75.f}, {size.x - 360.f, 60.f}, 40.f, Muted);
     } else {
         K::Icon(ad->transform(), UiIcon::Play, Centre, {0.f, 120.f}, 260.f, accent);
         LocLabel(ad->transform(), titleKey, Centre, {0.f, -110.f}, {size.x - 80.f, 120.f}, 84.f, accent);
         LocLabel(ad->transform(), hintKey, Centre, {0.f, -220.f}, {size.x - 120.f, 90.f}, 46.f, Muted);
     }
-    Button* close = CloseButton(ad->transform(), "Close", TopRight, small ? Vector2(-70.f, -size.y * 0.5f)
+    Button* close = CloseButton(ad->transform(), "Close", TopRight, strip ? Vector2(-70.f, -size.y * 0.5f)
                                                                           : Vector2(-70.f, -70.f),
                                 small ? 96.f : 120.f);
     (void)close;
     T* overlay = go->AddComponent<T>();
     overlay->closeAfterSeconds = closeAfter;
     if (closeAfter > 0.f)
-        overlay->countdownText = K::Label(ad->transform(), "", Bottom, {0.f, 70.f}, {size.x - 80.f, 80.f}, 46.f, Muted);
+        overlay->countdownText = small ? K::Label(ad->transform(), "", TopRight, {-260.f, -60.f}, {300.f, 60.f}, 36.f, Muted)
+                                       : K::Label(ad->transform(), "", Bottom, {0.f, 70.f}, {size.x - 80.f, 80.f}, 46.f, Muted);
     return overlay;
 }
 
 void BuildOverlays() {
     const Color gold = K::Coin, cyan = K::Diamond, green = K::Repair, orange = K::Fuel;
-    Overlay<UiCanvas_Banner>("UiCanvas_Banner", Bottom, {0.f, 66.f}, {1040.f, 120.f}, false, "Ad.Banner", "",
+    Overlay<UiCanvas_Banner>("UiCanvas_Banner", Bottom, {0.f, ServiceLayouts::BannerStrip * 0.5f},
+                             {1040.f, ServiceLayouts::BannerHeight}, false, "Ad.Banner", "",
                              0.f, cyan);
-    Overlay<UiCanvas_BigNative>("UiCanvas_BigNative", Centre, {0.f, 0.f}, {900.f, 1000.f}, true, "Ad.BigNative",
+    // The large native card takes the banner's place at the bottom (showing it hides the banner) and
+    // leaves the screen above usable: a finish screen under it keeps its buttons.
+    Overlay<UiCanvas_BigNative>("UiCanvas_BigNative", Bottom, {0.f, 150.f}, {1040.f, 280.f}, false, "Ad.BigNative",
                                 "Game.Subtitle", 2.f, orange);
     Overlay<UiCanvas_Inters>("UiCanvas_Inters", Centre, {0.f, 0.f}, {1000.f, 1700.f}, true, "Ad.Inters",
                              "Game.Subtitle", 3.f, green);
@@ -247,7 +284,7 @@ void ServiceLayouts::BuildPersistentPanels(const char* moreGamesUrl) {
     if (ToastMgr::HasInstance()) return;
     BuildScope scope;
     BuildOverlays();
-    BuildSettings(moreGamesUrl ? moreGamesUrl : "https://example.com/skylane/more-games");
+    BuildSettings(moreGamesUrl);
     BuildToast();
 }
 

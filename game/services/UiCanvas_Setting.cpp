@@ -10,6 +10,7 @@
 #include "game/localization/Localization.h"
 #include "game/services/AppTool.h"
 #include "game/services/EventManager.h"
+#include "game/services/PylonSDKInterface.h"
 #include "game/services/SDKManager.h"
 #include "game/services/Version.h"
 
@@ -91,7 +92,15 @@ std::string UiCanvas_Setting::MoreGamesUrl() const {
     return SettingsStore::Instance().GetString(MoreGamesKey, defaultMoreGamesUrl);
 }
 
-void UiCanvas_Setting::OnClickMoreGames() { Browser::OpenUrl(MoreGamesUrl()); }
+void UiCanvas_Setting::OnClickMoreGames() {
+    const std::string url = MoreGamesUrl();
+    // Without a configured address the channel shows its own page (the desktop only logs it).
+    if (url.empty()) {
+        PylonSDKInterface::Instance().OpenMoreGame();
+        return;
+    }
+    Browser::OpenUrl(url);
+}
 
 void UiCanvas_Setting::OnClickClose() { gameObject()->SetActive(false); }
 

@@ -19,7 +19,8 @@ namespace skylane {
 
 class UiCanvas_Setting : public engine::Component, public IClientEventListener {
 public:
-    // Settings-store key of the cross-promotion address, and the address used when it is absent.
+    // Settings-store key of the cross-promotion address, and the address used when it is absent
+    // (empty: the channel's own more-games page).
     static constexpr const char* MoreGamesKey = "moreGamesUrl";
     engine::Button* BtnClose = nullptr;
     engine::Button* BtnToggleSound = nullptr;
@@ -49,7 +50,7 @@ public:
     void OnClickMoreGames();
     void OnClickClose();
     void OnClientEventHandler(ClientEventType type, const ClientEventParams& param) override;
-    // The address the cross-promotion button opens (the setting, else the default).
+    // The address the cross-promotion button opens (the setting, else the default); empty for none.
     std::string MoreGamesUrl() const;
 
 private:

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneManager.h"
 #include "engine/loop/FrameLoop.h"
@@ -178,17 +179,28 @@ TEST_F(BootScene, TheSettingsPanelSwitchesSoundAndVibrationAndOpensOnlyHttpsPage
     EXPECT_EQ(SettingsStore::Instance().GetInt("vertial", -1), 0);
     EXPECT_FALSE(panel->ObjVertialSign->activeSelf());
 
+    // No address configured (the default): the channel's own more-games page, no browser. A
+    // configured address opens in the browser when it is https; any other is refused.
+    int asked = 0;
+    const int sink = Log::AddSink([&](LogLevel, const std::string& line) {
+        if (line.find("打开更多游戏") != std::string::npos) ++asked;
+    });
     std::vector<std::string> opened;
     Browser::SetOpenerForTests([&](const std::string& u) {
         opened.push_back(u);
         return true;
     });
+    EXPECT_EQ(panel->MoreGamesUrl(), "");
     panel->BtnMoreGames->onClick.Invoke();
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(opened.empty());
     SettingsStore::Instance().SetString(UiCanvas_Setting::MoreGamesKey, "https://example.org/games");
     panel->BtnMoreGames->onClick.Invoke();
     SettingsStore::Instance().SetString(UiCanvas_Setting::MoreGamesKey, "http://example.org/x; reboot");
     panel->BtnMoreGames->onClick.Invoke();
-    EXPECT_EQ(opened, (std::vector<std::string>{panel->defaultMoreGamesUrl, "https://example.org/games"}));
+    EXPECT_EQ(opened, (std::vector<std::string>{"https://example.org/games"}));
+    EXPECT_EQ(asked, 1);
+    Log::RemoveSink(sink);
     panel->BtnClose->onClick.Invoke();
     EXPECT_FALSE(panel->gameObject()->activeSelf());
     bus.UnRegisterClientEventListener(ClientEventType::CloseSound, &rec);

@@ -111,7 +111,13 @@ PhysicsWorld& PhysicsWorld::Get() {
 }
 
 PhysicsWorld::PhysicsWorld() {
-    _config = std::make_unique<btDefaultCollisionConfiguration>();
+    // Bullet's default pools hold 4,096 contact manifolds and pair algorithms (4.4 MB up front);
+    // the busiest race keeps about 210 pairs touching. Past the pool Bullet allocates, so this is
+    // room, not a limit.
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = PoolSize;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = PoolSize;
+    _config = std::make_unique<btDefaultCollisionConfiguration>(info);
     _dispatcher = std::make_unique<btCollisionDispatcher>(_config.get());
     _broadphase = std::make_unique<btDbvtBroadphase>();
     _solver = std::make_unique<btSequentialImpulseConstraintSolver>();
