@@ -115,7 +115,7 @@ T* Overlay(const char* name, Vector2 anchor, Vector2 pos, Vector2 size, bool dim
                          Color(1.f, 1.f, 1.f, 0.15f), 32.f);
     LocLabel(tag->transform(), "Ad.Label", Centre, {0.f, 0.f}, {270.f, 64.f}, 32.f, Muted);
     if (strip) {
-        LocLabel(ad->transform(), titleKey, Centre, {40.f, 0.f}, {size.x - 480.f, size.y}, 50.f, accent);
+        LocLabel(ad->transform(), titleKey, Centre, {60.f, 0.f}, {size.x - 520.f, size.y}, 44.f, accent);
     } else if (small) {
         // A card: picture on the left, title and line beside it.
         K::Icon(ad->transform(), UiIcon::Play, {0.f, 0.5f}, {130.f, -50.f}, 120.f, accent);

@@ -12,6 +12,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/SettingsStore.h"
+#include "support/KilledChild.h"
 
 using engine::SettingsStore;
 namespace fs = std::filesystem;
@@ -157,30 +158,13 @@ TEST_F(Store, DestructionFlushes) {
 }
 
 TEST_F(Store, FlushedValueSurvivesSigkillUnflushedDoesNot) {
-    int pipefd[2];
-    ASSERT_EQ(pipe(pipefd), 0);
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        close(pipefd[0]);
-        SettingsStore s(path);
-        s.SetInt("flushed", 42);
-        s.SetFloat("speed", 0.25f);
-        s.Flush();
-        s.SetInt("unflushed", 1);
-        char ok = 1;
-        if (write(pipefd[1], &ok, 1) != 1) _exit(2);
-        for (;;) pause();  // wait to be killed; never reaches the destructor
-    }
-    close(pipefd[1]);
-    char ok = 0;
-    ASSERT_EQ(read(pipefd[0], &ok, 1), 1);
-    close(pipefd[0]);
-    kill(pid, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFSIGNALED(status));
-    EXPECT_EQ(WTERMSIG(status), SIGKILL);
+    ASSERT_TRUE(testsupport::RunThenKill([&] {
+        auto* s = new SettingsStore(path);  // never destroyed: the kill comes first
+        s->SetInt("flushed", 42);
+        s->SetFloat("speed", 0.25f);
+        s->Flush();
+        s->SetInt("unflushed", 1);
+    }));
 
     SettingsStore s(path);
     EXPECT_EQ(s.GetInt("flushed"), 42);

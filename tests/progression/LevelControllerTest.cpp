@@ -1,8 +1,5 @@
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include "TestProfile.h"
+#include "support/KilledChild.h"
 #include "game/progression/LevelController.h"
 #include "game/progression/PlayerController.h"
 #include "game/shop/ShopCollection.h"
@@ -224,30 +221,14 @@ TEST_F(LevelControllerTest, AGrantSurvivesAKillRightAfterIt) {
         store->DeleteAll();
         store->Flush();
         store.reset();  // the child opens its own connection
-        int pipefd[2];
-        ASSERT_EQ(pipe(pipefd), 0);
-        pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            close(pipefd[0]);
+        ASSERT_TRUE(testsupport::RunThenKill([&] {
             store = std::make_unique<engine::SettingsStore>(path);
             Start();
             level->SetIsBonus(std::string(c.key) == "coins");
             player->OnPlaceChanged(2);
             for (int i = 0; i < 30; ++i) player->OnCoinCollected();
             c.grant(*level);
-            char ok = 1;
-            if (write(pipefd[1], &ok, 1) != 1) _exit(2);
-            for (;;) pause();  // killed here: no destructor, no flush at exit
-        }
-        close(pipefd[1]);
-        char ok = 0;
-        ASSERT_EQ(read(pipefd[0], &ok, 1), 1);
-        close(pipefd[0]);
-        kill(pid, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(WIFSIGNALED(status));
+        }));
         store = std::make_unique<engine::SettingsStore>(path);
         EXPECT_EQ(store->GetInt(c.key, -1), c.expected);
     }
