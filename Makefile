@@ -2,6 +2,10 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=Release
+# UNITY=ON compiles each target's sources in batches: a clean build takes about half the time
+# (CI's), an edit recompiles its whole batch.
+UNITY ?= OFF
+CMAKE_FLAGS += -DCMAKE_UNITY_BUILD=$(UNITY)
 CCACHE := $(shell command -v ccache 2>/dev/null)
 ifneq ($(CCACHE),)
 CMAKE_FLAGS += -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
