@@ -30,9 +30,11 @@ test: build
 
 # The whole suite under AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer, in its own build.
 # -O1 with line tables only: sanitizer stacks stay readable and the build stays within the CI budget.
+# Always a unity build: instrumenting the same inline code in every file is most of its compile time.
 ASAN_BUILD ?= build-asan
 ASAN_FLAGS := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
-	-DSKYLANE_SANITIZE=ON -DSKYLANE_BENCHMARKS=OFF $(filter -DCMAKE_CXX_COMPILER_LAUNCHER=%,$(CMAKE_FLAGS))
+	-DSKYLANE_SANITIZE=ON -DSKYLANE_BENCHMARKS=OFF -DCMAKE_UNITY_BUILD=ON \
+	$(filter -DCMAKE_CXX_COMPILER_LAUNCHER=%,$(CMAKE_FLAGS))
 test-asan: deps
 	@cmake -S . -B $(ASAN_BUILD) $(ASAN_FLAGS) >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
