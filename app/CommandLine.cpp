@@ -53,14 +53,17 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, Options& o) {
     cli.add_flag("--autoplay", o.autoplay, "A built-in player holds the throttle and steers");
     cli.add_option("--races", o.races, "Play N races in a row, then exit")->check(CLI::Range(1, 100000));
     cli.add_option("--level", o.level, "Pin every race to stored level number N")->check(CLI::Range(0, 1000000));
-    cli.add_option("--report", o.report, "Write one JSON line per race to FILE")->check(OutputFile());
+    cli.add_option("--report", o.report, "Write one JSON line per race (or for a --shop run) to FILE")
+        ->check(OutputFile());
+    cli.add_flag("--pass-times", o.passTimes,
+                 "Time each render pass (waits for the driver after each; slower) and print the table at exit");
     cli.add_flag("--mute", o.mute, "No sound");
     cli.add_flag("--low", o.low, "Low-end mode: half internal resolution, no motion blur, fewer particles");
     cli.add_flag("--cold-shaders", o.coldShaders, "Batch races skip the boot scene's shader warm-up (to measure it)");
     cli.add_option("--record-audio", o.recordAudio, "Record the sound into a WAV file (runs in real time)")
         ->check(OutputFile());
     cli.add_option("--size", size, "Window size WxH (default 540x960)");
-    cli.add_option("--lang", o.lang, "Language of the texts: zh-cn (default) or en")
+    cli.add_option("--lang", o.lang, "Language of the texts: zh-cn or en (default: the one chosen in the settings, else zh-cn)")
         ->check(CLI::IsMember({"zh-cn", "en"}, CLI::ignore_case));
     cli.add_flag("--verbose", o.verbose, "Show information and debug lines, not only warnings and errors");
     cli.add_option("--skill", o.skill, "Autoplay skill: novice, average or good (default good)")

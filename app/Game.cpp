@@ -13,11 +13,13 @@
 #include "app/AllocCounter.h"
 #include "app/AudioCapture.h"
 #include "app/ContentError.h"
+#include "app/FrameServices.h"
 #include "app/Options.h"
 #include "app/RaceBatch.h"
 #include "app/Replay.h"
 #include "app/Simulator.h"
 #include "app/Scenes.h"
+#include "app/ShopRun.h"
 #include "engine/audio/Audio.h"
 #include "engine/input/Input.h"
 #include "engine/core/Log.h"
@@ -98,6 +100,7 @@ int Run(const Options& options) {
     if (offscreenShot && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
     bool gl = Graphics::Init({o.headless && !offscreenShot, o.width, o.height, "Skylane", !o.headless});
     Graphics::SetLowEnd(o.low);
+    Graphics::SetPassTiming(o.passTimes);
     Input::SetScreenSize(o.width, o.height);
     if (!gl && !o.headless) Log::Warning("No GL context: running with the null renderer");
     if (!Font::Default()) {
@@ -105,6 +108,8 @@ int Run(const Options& options) {
         Graphics::Shutdown();
         return 1;
     }
+    // Building the tables writes zh-cn over the stored choice: read it first.
+    const std::string storedLanguage = skylane::Localization::StoredLanguage();
     // Without its language table the game has no texts to show: stop here with the fault's place.
     if (!skylane::Localization::Init()) {
         const auto& e = skylane::Localization::LastError();
@@ -113,13 +118,12 @@ int Run(const Options& options) {
         Graphics::Shutdown();
         return 1;
     }
+    o.lang = skylane::Localization::StartLanguage(o.lang, storedLanguage);
     skylane::Localization::ChangeLanguage(o.lang);
-    skylane::ScreenAds::SetCurrent(&skylane::SdkScreenAds::Shared());
     Input::Init();
     if (replay) Input::SetScreenDpi(replay->dpi);
     Window::AddEventListener([](const void* e) { Input::HandleSdlEvent(e); });
-    UseScreenRenderer();
-    EventSystem::Init();
+    StartFrameServices();
     // Muted runs open no audio device at all (the null backend keeps the sound clock).
     if (o.recordAudio.empty() || !StartAudioCapture(o.recordAudio)) Audio::Init(!o.headless && !o.mute);
     if (o.mute) Audio::SetMasterVolume(0.f);
@@ -251,20 +255,33 @@ int Run(const Options& options) {
     auto last = std::chrono::steady_clock::now();
     const auto loopStart = last;
     int ran = 0;
+    const bool shopRun = !o.shop.empty();
+    ShopRun shopFigures;
+    shopFigures.closeAds = o.frames >= 0 || !o.report.empty();
     for (int i = 0; i < frames && !App::QuitRequested(); ++i) {
         float dt = 1.f / 60.f;
+        const auto start = std::chrono::steady_clock::now();
         if (!fixedDt) {
-            auto now = std::chrono::steady_clock::now();
-            dt = std::chrono::duration<float>(now - last).count();
-            last = now;
+            dt = std::chrono::duration<float>(start - last).count();
+            last = start;
             if (i == 0 || dt <= 0.f) dt = 1.f / 60.f;
         }
         FrameLoop::RunFrame(dt);
         ++ran;
+        if (shopRun)
+            shopFigures.Frame(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
-    if (!o.shop.empty()) {
+    if (shopRun) {
         const float wall = std::chrono::duration<float>(std::chrono::steady_clock::now() - loopStart).count();
         std::printf("shop: %d frames in %.2f s, %.1f frames per second\n", ran, wall, wall > 0.f ? ran / wall : 0.f);
+        const std::string line = shopFigures.ToJson(o.shop);
+        std::printf("shop: %s\n", line.c_str());
+        if (o.passTimes) std::printf("%s", shopFigures.PassTable().c_str());
+        if (!o.report.empty()) {
+            std::ofstream report(o.report, std::ios::trunc);
+            if (report) report << line << "\n";
+            else std::fprintf(stderr, "Cannot write the shop report %s\n", o.report.c_str());
+        }
     }
     if (screenshotHook) FrameLoop::RemoveHook(screenshotHook);
     const int replayCode = closeReplays();

@@ -16,11 +16,11 @@ struct Options {
     bool autoplay = false;
     int races = 0;             // 0: not a batch run
     int level = -1;            // -1: follow the profile
-    std::string report;        // JSON lines, one per race
+    std::string report;        // JSON lines, one per race (one for a shop run)
     bool mute = false;
     std::string recordAudio;   // WAV file the game's sound is recorded into (real-time pacing)
     int width = 540, height = 960;
-    std::string lang = "zh-cn";  // language of the run's texts
+    std::string lang;  // language of the run's texts; empty: the one chosen in the settings, else zh-cn
     bool verbose = false;       // information and debug lines on the console
     std::string skill = "good";  // autoplay skill: novice, average, good
     int simulate = 0;            // races per level and skill of the balance simulator; 0: off
@@ -29,6 +29,7 @@ struct Options {
     std::string replay;          // replay file played back headless
     std::string thumbnails;    // DIR: write the shop's item thumbnails there and exit
     std::string shop;          // "skins", "jetpacks", "dances": open the shop on that tab
+    bool passTimes = false;    // wait for the driver around each render pass and print their times
     std::string gallery;       // "skins", "jetpacks", "dances": a labelled picture grid instead of the game
     bool autoplayCollectOnly = false;
     bool low = false;            // low-end mode: half internal resolution, no motion blur, half the particles

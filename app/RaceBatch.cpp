@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "app/AllocCounter.h"
+#include "app/ShopRun.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
@@ -35,13 +36,13 @@ std::string RaceResult::ToJson() const {
         "{{\"level\": {}, \"place\": {}, \"racers\": {}, \"coins\": {}, \"diamonds\": {}, \"keys\": {}, "
         "\"finish_time\": {:.3f}, \"frames\": {}, \"race_frames\": {}, \"ms_per_frame\": {:.4f}, "
         "\"allocs_per_frame\": {:.3f}, \"ms_p50\": {:.4f}, \"ms_p99\": {:.4f}, \"ms_max\": {:.4f}, "
-        "\"ms_load\": {:.4f}, \"ms_first\": {:.4f}, "
+        "\"ms_load\": {:.4f}, \"ms_first\": {:.4f}, \"ms_reload\": {:.4f}, "
         "\"draw_calls_max\": {}, \"allocs_total\": {}, \"pickups\": {}, \"obstacle_hits\": {}, \"obstacles_broken\": {}, "
         "\"bombs_used\": {}, \"bots_exploded\": {}, \"bot_in_sight\": {:.3f}, \"coin_balance\": {}, "
         "\"diamond_balance\": {}, \"cheapest_boost\": {}, \"bonus\": {}, \"saved\": {{\"coins\": {}, \"diamonds\": {}, "
         "\"keys\": {}, \"fuel\": {}, \"repair\": {}, \"level\": {}}}, \"rss_kb\": {}}}",
         level, place, racers, coins, diamonds, keys, finishTime, frames, raceFrames, msPerFrame, allocsPerFrame, msP50, msP99,
-        msMax, msLoad, msFirst, drawCallsMax, allocsTotal, pickups, obstacleHits, obstaclesBroken, bombsUsed, botsExploded, botInSight,
+        msMax, msLoad, msFirst, msReload, drawCallsMax, allocsTotal, pickups, obstacleHits, obstaclesBroken, bombsUsed, botsExploded, botInSight,
         coinBalance, diamondBalance, cheapestBoost, bonus, saved.coins, saved.diamonds, saved.keys, saved.fuel,
         saved.repair, saved.level, rssKb);
 }
@@ -86,7 +87,7 @@ void RaceBatch::Run(int races, const std::function<void(const RaceResult&)>& onR
         int flyingFrames = 0, sightFrames = 0;
         uint64_t allocs0 = 0, allocsAtEnd = 0;
         int measured = 0;
-        bool done = false;
+        bool done = false, endedByReload = false;
         int frame = 0;
         // Read the race at the end of each frame, before a reload requested this frame replaces it.
         int hook = FrameLoop::AddHook(
@@ -138,6 +139,7 @@ void RaceBatch::Run(int races, const std::function<void(const RaceResult&)>& onR
                 bool reloading = wc->IsPausingForReload();
                 bool timedOut = frame >= _frameLimit;
                 if (!reloading && !timedOut) return;
+                endedByReload = reloading;
                 PlayerController* p = wc->PlayerController();
                 r.coins = p->Coins().Value() - coins0;
                 r.diamonds = p->Diamonds().Value() - diamonds0;
@@ -169,8 +171,10 @@ void RaceBatch::Run(int races, const std::function<void(const RaceResult&)>& onR
             auto t1 = std::chrono::steady_clock::now();
             const double ms = std::chrono::duration<double, std::milli>(t1 - t0).count();
             cpuMs += ms;
-            // Frame 0 builds the scene: it is the scene load, not a race frame.
-            if (frame > 0) _frameMs.push_back(ms);
+            // Frame 0 builds the scene: it is the scene load, not a race frame. The frame that ends
+            // the race (the profile saved, the reload asked for) is the reload's.
+            if (done && endedByReload) r.msReload = ms;
+            else if (frame > 0) _frameMs.push_back(ms);
             if (frame == 0) r.msLoad = ms;
             if (frame == 1) r.msFirst = ms;
             r.drawCallsMax = std::max(r.drawCallsMax, Graphics::LastFrameStats().drawCalls);
@@ -186,13 +190,8 @@ void RaceBatch::Run(int races, const std::function<void(const RaceResult&)>& onR
         r.msPerFrame = frame > 0 ? cpuMs / frame : 0.0;
         r.allocsTotal = AllocCounter::Count() - allocsBefore;
         if (!_frameMs.empty()) {
-            auto at = [&](double q) {
-                auto nth = _frameMs.begin() + (ptrdiff_t)std::min(_frameMs.size() - 1, (size_t)(q * (double)_frameMs.size()));
-                std::nth_element(_frameMs.begin(), nth, _frameMs.end());
-                return *nth;
-            };
-            r.msP50 = at(0.5);
-            r.msP99 = at(0.99);
+            r.msP50 = Quantile(_frameMs, 0.5);
+            r.msP99 = Quantile(_frameMs, 0.99);
             r.msMax = *std::max_element(_frameMs.begin(), _frameMs.end());
         }
         r.allocsPerFrame = measured > 0 && allocsAtEnd >= allocs0 ? (double)(allocsAtEnd - allocs0) / measured : 0.0;

@@ -18,9 +18,10 @@ struct RaceResult {
     int raceFrames = 0;        // frames from the scene load to the reload
     double msPerFrame = 0.0;   // mean CPU time per frame
     double msP50 = 0.0, msP99 = 0.0;  // CPU time per frame: median and 99th percentile
-    double msMax = 0.0;        // the slowest frame, the scene load of the race excluded
+    double msMax = 0.0;        // the slowest frame, the scene load and the reload excluded
     double msLoad = 0.0;       // the frame that builds the race and draws it first
     double msFirst = 0.0;      // the frame after it: the first with the race running
+    double msReload = 0.0;     // the frame that ends the race: the profile saved, the reload asked for
     int drawCallsMax = 0;      // most draw calls in one frame (0 with the null renderer)
     uint64_t allocsTotal = 0;  // heap allocations over the whole race, its build included
     double allocsPerFrame = 0.0;  // after the race's first second

@@ -1,5 +1,6 @@
 #include "app/Scenes.h"
 
+#include "app/ShopRun.h"
 #include "app/DemoRender.h"
 #include "app/DemoTrack.h"
 #include "app/DemoUi.h"
@@ -12,6 +13,7 @@
 #include "game/progression/PlayerStorage.h"
 #include "game/screens/ServiceLayouts.h"
 #include "game/screens/ShopScene.h"
+#include "game/screens/ShopTabs.h"
 
 namespace app {
 
@@ -39,7 +41,8 @@ void RegisterScenes(const Options& o) {
     engine::SceneManager::Register("Shop", [shopTab] {
         skylane::ShopSceneOptions shop;
         shop.openTab = shopTab;
-        skylane::BuildShopScene(shop);
+        skylane::ShopTabs* tabs = skylane::BuildShopScene(shop);
+        ShopRun::Watch(tabs ? tabs->characterRenderer : nullptr);
     });
     engine::SceneManager::Register("DemoUi", [] { BuildUiDemo(); });
     engine::SceneManager::Register("DemoTrack", [level = o.level] { BuildTrackDemo(level); });

@@ -1,14 +1,13 @@
-// One whole headless race of the longest level with the largest field: CPU time per 60 Hz frame
-// (median) and heap allocations per frame after the first second.
+// One whole headless race of the longest level with the largest field, run by the game's own race
+// batch with every frame service the game starts: CPU time per 60 Hz frame (median, 99th
+// percentile, slowest) and heap allocations per frame after the first second.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <string>
-#include <vector>
 
-#include "app/AllocCounter.h"
+#include "app/FrameServices.h"
+#include "app/RaceBatch.h"
+#include "engine/audio/Audio.h"
 #include "engine/input/Input.h"
 #include "engine/loop/FrameLoop.h"
 #include "engine/platform/SettingsStore.h"
@@ -20,6 +19,8 @@
 #include "game/pickups/FinishLine.h"
 #include "game/race/RacerController.h"
 #include "game/race/TrackController.h"
+#include "game/services/SDKManager.h"
+#include "game/services/Version.h"
 #include "tests/support/RaceScene.h"
 
 using namespace engine;
@@ -63,41 +64,37 @@ void BM_Race(benchmark::State& state) {
     SettingsStore::Open("/tmp/skylane-bench-race.db");
     SettingsStore::Instance().DeleteAll();
     Choice level = PickLevel();
-    std::vector<double> frameMs;
-    uint64_t allocs = 0;
-    int measuredFrames = 0;
+    // From here on the frame is the game's own (`--races`): screens laid out and drawn through the
+    // screen renderer, the UI event system, the ad facade, the muted audio, the batch's test mode.
+    const app::Options defaults;
+    Localization::ChangeLanguage(defaults.lang);
+    app::StartFrameServices();
+    Audio::SetMasterVolume(0.f);
+    Version::ForceTestMode(true);
+    SDKManager::Instance();
+    Graphics::WarmUp();
+    app::RaceResult result;
     for (auto _ : state) {
-        Load(level.stored);
-        WorldController* race = Controller();
-        frameMs.clear();
-        allocs = 0;
-        measuredFrames = 0;
-        for (int f = 0; f < 60 * 60 * 5; ++f) {
-            uint64_t a0 = app::AllocCounter::Count();
-            auto t0 = std::chrono::steady_clock::now();
-            FrameLoop::RunFrame(1.f / 60.f);
-            auto t1 = std::chrono::steady_clock::now();
-            uint64_t a1 = app::AllocCounter::Count();
-            WorldController* wc = Controller();
-            if (!wc || wc != race || wc->IsPausingForReload()) break;  // collected: the scene reloads
-            frameMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-            if (f >= 60) {
-                allocs += a1 - a0;
-                ++measuredFrames;
-            }
-        }
+        FrameLoop::ResetWorld();
+        Input::Reset();
+        racescene::LoadRace(level.stored, true, 1);
+        app::RaceBatch batch;
+        batch.Run(1, [&](const app::RaceResult& r) { result = r; });
     }
-    std::vector<double> sorted = frameMs;
-    std::sort(sorted.begin(), sorted.end());
-    double median = sorted.empty() ? 0.0 : sorted[sorted.size() / 2];
-    double perFrame = measuredFrames ? (double)allocs / measuredFrames : 0.0;
-    state.counters["frames"] = (double)frameMs.size();
+    state.counters["frames"] = (double)result.raceFrames;
     state.counters["racers"] = level.racers;
     state.counters["track_length"] = level.length;
-    std::printf("RESULT race_ms_per_frame %.4f ms\n", median);
-    std::printf("RESULT race_allocs_per_frame %.2f allocs\n", perFrame);
-    std::printf("RESULT race_frames %zu frames\n", frameMs.size());
+    std::printf("RESULT race_ms_per_frame %.4f ms\n", result.msP50);
+    std::printf("RESULT race_ms_p99 %.4f ms\n", result.msP99);
+    std::printf("RESULT race_ms_max %.4f ms\n", result.msMax);
+    std::printf("RESULT race_ms_load %.4f ms\n", result.msLoad);
+    std::printf("RESULT race_ms_reload %.4f ms\n", result.msReload);
+    std::printf("RESULT race_allocs_per_frame %.3f allocs\n", result.allocsPerFrame);
+    std::printf("RESULT race_allocs_total %llu allocs\n", (unsigned long long)result.allocsTotal);
+    std::printf("RESULT race_draw_calls_max %d calls\n", result.drawCallsMax);
+    std::printf("RESULT race_frames %d frames\n", result.raceFrames);
     std::printf("RESULT race_racers %d racers\n", level.racers);
+    std::printf("RESULT race_level %d level\n", level.stored);
     // What the pickups did in that race (their work is part of the figures above).
     std::printf("RESULT race_pickups %d pickups\n", Collectible::PickedCount);
     std::printf("RESULT race_obstacles_broken %d obstacles\n", ObstacleAttribute::BrokenCount);

@@ -1,5 +1,6 @@
 #pragma once
 // A named object in the scene with a transform, a tag, a layer and components.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,6 +45,9 @@ public:
         Attach(std::move(c));
         return raw;
     }
+
+    // Changes whenever any object gains or loses a component: lookups kept across frames check it.
+    static uint64_t ComponentsVersion();
 
     template <typename T>
     T* GetComponent() const {

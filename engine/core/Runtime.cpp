@@ -97,7 +97,14 @@ void GameObject::SetLayerRecursively(int layer) {
     for (Transform* c : _transform.children()) c->gameObject()->SetLayerRecursively(layer);
 }
 
+namespace {
+uint64_t g_componentsVersion = 1;
+}  // namespace
+
+uint64_t GameObject::ComponentsVersion() { return g_componentsVersion; }
+
 void GameObject::Attach(std::unique_ptr<Component> c) {
+    ++g_componentsVersion;
     c->_gameObject = this;
     _components.push_back(std::move(c));
     if (S().buildDepth > 0) {
@@ -264,6 +271,7 @@ void Runtime::DestroyNow(Component* c) {
     Deactivate(c);
     if (c->_awoken) Guard(c, "OnDestroy", [&] { c->OnDestroy(); });
     c->_destroyed = true;
+    ++g_componentsVersion;
     auto& ps = S().pendingStart;
     ps.erase(std::remove(ps.begin(), ps.end(), c), ps.end());
     if (c->_updateIndex >= 0) {

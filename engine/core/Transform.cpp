@@ -9,10 +9,10 @@
 namespace engine {
 
 void Transform::MarkDirty() {
-    if (_dirty) {
-        // Descendants are already dirty if we are (they were marked with us), but
-        // a child re-parented under a dirty parent may not be: walk anyway, it is cheap.
-    }
+    // A dirty transform has dirty descendants: they were marked with it, a child only becomes
+    // clean by refreshing its parents first, and a re-parented child is marked when it moves.
+    // An animated rig sets every bone each frame; without this each set walks the whole limb.
+    if (_dirty) return;
     _dirty = true;
     ++_version;
     for (Transform* c : _children) c->MarkDirty();

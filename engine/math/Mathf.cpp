@@ -79,19 +79,6 @@ Vector3 ToEuler(const Quaternion& q) {
     return {WrapEuler(pitch * Mathf::Rad2Deg), WrapEuler(yaw * Mathf::Rad2Deg), WrapEuler(roll * Mathf::Rad2Deg)};
 }
 
-Quaternion Mul(const Quaternion& a, const Quaternion& b) {
-    return Make(a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y + a.y * b.w + a.z * b.x - a.x * b.z,
-                a.w * b.z + a.z * b.w + a.x * b.y - a.y * b.x, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z);
-}
-
-Vector3 Rotate(const Quaternion& q, const Vector3& v) {
-    float X = q.x * 2.f, Y = q.y * 2.f, Z = q.z * 2.f;
-    float xx = q.x * X, yy = q.y * Y, zz = q.z * Z, xy = q.x * Y, xz = q.x * Z, yz = q.y * Z;
-    float wx = q.w * X, wy = q.w * Y, wz = q.w * Z;
-    return {(1.f - (yy + zz)) * v.x + (xy - wz) * v.y + (xz + wy) * v.z,
-            (xy + wz) * v.x + (1.f - (xx + zz)) * v.y + (yz - wx) * v.z,
-            (xz - wy) * v.x + (yz + wx) * v.y + (1.f - (xx + yy)) * v.z};
-}
 
 float Angle(const Quaternion& a, const Quaternion& b) {
     float d = std::min(std::fabs(Dot(a, b)), 1.f);

@@ -167,8 +167,20 @@ Quaternion AngleAxis(float degrees, const Vector3& axis);
 Quaternion Euler(float x, float y, float z);
 inline Quaternion Euler(const Vector3& e) { return Euler(e.x, e.y, e.z); }
 Vector3 ToEuler(const Quaternion& q);  // what .eulerAngles returns, in [-0.0057, 359.9943]
-Quaternion Mul(const Quaternion& a, const Quaternion& b);
-Vector3 Rotate(const Quaternion& q, const Vector3& v);
+// Inline: transforms call them for every bone of every rider, every frame.
+inline Quaternion Mul(const Quaternion& a, const Quaternion& b) {
+    return Make(a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y + a.y * b.w + a.z * b.x - a.x * b.z,
+                a.w * b.z + a.z * b.w + a.x * b.y - a.y * b.x, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z);
+}
+
+inline Vector3 Rotate(const Quaternion& q, const Vector3& v) {
+    float X = q.x * 2.f, Y = q.y * 2.f, Z = q.z * 2.f;
+    float xx = q.x * X, yy = q.y * Y, zz = q.z * Z, xy = q.x * Y, xz = q.x * Z, yz = q.y * Z;
+    float wx = q.w * X, wy = q.w * Y, wz = q.w * Z;
+    return {(1.f - (yy + zz)) * v.x + (xy - wz) * v.y + (xz + wy) * v.z,
+            (xy + wz) * v.x + (1.f - (xx + zz)) * v.y + (yz - wx) * v.z,
+            (xz - wy) * v.x + (yz + wx) * v.y + (1.f - (xx + yy)) * v.z};
+}
 inline Quaternion Inverse(const Quaternion& q) { return Make(-q.x, -q.y, -q.z, q.w); }
 inline float Dot(const Quaternion& a, const Quaternion& b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
 float Angle(const Quaternion& a, const Quaternion& b);

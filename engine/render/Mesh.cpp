@@ -16,9 +16,9 @@ Bounds TransformBounds(const Bounds& b, const Matrix4x4& m) {
     return Bounds(c, e * 2.f);
 }
 
-Mesh::Mesh() = default;
-Mesh::Mesh(std::string n) : name(std::move(n)) {}
-Mesh::~Mesh() = default;
+Mesh::Mesh() { ++detail::Live().meshes; }
+Mesh::Mesh(std::string n) : name(std::move(n)) { ++detail::Live().meshes; }
+Mesh::~Mesh() { --detail::Live().meshes; }
 
 void Mesh::SetGpu(std::unique_ptr<detail::MeshGpu> g) { _gpu = std::move(g); }
 

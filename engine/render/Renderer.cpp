@@ -46,8 +46,8 @@ int ScreenH();
 
 namespace {
 struct Batch {
-    Mesh* mesh;
-    const Material* material;
+    Mesh* mesh = nullptr;
+    const Material* material = nullptr;
     std::vector<InstanceData> models;
     float sortDistance = 0.f;
 };
@@ -66,8 +66,21 @@ struct Frame {
     std::vector<const Material*> particleMaterials;
 };
 
+// Room made once for the pairs a race shows (the largest field and track use some 60): a pair that
+// first comes into view mid-race takes a ready entry instead of growing the list.
+constexpr size_t ReadyBatches = 96, ReadyInstances = 32;
+
+Frame MakeFrame() {
+    Frame f;
+    for (BatchList* bl : {&f.world, &f.overlay}) {
+        bl->items.resize(ReadyBatches);
+        for (Batch& b : bl->items) b.models.reserve(ReadyInstances);
+    }
+    return f;
+}
+
 Frame& Scratch() {
-    static Frame f;
+    static Frame f = MakeFrame();
     return f;
 }
 
@@ -133,7 +146,7 @@ void Add(BatchList& bl, MeshRenderer* r, const Vector3& camPos) {
         if (i == list.size()) {
             list.emplace_back();
             // A new pair starts with room for a typical batch rather than a series of doublings.
-            list.back().models.reserve(16);
+            list.back().models.reserve(ReadyInstances);
         }
         list[i].mesh = m;
         list[i].material = mat;
@@ -169,15 +182,20 @@ void BuildQuads(const ParticleSystem& ps, const FrameUniforms& fu, std::vector<P
     const Vector3 r = fu.cameraRight, u = fu.cameraUp;
     const Matrix4x4* local =
         ps.simulationSpace == SimulationSpace::Local ? &ps.transform()->localToWorldMatrix() : nullptr;
-    for (const Particle& p : ps.particles()) {
+    const auto& particles = ps.particles();
+    const size_t at = out.size();
+    out.resize(at + particles.size() * 6);
+    ParticleVertex* v = out.data() + at;
+    const float uvs[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    const int order[6] = {0, 2, 1, 0, 3, 2};
+    for (const Particle& p : particles) {
         Vector3 c = local ? Vector3(*local * Vector4(p.position, 1.f)) : p.position;
-        float h = p.size * 0.5f;
-        Vector3 corners[4] = {c - r * h - u * h, c + r * h - u * h, c + r * h + u * h, c - r * h + u * h};
-        const float uvs[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-        const int order[6] = {0, 2, 1, 0, 3, 2};
+        const float h = p.size * 0.5f;
+        const Vector3 rh = r * h, uh = u * h;
+        const Vector3 corners[4] = {c - rh - uh, c + rh - uh, c + rh + uh, c - rh + uh};
         for (int k : order)
-            out.push_back({corners[k].x, corners[k].y, corners[k].z, 0, 0, -1, uvs[k][0], uvs[k][1], p.color.r,
-                           p.color.g, p.color.b, p.color.a});
+            *v++ = {corners[k].x, corners[k].y, corners[k].z, 0, 0, -1, uvs[k][0], uvs[k][1], p.color.r,
+                    p.color.g, p.color.b, p.color.a};
     }
 }
 
@@ -204,9 +222,11 @@ void DrawParticles(const Camera& cam, bool overlayPass, const FrameUniforms& fu)
     for (const Material* m : materials) {
         quads.clear();
         int count = 0;
+        // Without GL nothing reads the quads: the null renderer only counts.
+        const bool build = Graphics::HasGL();
         for (ParticleSystem* ps : systems) {
             if (ps->material.get() != m || !DrawsParticles(ps, cam, overlayPass)) continue;
-            BuildQuads(*ps, fu, quads);
+            if (build) BuildQuads(*ps, fu, quads);
             count += ps->particleCount();
         }
         st.drawCalls++;
@@ -218,6 +238,7 @@ void DrawParticles(const Camera& cam, bool overlayPass, const FrameUniforms& fu)
 
 // `internal`: a smaller stand-in for the screen (the low-end mode), null otherwise.
 void RenderCamera(Camera& cam, RenderTexture* internal = nullptr) {
+    PassClock clock(cam.gameObject()->name.c_str());
     auto& st = Stats();
     RenderTexture* target = cam.targetTexture ? cam.targetTexture.get() : internal;
     int w = target ? target->Width() : cam.pixelWidth(), h = target ? target->Height() : cam.pixelHeight();
@@ -312,6 +333,7 @@ void Graphics::RenderFrame() {
         Stats().drawCalls += (int)q.commands.size();
         Stats().screenDraws += (int)q.commands.size();
         Stats().triangles += (int)(q.vertices.size() / 3);
+        PassClock clock("UI");
         GLDrawScreen(q.vertices, q.commands, w, h);
     }
     q.Clear();

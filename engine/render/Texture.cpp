@@ -1,5 +1,6 @@
 #include "engine/render/Texture.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/render/ScreenBatch.h"
@@ -14,8 +15,20 @@ TextureImpl::TextureImpl(int w, int h, TextureFormat f, const void* pixels, Text
     _height = h;
     _format = f;
     size_t bytes = (size_t)w * (size_t)h * (f == TextureFormat::RGBA8 ? 4 : 1);
-    _pixels.assign(bytes, 0);
+    _pixels.resize(bytes);  // zero, untouched until written
     if (pixels) std::memcpy(_pixels.data(), pixels, bytes);
+    ++Live().textures;
+    Live().textureBytes += bytes;
+}
+
+TextureImpl::~TextureImpl() {
+    --Live().textures;
+    Live().textureBytes -= _pixels.size();
+}
+
+ResourceCounts& Live() {
+    static ResourceCounts counts;
+    return counts;
 }
 
 void TextureImpl::Update(int x, int y, int w, int h, const void* pixels) {
@@ -24,7 +37,9 @@ void TextureImpl::Update(int x, int y, int w, int h, const void* pixels) {
     const uint8_t* src = static_cast<const uint8_t*>(pixels);
     for (int row = 0; row < h; ++row)
         std::memcpy(&_pixels[((size_t)(y + row) * _width + x) * bpp], src + (size_t)row * w * bpp, (size_t)w * bpp);
-    gpu.dirty = true;  // re-uploaded before its next use
+    // these rows are uploaded again before the next use
+    gpu.dirtyY0 = std::min(gpu.dirtyY0, y);
+    gpu.dirtyY1 = std::max(gpu.dirtyY1, y + h);
 }
 
 void ScreenQueue::Clear() {

@@ -8,8 +8,10 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/GridLayoutGroup.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/detail/UiGpu.h"
 
 namespace engine {
@@ -69,6 +71,7 @@ const std::vector<Canvas*>& Canvas::All() {
 void Canvas::Rebuild() {
     _draw.Clear();
     _nodes.clear();
+    _masks.clear();
     if (auto font = Font::Default()) {
         _draw.white = font->texture();
         _draw.whiteUv = font->WhiteUv();
@@ -82,19 +85,47 @@ void Canvas::Rebuild() {
         rt->anchoredPosition = size * 0.5f;
         rt->sizeDelta = size;
     }
+    if (_preparedScale != s) {
+        // Hidden screens and popups show their labels later: their glyphs go in now, with the build.
+        _preparedScale = s;
+        static std::vector<Text*> labels;
+        labels.clear();
+        gameObject()->GetComponentsInChildren(labels, true);
+        for (Text* t : labels) t->PrepareGlyphs(s);
+        // And their triangles get room, in each graphic and in the canvas's list.
+        static std::vector<Graphic*> graphics;
+        graphics.clear();
+        gameObject()->GetComponentsInChildren(graphics, true);
+        size_t room = 0;
+        for (Graphic* g : graphics) room += g->ReserveCache(s);
+        _draw.vertices.reserve(room);
+        _draw.batches.reserve(graphics.size() + 8);
+        _nodes.reserve(graphics.size());
+    }
     Affine2 toScreen{s, 0, 0, -s, 0, (float)S().height};
-    Walk(transform(), Affine2{}, Affine2{}, Rect{0, 0, size.x, size.y}, 1.f, true, true, toScreen);
+    Walk(transform(), Affine2{}, Affine2{}, Rect{0, 0, size.x, size.y}, 1.f, true, true, toScreen, -1);
 }
 
 void Canvas::Walk(Transform* t, const Affine2& parentToCanvas, const Affine2& parentVisual, const Rect& parentRect,
-                  float alpha, bool interactable, bool blocks, const Affine2& toScreen) {
+                  float alpha, bool interactable, bool blocks, const Affine2& toScreen, int mask) {
     GameObject* go = t->gameObject();
     if (!go->activeInHierarchy()) return;
     Affine2 toCanvas = parentToCanvas;
     Affine2 visual = parentVisual;  // with the pressed-button squeeze, which hit tests ignore
     Rect rect = parentRect;
     auto* rt = go->GetComponent<RectTransform>();
-    auto* sel = go->GetComponent<Selectable>();
+    RectTransform::Parts looked;
+    if (!rt || rt->_parts.version != GameObject::ComponentsVersion()) {
+        looked.version = GameObject::ComponentsVersion();
+        looked.selectable = go->GetComponent<Selectable>();
+        looked.group = go->GetComponent<CanvasGroup>();
+        looked.graphic = go->GetComponent<Graphic>();
+        looked.grid = go->GetComponent<GridLayoutGroup>();
+        looked.mask = go->GetComponent<RectMask>();
+        if (rt) rt->_parts = looked;
+    }
+    const RectTransform::Parts& parts = rt ? rt->_parts : looked;
+    auto* sel = parts.selectable;
     if (rt) {
         Vector2 aMin = parentRect.min() + rt->anchorMin * parentRect.size();
         Vector2 aMax = parentRect.min() + rt->anchorMax * parentRect.size();
@@ -109,34 +140,57 @@ void Canvas::Walk(Transform* t, const Affine2& parentToCanvas, const Affine2& pa
         rect = Rect{-rt->pivot.x * size.x, -rt->pivot.y * size.y, size.x, size.y};
         rt->_rect = rect;
         rt->_toCanvas = toCanvas;
-        rt->_canvasScale = ScaleFactor();
+        rt->_canvasScale = rt->_layoutScale = ScaleFactor();
         rt->_screenHeight = (float)S().height;
     }
-    if (auto* g = go->GetComponent<CanvasGroup>(); g && g->enabled()) {
+    if (auto* g = parts.group; g && g->enabled()) {
         alpha *= std::clamp(g->alpha, 0.f, 1.f);
         interactable = interactable && g->interactable;
         blocks = blocks && g->blocksRaycasts;
     }
-    if (auto* gr = go->GetComponent<Graphic>(); gr && gr->enabled() && rt) {
+    if (auto* gr = parts.graphic; gr && gr->enabled() && rt) {
         Color tint{1, 1, 1, alpha};
         if (sel && sel->targetGraphic == gr) {
             Color sc = sel->StateColor();
             if (!interactable) sc = sel->disabledColor;
             tint = tint * sc;
         }
-        if (alpha > 0.f) gr->Populate(_draw, toScreen * visual, rect, tint);
-        _nodes.push_back({gr, rt, interactable, blocks});
+        if (alpha > 0.f) gr->Draw(_draw, toScreen * visual, rect, tint);
+        _nodes.push_back({gr, rt, interactable, blocks, mask});
     }
-    if (auto* grid = go->GetComponent<GridLayoutGroup>(); grid && grid->enabled()) grid->Arrange(rect);
+    if (auto* grid = parts.grid; grid && grid->enabled()) grid->Arrange(rect);
+    auto* clip = rt ? parts.mask : nullptr;
+    if (clip && !clip->enabled()) clip = nullptr;
+    const size_t clipFrom = _draw.vertices.size();
+    int childMask = mask;
+    if (clip) {
+        _masks.push_back({rt, mask});
+        childMask = (int)_masks.size() - 1;
+    }
     // Children may be re-ordered or destroyed by nobody here, but iterate by index to be safe.
-    for (int i = 0; i < t->childCount(); ++i) Walk(t->GetChild(i), toCanvas, visual, rect, alpha, interactable, blocks, toScreen);
+    for (int i = 0; i < t->childCount(); ++i)
+        Walk(t->GetChild(i), toCanvas, visual, rect, alpha, interactable, blocks, toScreen, childMask);
+    if (clip) {
+        // The outline in screen pixels; enough corner points that the cut follows the curve.
+        const Affine2 m = toScreen * visual;
+        const float px = std::sqrt(std::fabs(m.a * m.d - m.b * m.c)) * clip->cornerRadius;
+        RoundedRectOutline(rect, clip->cornerRadius, std::clamp((int)(px * 0.15f), 2, 12), _clipOutline);
+        for (Vector2& p : _clipOutline) p = m.Apply(p);
+        _draw.ClipFrom(clipFrom, _clipOutline, _clipScratch);
+    }
+}
+
+bool Canvas::InsideMasks(int mask, Vector2 p) const {
+    for (int m = mask; m >= 0; m = _masks[(size_t)m].parent)
+        if (!_masks[(size_t)m].rect->ContainsScreenPoint(p)) return false;
+    return true;
 }
 
 Canvas::Hit Canvas::Raycast(Vector2 p) const {
     Hit h;
     for (auto it = _nodes.rbegin(); it != _nodes.rend(); ++it) {
         if (!it->graphic->raycastTarget || !it->blocksRaycasts) continue;
-        if (!it->rect->ContainsScreenPoint(p)) continue;
+        if (!it->rect->ContainsScreenPoint(p) || !InsideMasks(it->mask, p)) continue;
         h.graphic = it->graphic;
         for (Transform* t = it->graphic->transform(); t; t = t->parent()) {
             if (auto* s = t->gameObject()->GetComponent<Selectable>()) {
@@ -179,7 +233,6 @@ void Canvas::Init() {
     FrameLoop::AddHook(Phase::Render, [] {
         Font::BeginFrameAll();
         RebuildAll();
-        Font::FlushAll();
         SubmitAll();
     }, -1000);
 }

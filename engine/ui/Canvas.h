@@ -69,11 +69,22 @@ private:
         RectTransform* rect;
         bool interactable;
         bool blocksRaycasts;
+        int mask;  // innermost clipping mask above the graphic in _masks, -1 for none
+    };
+    // A clipping mask met in the walk and the one enclosing it.
+    struct MaskNode {
+        RectTransform* rect;
+        int parent;
     };
     void Walk(class Transform* t, const Affine2& parentToCanvas, const Affine2& parentVisual, const Rect& parentRect,
-              float alpha, bool interactable, bool blocks, const Affine2& canvasToScreen);
+              float alpha, bool interactable, bool blocks, const Affine2& canvasToScreen, int mask);
+    bool InsideMasks(int mask, Vector2 screenPoint) const;
     UiDrawList _draw;
     std::vector<Node> _nodes;
+    float _preparedScale = 0.f;  // the scale the labels' glyphs were rasterised for
+    std::vector<MaskNode> _masks;
+    std::vector<ScreenVertex> _clipScratch;
+    std::vector<Vector2> _clipOutline;
 };
 
 // Alpha multiplies down the subtree; interactable / blocksRaycasts are and-ed down.

@@ -42,7 +42,10 @@ std::shared_ptr<Font> Font::Load(const std::string& path, int faceIndex) {
     f->_path = path;
     f->_library = lib;
     f->_face = face;
-    f->_atlas.assign((size_t)AtlasSize * AtlasSize, 0);
+    // Glyphs are rasterised at their size on screen and placed on whole pixels, so each pixel
+    // reads one texel: point sampling gives what linear would, and software renderers pay
+    // far less for it over the whole UI (plain shapes sample the atlas too).
+    f->_texture = Texture::Create(AtlasSize, AtlasSize, TextureFormat::R8, nullptr, TextureFilter::Point);
     f->ReserveWhite();
     Fonts().push_back(f.get());
     return f;
@@ -154,60 +157,34 @@ const Font::Glyph& Font::GetGlyph(char32_t cp, int px) {
             _full = true;  // cleared next frame; this glyph is skipped until then
             return _none;
         }
-        for (int r = 0; r < g.h; ++r) {
-            const uint8_t* src = slot->bitmap.buffer + (ptrdiff_t)r * slot->bitmap.pitch;
-            std::copy(src, src + g.w, _atlas.begin() + (ptrdiff_t)(g.y + r) * AtlasSize + g.x);
-        }
-        _dirtyY0 = std::min(_dirtyY0, g.y);
-        _dirtyY1 = std::max(_dirtyY1, g.y + g.h);
+        for (int r = 0; r < g.h; ++r)
+            _texture->Update(g.x, g.y + r, g.w, 1, slot->bitmap.buffer + (ptrdiff_t)r * slot->bitmap.pitch);
         g.valid = true;
     }
     return _glyphs.emplace(key, g).first->second;
 }
 
-const Texture* Font::texture() {
-    if (!_texture) {
-        _texture = Texture::Create(AtlasSize, AtlasSize, TextureFormat::R8, _atlas.data());
-        _dirtyY0 = 1 << 30;
-        _dirtyY1 = -1;
-    }
-    return _texture.get();
-}
-
-// A 4x4 block in the first shelf; its centre is sampled, so linear filtering stays white.
+// A 4x4 block in the first shelf; its centre is sampled, so point or linear filtering stays white.
 void Font::ReserveWhite() {
     int x = 0, y = 0;
     Allocate(4, 4, x, y);
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c) _atlas[(size_t)(y + r) * AtlasSize + (size_t)(x + c)] = 255;
-    _dirtyY0 = std::min(_dirtyY0, y);
-    _dirtyY1 = std::max(_dirtyY1, y + 4);
+    const uint8_t white[4 * 4] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
+    _texture->Update(x, y, 4, 4, white);
 }
 
 Vector2 Font::WhiteUv() const { return {3.f / (float)AtlasSize, 3.f / (float)AtlasSize}; }
 
 void Font::ClearAtlas() {
-    std::fill(_atlas.begin(), _atlas.end(), 0);
+    // Only the shelves used so far hold ink: rows below them were never written.
+    static const uint8_t zeros[AtlasSize] = {};
+    const int used = std::min(AtlasSize, _shelfY + _shelfH + 1);
+    for (int y = 0; y < used; ++y) _texture->Update(0, y, AtlasSize, 1, zeros);
     _glyphs.clear();
+    ++_generation;
     _shelfX = _shelfY = 1;
     _shelfH = 0;
     ReserveWhite();
-    _dirtyY0 = 0;
-    _dirtyY1 = AtlasSize;
     _full = false;
-}
-
-void Font::Flush() {
-    texture();
-    if (_dirtyY1 > _dirtyY0) {
-        _texture->Update(0, _dirtyY0, AtlasSize, _dirtyY1 - _dirtyY0, _atlas.data() + (size_t)_dirtyY0 * AtlasSize);
-        _dirtyY0 = 1 << 30;
-        _dirtyY1 = -1;
-    }
-}
-
-void Font::FlushAll() {
-    for (Font* f : Fonts()) f->Flush();
 }
 
 void Font::BeginFrameAll() {

@@ -1,8 +1,9 @@
 #pragma once
 // A FreeType face with a glyph atlas filled on demand: the first time a character is drawn at
-// a pixel size it is rasterised into a free spot of one R8 atlas (shelf packing), so any
+// a pixel size it is rasterised into a free spot of one R8 atlas texture (shelf packing), so any
 // Chinese string renders without baking. When the atlas is full it is cleared at the start of
-// the next frame and refilled by what is on screen.
+// the next frame and refilled by what is on screen. The texture's pixels are the only copy: the
+// GL backend uploads the rows a new glyph changed, and rows never used take no memory.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -42,17 +43,15 @@ public:
     float LineHeight(int pixelSize);
     float Kerning(char32_t left, char32_t right, int pixelSize);
 
-    // The atlas texture (R8). Its pixels are current after Flush().
-    const Texture* texture();
+    // The atlas texture (R8); its pixels are current as soon as a glyph is rasterised.
+    const Texture* texture() const { return _texture.get(); }
     // A texel that is always fully covered: plain shapes draw with it and batch with text.
     Vector2 WhiteUv() const;
-    // Uploads rows changed since the last flush.
-    void Flush();
-    static void FlushAll();
     // Before any text is laid out in a frame: atlases that overflowed last frame start empty.
     static void BeginFrameAll();
     size_t cachedGlyphs() const { return _glyphs.size(); }
-    const std::vector<uint8_t>& atlasPixels() const { return _atlas; }
+    // Changes whenever the atlas is cleared: triangles built before point at stale glyphs.
+    uint64_t atlasGeneration() const { return _generation; }
 
 private:
     Font() = default;
@@ -66,11 +65,10 @@ private:
     void* _face = nullptr;     // FT_Face
     int _currentSize = 0;
     std::unordered_map<uint64_t, Glyph> _glyphs;
-    std::vector<uint8_t> _atlas;
     std::shared_ptr<Texture> _texture;
     int _shelfX = 1, _shelfY = 1, _shelfH = 0;
-    int _dirtyY0 = 1 << 30, _dirtyY1 = -1;
     bool _full = false;
+    uint64_t _generation = 0;
     Glyph _none;
 };
 

@@ -3,6 +3,7 @@
 // Each Graphic fills the rectangle of its RectTransform; colour multiplies with the alpha of
 // enclosing canvas groups and the tint of a pressed/disabled button.
 #include <memory>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/math/Mathf.h"
@@ -22,6 +23,37 @@ public:
     RectTransform* rectTransform() const;
     // Appends triangles for `rect` (own space) mapped to the screen by `toScreen`, tinted.
     virtual void Populate(UiDrawList& out, const Affine2& toScreen, const Rect& rect, const Color& tint) = 0;
+    // Populate through a cache: while placement, rect, tint and look stay as they were, the last
+    // triangles are copied instead of built again (the canvas draws every frame, most of the
+    // screen never changes).
+    void Draw(UiDrawList& out, const Affine2& toScreen, const Rect& rect, const Color& tint);
+    // How many Draw calls built their triangles (the others copied them).
+    static uint64_t BuildCount();
+    // Makes room in the cache for the triangles of the look it has now, drawn at about `scale`
+    // screen pixels per unit; returns how many vertices that is. A screen shown later in a race
+    // then builds into storage made with the scene.
+    size_t ReserveCache(float scale);
+
+protected:
+    // Whether anything Populate reads besides its arguments and `color` changed since the last
+    // call; remembers the current look. Looks nobody can compare answer true (always rebuilt).
+    virtual bool LookChanged() { return true; }
+
+private:
+    struct Span {
+        const Texture* texture;
+        size_t count;
+    };
+    struct Built {
+        bool valid = false;
+        Affine2 toScreen;
+        Rect rect;
+        Color tint, color;
+        const Texture* white = nullptr;
+        Vector2 whiteUv{0.f};
+        std::vector<ScreenVertex> vertices;
+        std::vector<Span> spans;  // texture runs of `vertices`, in order
+    } _built;
 };
 
 struct Sprite {
@@ -31,7 +63,7 @@ struct Sprite {
 };
 
 enum class ImageShape { Rect, RoundedRect, Circle, Ring, Icon };
-enum class UiIcon { Coin, Diamond, Key, Bomb, Fuel, Wrench, Lock, Play, Star, Gear, Arrow, Speaker, Vibrate };
+enum class UiIcon { Coin, Diamond, Key, Bomb, Fuel, Wrench, Lock, Play, Star, Gear, Arrow, Speaker, Vibrate, Globe };
 
 class Image : public Graphic {
 public:
@@ -47,6 +79,23 @@ public:
     void SetNativeSize();
 
     void Populate(UiDrawList& out, const Affine2& toScreen, const Rect& rect, const Color& tint) override;
+
+protected:
+    bool LookChanged() override;
+
+private:
+    struct Look {
+        const Sprite* sprite = nullptr;
+        const Texture* texture = nullptr;
+        Rect uv;
+        Vector2 size{0.f};
+        int textureWidth = 0, textureHeight = 0;
+        ImageShape shape = ImageShape::Rect;
+        float cornerRadius = 0.f, ringThickness = 0.f;
+        UiIcon icon = UiIcon::Coin;
+        bool preserveAspect = false;
+        bool operator==(const Look&) const = default;
+    } _look;
 };
 
 // Shows a whole texture (a render texture, a camera's target) stretched to the rect.
@@ -56,6 +105,13 @@ public:
     Rect uvRect{0, 0, 1, 1};
     void SetNativeSize();
     void Populate(UiDrawList& out, const Affine2& toScreen, const Rect& rect, const Color& tint) override;
+
+protected:
+    bool LookChanged() override;
+
+private:
+    const Texture* _lookTexture = nullptr;
+    Rect _lookUv;
 };
 
 // Draws an icon from vector primitives into a unit square (0..1, y up) mapped by `m`.

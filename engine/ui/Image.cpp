@@ -118,6 +118,19 @@ void DrawIcon(UiIcon icon, ShapeBuilder& b, const Color& c) {
                 b.Line({0.5f + side * 0.42f, 0.4f}, {0.5f + side * 0.42f, 0.6f}, 0.06f, c);
             }
             break;
+        case UiIcon::Globe:
+            // A sphere with its equator, two parallels and a meridian.
+            b.Ring({0.5f, 0.5f}, 0.42f, 0.08f, c);
+            b.Line({0.12f, 0.5f}, {0.88f, 0.5f}, 0.06f, c);
+            b.Line({0.2f, 0.73f}, {0.8f, 0.73f}, 0.05f, c);
+            b.Line({0.2f, 0.27f}, {0.8f, 0.27f}, 0.05f, c);
+            b.Line({0.5f, 0.1f}, {0.5f, 0.9f}, 0.06f, c);
+            for (int i = 0; i < 16; ++i) {  // the meridian's ellipse, in short strokes
+                float a0 = Pi * 2 * (float)i / 16.f, a1 = Pi * 2 * (float)(i + 1) / 16.f;
+                b.Line({0.5f + 0.2f * std::cos(a0), 0.5f + 0.4f * std::sin(a0)},
+                       {0.5f + 0.2f * std::cos(a1), 0.5f + 0.4f * std::sin(a1)}, 0.05f, c);
+            }
+            break;
     }
 }
 

@@ -5,11 +5,19 @@
 //   size          = (anchor max point - anchor min point) + sizeDelta
 //   pivot point   = lerp(anchor min point, anchor max point, pivot) + anchoredPosition
 // Scale and rotation (the GameObject's local scale, local rotation about z) apply about the pivot.
+#include <cstdint>
+
 #include "engine/core/Component.h"
 #include "engine/math/Mathf.h"
 #include "engine/ui/UiGeometry.h"
 
 namespace engine {
+
+class CanvasGroup;
+class Graphic;
+class GridLayoutGroup;
+class RectMask;
+class Selectable;
 
 class RectTransform : public Component {
 public:
@@ -42,12 +50,24 @@ public:
     void GetScreenCorners(Vector2 out[4]) const;
     // Is the screen point (bottom-left origin) inside the rectangle?
     bool ContainsScreenPoint(Vector2 p) const;
+    // Screen pixels per canvas unit of the canvas that laid this element out; 0 before any did.
+    float layoutScale() const { return _layoutScale; }
 
 private:
     friend class Canvas;
+    // The other UI components of this object, looked up again when any object's set changes.
+    struct Parts {
+        uint64_t version = 0;
+        Selectable* selectable = nullptr;
+        CanvasGroup* group = nullptr;
+        Graphic* graphic = nullptr;
+        GridLayoutGroup* grid = nullptr;
+        RectMask* mask = nullptr;
+    } _parts;
     Rect _rect;
     Affine2 _toCanvas;
     float _canvasScale = 1.f;
+    float _layoutScale = 0.f;
     float _screenHeight = 0.f;
 };
 

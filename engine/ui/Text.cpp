@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/ui/Font.h"
+#include "engine/ui/RectTransform.h"
 
 namespace engine {
 namespace {
@@ -149,10 +150,59 @@ Vector2 Text::PreferredSize(float pxPerUnit) {
     return {w, (float)lines.size() * f->LineHeight(px) * lineSpacing / pxPerUnit};
 }
 
+bool Text::LookChanged() {
+    Look& k = _look;
+    const Font* f = ResolveFont();
+    const uint64_t generation = f ? f->atlasGeneration() : 0;
+    if (k.text == text && k.rich == richText && k.wrap == wrap && k.fontSize == fontSize && k.lineSpacing == lineSpacing &&
+        k.effectDistance == effectDistance && k.alignment == alignment && k.effect == effect &&
+        k.effectColor == effectColor && k.font == f && k.atlasGeneration == generation)
+        return false;
+    if (k.text != text) k.text = text;
+    k.rich = richText;
+    k.wrap = wrap;
+    k.fontSize = fontSize;
+    k.lineSpacing = lineSpacing;
+    k.effectDistance = effectDistance;
+    k.alignment = alignment;
+    k.effect = effect;
+    k.effectColor = effectColor;
+    k.font = f;
+    k.atlasGeneration = generation;
+    return true;
+}
+
+namespace {
+constexpr std::u32string_view NumberGlyphs = U"0123456789:.,/+-%";
+}  // namespace
+
+void Text::PrepareGlyphs(float pxPerUnit) {
+    Font* f = ResolveFont();
+    if (!f) return;
+    const int px = std::max(1, (int)std::lround(fontSize * pxPerUnit));
+    for (char32_t c : NumberGlyphs) f->GetGlyph(c, px);
+    if (text.empty()) return;
+    std::vector<char32_t>& cps = _cache.cps;
+    std::vector<Color>& tints = _cache.tints;
+    _cache.text.clear();  // the scratch below is the layout cache's: lay out again at first draw
+    if (richText)
+        ParseRichText(text, cps, tints);
+    else
+        DecodeUtf8(text, cps);
+    for (char32_t c : cps) f->GetGlyph(c, px);
+    _cache.digitsPx = px;
+    _cache.digitsFont = f;
+}
+
 void Text::Populate(UiDrawList& out, const Affine2& toScreen, const Rect& rect, const Color& tint) {
     Font* f = ResolveFont();
     if (!f || text.empty()) return;
-    float pxPerUnit = std::max(1e-3f, Scale(toScreen));
+    // Glyphs are rasterised for the canvas's scale, not the label's own: a label that pops in or
+    // shrinks with a button press scales its quads instead of filling the atlas with every size
+    // it passes through. At rest the two agree and glyphs map 1:1 to pixels.
+    const RectTransform* rt = rectTransform();
+    const float layout = rt ? rt->layoutScale() : 0.f;
+    float pxPerUnit = std::max(1e-3f, layout > 0.f ? layout : Scale(toScreen));
     int px = std::max(1, (int)std::lround(fontSize * pxPerUnit));
     float width = wrap ? rect.width : 0.f;
     Cache& k = _cache;
@@ -177,7 +227,7 @@ void Text::Populate(UiDrawList& out, const Affine2& toScreen, const Rect& rect, 
         // now, so that a new digit mid-race costs no glyph-cache insert.
         if ((k.digitsPx != px || k.digitsFont != f) &&
             std::any_of(k.cps.begin(), k.cps.end(), [](char32_t c) { return c >= U'0' && c <= U'9'; })) {
-            for (char32_t c : std::u32string_view(U"0123456789:.,/+-%")) f->GetGlyph(c, px);
+            for (char32_t c : NumberGlyphs) f->GetGlyph(c, px);
             k.digitsPx = px;
             k.digitsFont = f;
         }

@@ -47,9 +47,26 @@ public:
     Vector2 PreferredSize(float pxPerUnit = 1.f);
 
     void Populate(UiDrawList& out, const Affine2& toScreen, const Rect& rect, const Color& tint) override;
+    // Rasterises what this label shows now, and the digits and signs a number would show, at the
+    // size it takes on a canvas of this scale: a label shown later in a race inserts no glyph then.
+    void PrepareGlyphs(float pxPerUnit);
+
+protected:
+    bool LookChanged() override;
 
 private:
     Font* ResolveFont();
+    // What the triangles were built from (with the atlas they point into).
+    struct Look {
+        std::string text;
+        bool rich = false, wrap = false;
+        float fontSize = 0.f, lineSpacing = 0.f, effectDistance = 0.f;
+        TextAnchor alignment = TextAnchor::MiddleCenter;
+        TextEffect effect = TextEffect::None;
+        Color effectColor;
+        const Font* font = nullptr;
+        uint64_t atlasGeneration = 0;
+    } _look;
     // Layout of the last frame, reused while text, size and width stay the same.
     struct Cache {
         std::string text;

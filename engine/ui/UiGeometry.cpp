@@ -50,6 +50,105 @@ void UiDrawList::Vertex(Vector2 p, Vector2 uv, const Color& c) {
     batches.back().count++;
 }
 
+namespace {
+
+// A vertex while clipping: the position and every attribute as floats.
+struct ClipVertex {
+    Vector2 p, uv;
+    float r, g, b, a;
+};
+
+ClipVertex ToClip(const ScreenVertex& v) { return {{v.x, v.y}, {v.u, v.v}, (float)v.r, (float)v.g, (float)v.b, (float)v.a}; }
+
+ScreenVertex FromClip(const ClipVertex& v) {
+    auto byte = [](float f) { return (uint8_t)std::lround(std::clamp(f, 0.f, 255.f)); };
+    return {v.p.x, v.p.y, v.uv.x, v.uv.y, byte(v.r), byte(v.g), byte(v.b), byte(v.a)};
+}
+
+ClipVertex Lerp(const ClipVertex& a, const ClipVertex& b, float t) {
+    return {a.p + (b.p - a.p) * t, a.uv + (b.uv - a.uv) * t, a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t,
+            a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
+
+}  // namespace
+
+void UiDrawList::ClipFrom(size_t from, const std::vector<Vector2>& clip, std::vector<ScreenVertex>& scratch) {
+    if (from >= vertices.size() || clip.size() < 3) return;
+    // Which side is inside: the winding of the clip polygon.
+    float area = 0.f;
+    for (size_t i = 0; i < clip.size(); ++i) {
+        const Vector2& u = clip[i];
+        const Vector2& v = clip[(i + 1) % clip.size()];
+        area += u.x * v.y - v.x * u.y;
+    }
+    const float side = area >= 0.f ? 1.f : -1.f;
+    scratch.assign(vertices.begin() + (std::ptrdiff_t)from, vertices.end());
+    vertices.resize(from);
+    // The batches that reach into the tail are rebuilt from it, in order.
+    size_t keep = batches.size();
+    while (keep > 0 && batches[keep - 1].first + batches[keep - 1].count > from) --keep;
+    struct Span {
+        const Texture* texture;
+        size_t first, count;
+    };
+    static thread_local std::vector<Span> spans;
+    spans.clear();
+    for (size_t k = keep; k < batches.size(); ++k) {
+        const UiBatch& b = batches[k];
+        size_t start = std::max(b.first, from);
+        spans.push_back({b.texture, start - from, b.first + b.count - start});
+    }
+    if (keep < batches.size() && batches[keep].first < from) {
+        batches[keep].count = from - batches[keep].first;
+        ++keep;
+    }
+    batches.resize(keep);
+    static thread_local std::vector<ClipVertex> poly, next;
+    for (const Span& span : spans) {
+        Use(span.texture);
+        for (size_t t = span.first; t + 2 < span.first + span.count; t += 3) {
+            poly.assign({ToClip(scratch[t]), ToClip(scratch[t + 1]), ToClip(scratch[t + 2])});
+            for (size_t e = 0; e < clip.size() && !poly.empty(); ++e) {
+                const Vector2 a = clip[e], d = clip[(e + 1) % clip.size()] - a;
+                auto dist = [&](const Vector2& q) { return side * (d.x * (q.y - a.y) - d.y * (q.x - a.x)); };
+                next.clear();
+                for (size_t i = 0; i < poly.size(); ++i) {
+                    const ClipVertex& cur = poly[i];
+                    const ClipVertex& nxt = poly[(i + 1) % poly.size()];
+                    const float dc = dist(cur.p), dn = dist(nxt.p);
+                    if (dc >= 0.f) next.push_back(cur);
+                    if ((dc >= 0.f) != (dn >= 0.f)) next.push_back(Lerp(cur, nxt, dc / (dc - dn)));
+                }
+                poly.swap(next);
+            }
+            for (size_t i = 1; i + 1 < poly.size(); ++i) {
+                for (const ClipVertex* v : {&poly[0], &poly[i], &poly[i + 1]}) vertices.push_back(FromClip(*v));
+                batches.back().count += 3;
+            }
+        }
+    }
+}
+
+void RoundedRectOutline(Rect r, float radius, int segments, std::vector<Vector2>& out) {
+    out.clear();
+    radius = std::clamp(radius, 0.f, std::min(r.width, r.height) * 0.5f);
+    if (radius <= 0.f || segments < 1) {
+        out.assign({{r.x, r.y}, {r.x + r.width, r.y}, {r.x + r.width, r.y + r.height}, {r.x, r.y + r.height}});
+        return;
+    }
+    const Vector2 centres[4] = {{r.x + r.width - radius, r.y + radius},
+                                {r.x + r.width - radius, r.y + r.height - radius},
+                                {r.x + radius, r.y + r.height - radius},
+                                {r.x + radius, r.y + radius}};
+    for (int c = 0; c < 4; ++c) {
+        const float start = -0.5f * Pi + 0.5f * Pi * (float)c;
+        for (int i = 0; i <= segments; ++i) {
+            const float angle = start + 0.5f * Pi * (float)i / (float)segments;
+            out.push_back(centres[c] + Vector2(std::cos(angle), std::sin(angle)) * radius);
+        }
+    }
+}
+
 void ShapeBuilder::Tri(Vector2 a, Vector2 b, Vector2 c, const Color& ca, const Color& cb, const Color& cc) {
     _list.Use(_list.white);
     _list.Vertex(a, _list.whiteUv, ca);

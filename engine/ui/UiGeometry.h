@@ -27,6 +27,7 @@ struct Affine2 {
     static Affine2 Translate(Vector2 t) { return {1, 0, 0, 1, t.x, t.y}; }
     static Affine2 Scale(Vector2 s) { return {s.x, 0, 0, s.y, 0, 0}; }
     static Affine2 Rotate(float radians);
+    bool operator==(const Affine2&) const = default;
 };
 
 struct Rect {
@@ -36,6 +37,7 @@ struct Rect {
     Vector2 size() const { return {width, height}; }
     Vector2 center() const { return {x + width * 0.5f, y + height * 0.5f}; }
     bool Contains(Vector2 p) const { return p.x >= x && p.y >= y && p.x <= x + width && p.y <= y + height; }
+    bool operator==(const Rect&) const = default;
 };
 
 // One draw: consecutive triangles that share a texture.
@@ -58,7 +60,15 @@ struct UiDrawList {
     // Starts or extends the batch for this texture.
     void Use(const Texture* t);
     void Vertex(Vector2 p, Vector2 uv, const Color& c);
+    // Cuts every triangle from vertex `from` on to the convex polygon `clip` (screen pixels, either
+    // winding); parts outside are dropped, cut edges interpolate uv and colour. Batches keep their
+    // textures and order. `scratch` is reused storage.
+    void ClipFrom(size_t from, const std::vector<Vector2>& clip, std::vector<ScreenVertex>& scratch);
 };
+
+// The outline of a rectangle with rounded corners as a convex polygon in `out` (cleared first),
+// counter-clockwise in the rectangle's own space, `segments` points per corner.
+void RoundedRectOutline(Rect r, float radius, int segments, std::vector<Vector2>& out);
 
 // Builds shapes into a draw list. Points are in "local" units mapped to screen pixels
 // (top-left origin) by `toScreen`; the feather is one screen pixel.

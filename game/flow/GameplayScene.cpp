@@ -46,7 +46,6 @@
 #include "game/screens/ConsumableResource.h"
 #include "game/screens/MenuScreen.h"
 #include "game/screens/ServiceLayouts.h"
-#include "game/services/ToastMgr.h"
 #include "game/services/UiCanvas_Setting.h"
 #include "game/screens/ScreenLayouts.h"
 #include "game/screens/ChestBonusGame.h"
@@ -203,7 +202,7 @@ void BuildGameplayScene(const GameplaySceneOptions& options) {
     ui->levelFinishScreen->coinsCounterTarget = ui->gameplayScreen->coinsIcon;
     ui->treasureScreen = ScreenLayouts::TreasureScreenTemplate();
     // The run's panels come from the boot scene; a race started directly makes them here.
-    if (!ToastMgr::HasInstance()) ServiceLayouts::BuildPersistentPanels(nullptr);
+    ServiceLayouts::BuildPersistentPanels(nullptr);
     ConsumablePopup* popup = ServiceLayouts::BuildConsumablePopup(uiGo->transform());
     popup->advertising = ScreenAds::Current();
     for (ConsumableResource* stock : {ui->menuScreen->fuelConsumable, ui->menuScreen->repairConsumable})

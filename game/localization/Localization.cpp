@@ -100,6 +100,25 @@ void Localization::ChangeLanguage(const std::string& lang) {
     for (LocalizedUGUIPro* p : std::vector<LocalizedUGUIPro*>(_uguiPros)) p->SetText();
 }
 
+std::vector<std::string> Localization::Languages() {
+    std::vector<std::string> codes;
+    for (const auto& entry : _phrases) codes.push_back(entry.first);
+    return codes;
+}
+
+bool Localization::HasLanguage(const std::string& lang) {
+    const std::string code = Lower(lang);
+    return std::any_of(_phrases.begin(), _phrases.end(), [&code](const auto& entry) { return entry.first == code; });
+}
+
+std::string Localization::StartLanguage(const std::string& asked, const std::string& stored) {
+    if (!asked.empty()) return Lower(asked);
+    if (!stored.empty() && HasLanguage(stored)) return Lower(stored);
+    return DefaultLanguage;
+}
+
+std::string Localization::StoredLanguage() { return engine::SettingsStore::Instance().GetString(LanguageKey, ""); }
+
 void Localization::AddText(LocalizedText* lt) {
     if (std::find(_texts.begin(), _texts.end(), lt) == _texts.end()) _texts.push_back(lt);
 }

@@ -31,6 +31,14 @@ public:
     static bool Init();
     static const std::string& CurrentLanguage() { return _language; }
     static void ChangeLanguage(const std::string& lang);
+    // The language codes of the tables, in header order (empty before building).
+    static std::vector<std::string> Languages();
+    static bool HasLanguage(const std::string& lang);
+    // The language a run starts in: the asked one (the command line) when given, else the stored
+    // choice of an earlier run when the tables have it, else zh-cn.
+    static std::string StartLanguage(const std::string& asked, const std::string& stored);
+    // The choice an earlier run stored; read it before Init, which writes zh-cn over it.
+    static std::string StoredLanguage();
     static void AddText(LocalizedText* lt);
     static void AddPro(LocalizedUGUIPro* pro);
     static void AddImage(LocalizedImg* li);

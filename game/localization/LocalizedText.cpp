@@ -14,7 +14,7 @@ namespace {
 constexpr double TextDelay = 0.001, ImageDelay = 0.010;  // seconds
 
 // Both text widgets: a missing label is looked up again; one that stays missing is logged and skipped.
-void FillLabel(Component* widget, Text*& label, const std::string& key) {
+void FillLabel(Component* widget, Text*& label, const std::string& key, const std::string& suffix = {}) {
     if (!label) {
         Log::Info("{} 是空的", widget->gameObject()->name);
         label = widget->GetComponent<Text>();
@@ -24,7 +24,7 @@ void FillLabel(Component* widget, Text*& label, const std::string& key) {
         Log::Error("no text label to localize on {}", widget->gameObject()->name);
         return;
     }
-    label->text = Localization::GetString(key);
+    label->text = Localization::GetString(key) + suffix;
 }
 
 TaskHandle Defer(TaskHandle& pending, double seconds, std::function<void()> action) {
@@ -45,7 +45,7 @@ void LocalizedText::OnDestroy() {
     _pending.Stop();
 }
 void LocalizedText::SetText() { Defer(_pending, TextDelay, [this] { Fill(); }); }
-void LocalizedText::Fill() { FillLabel(this, _text, key); }
+void LocalizedText::Fill() { FillLabel(this, _text, key, suffix); }
 
 void LocalizedUGUIPro::Start() {
     Localization::AddPro(this);

@@ -18,6 +18,7 @@ namespace skylane {
 class LocalizedText : public engine::Component {
 public:
     std::string key;
+    std::string suffix;  // appended to the looked-up text (a caption followed by a number)
     void Start() override;
     void OnDestroy() override;
     void SetText();

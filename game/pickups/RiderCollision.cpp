@@ -30,13 +30,20 @@ void RiderCollision::Awake() {
     _riderPlayer = GetComponent<RiderPlayer>();
     _isPLayer = _riderPlayer != nullptr;
     _riderSystem = GetComponent<RiderSystem>();
-    // A bot's hit flash is made with it, hidden until the first bump: bumping allocates nothing.
-    if (!_isPLayer && _riderSystem && hitEffect && !_hit.get()) {
+    // A bot's hit flash and the bomb it may get are made with it, hidden until needed: bumping and
+    // bombing allocate nothing.
+    if (!_isPLayer && _riderSystem) {
         BuildScope scope;
-        if (GameObject* hit = Instantiate(hitEffect, _riderSystem->transform())) {
-            hit->SetActive(false);
-            _hit = hit;
-        }
+        if (hitEffect && !_hit.get())
+            if (GameObject* hit = Instantiate(hitEffect, _riderSystem->transform())) {
+                hit->SetActive(false);
+                _hit = hit;
+            }
+        if (bombTemplate && !_bomb.get())
+            if (GameObject* bomb = Instantiate(bombTemplate, _riderSystem->transform())) {
+                bomb->SetActive(false);
+                _bomb = bomb;
+            }
     }
 }
 
@@ -136,7 +143,13 @@ void RiderCollision::OnPlayerContact(const Vector3& p, const Vector3& n) {
     if (player && player->TryBomb()) {
         ++BombsUsed;
         racer->Bombed();
-        GameObject* bomb = bombTemplate ? Instantiate(bombTemplate, p, body->rotation(), body) : nullptr;
+        GameObject* bomb = _bomb.get();
+        if (bomb) {
+            bomb->transform()->SetPositionAndRotation(p, body->rotation());
+            bomb->SetActive(true);
+        } else if (bombTemplate) {
+            bomb = Instantiate(bombTemplate, p, body->rotation(), body);
+        }
         if (rigidbody) rigidbody->AddForceAtPosition(push, p, ForceMode::Impulse);
         Weak<RacerPresenter> racerRef(racer);
         Weak<GameObject> bombRef(bomb);

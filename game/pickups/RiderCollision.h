@@ -69,6 +69,7 @@ private:
     engine::rx::CompositeDisposable _disposable;
     engine::Weak<engine::GameObject>
         _hit;  // this bot's hit flash, made hidden with the bot and shown at every bump
+    engine::Weak<engine::GameObject> _bomb;  // the bomb it gets, made hidden with it
 };
 
 }  // namespace skylane

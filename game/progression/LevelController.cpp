@@ -37,23 +37,30 @@ int LevelController::GetCoinsBonus() const {
     return engine::Mathf::RoundToInt(_playerController->GetBoostCoins() * (float)StandardCoinBonus);
 }
 
+// Every grant is written to the profile at once: a game closed on the finish screen keeps it.
 void LevelController::OnDiamondsPrizeCollect() {
     _playerController->AddDiamonds(GetDiamondsPrize(_playerController->Place().Value()));
+    _playerController->SaveResources();
 }
 
 void LevelController::OnDiamondsBonusCollect() {
     if (_flow.LogBonusCurrencyEarned)
         _flow.LogBonusCurrencyEarned(std::string(ToString(ShopItemCurrency::Diamonds)), StandardDiamondsBonus);
     _playerController->AddDiamonds(StandardDiamondsBonus);
+    _playerController->SaveResources();
 }
 
-void LevelController::OnCoinsPrizeCollect() { _playerController->AddCoins(GetCoinsPrize() - _playerController->GetCoinsOnLevel()); }
+void LevelController::OnCoinsPrizeCollect() {
+    _playerController->AddCoins(GetCoinsPrize() - _playerController->GetCoinsOnLevel());
+    _playerController->SaveResources();
+}
 
 void LevelController::OnCoinsBonusCollect() {
     int b = GetCoinsBonus();
     engine::Log::Info("胜利增加奖励：{}", b);
     if (_flow.LogBonusCurrencyEarned) _flow.LogBonusCurrencyEarned(std::string(ToString(ShopItemCurrency::Coins)), b);
     _playerController->AddCoins(b);
+    _playerController->SaveResources();
 }
 
 void LevelController::OnCompleteLevel() {

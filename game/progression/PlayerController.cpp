@@ -59,6 +59,7 @@ void PlayerController::Initialize(const PlayerStorage& storage, const ShopCollec
     auto jetpack = ParseJetpackType(_jetpack.Value()).value_or(JetpackType::Standart);
     if (_link.changeSkin) _link.changeSkin(skin);
     if (_link.changeJetpack) _link.changeJetpack(jetpack);
+    engine::Log::Info("Rider: skin {}, jetpack {}, dance {}", _skin.Value(), _jetpack.Value(), _winnerAnimation.Value());
 
     _persistentDisposables.Add(_boostSpeed.Subscribe([this](const float& v) { UpdateSpeedPercent(v); }));
     _persistentDisposables.Add(_boostAcceleration.Subscribe([this](const float& v) { UpdateAccelerationPercent(v); }));

@@ -36,13 +36,9 @@ float CalculatorController::CalculateDistance(int racerId) const {
     if (!_racerController->HasRacer(racerId)) return 0.f;
     RacerPresenter* racer = _racerController->GetRacer(racerId);
     int a = racer->Agent()->Waypoint();
-    const auto& table = _trackController->GetDistances();
-    if (a < 0 || table.find(a) == table.end()) return 0.f;
-    float s = 0.f;  // summed in waypoint order, so a body level with waypoint a reads the exact polyline length
-    for (int i = 0; i <= a; ++i) {
-        auto it = table.find(i);
-        if (it != table.end()) s += it->second;
-    }
+    if (!_trackController->HasWaypoint(a)) return 0.f;
+    // summed in waypoint order, so a body level with waypoint a reads the exact polyline length
+    const float s = _trackController->DistanceTo(a);
     Vector3 r = racer->System()->Rider()->position();
     if (a == 0) return s - Vec3::Distance(_waypointController->Position(0), r);
     Vector3 q = CalculateTrackPosition(r, _waypointController->Position(a - 1), _waypointController->Position(a));

@@ -12,11 +12,14 @@ void TrackController::Initialize(const WaypointController* waypoints) {
 
 void TrackController::InitDistances(const WaypointController* waypoints) {
     _distances.clear();
+    _reached.clear();
     const int n = waypoints ? waypoints->Length() : 0;
     if (n <= 1) return;
     _distances[0] = 0.f;
     for (int i = 1; i < n; ++i)
         _distances[i] = engine::Vec3::Distance(waypoints->Position(i - 1), waypoints->Position(i));
+    float s = 0.f;
+    for (int i = 0; i < n; ++i) _reached.push_back(s += _distances.at(i));
 }
 
 }  // namespace skylane

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -50,6 +51,7 @@ struct Registry {
     std::vector<WorldLabel*> laid;
     std::vector<size_t> order;
     int hook = 0;
+    bool covered = false;
 };
 Registry& Labels() {
     static Registry r;
@@ -58,6 +60,24 @@ Registry& Labels() {
 
 // The share of the texture the two lines and their backdrop cover.
 constexpr float ContentShare = 0.75f;
+
+// The outline: every pixel within sqrt(10) of a covered one, as steps in the pixel array (the
+// columns are stored mirrored: one pixel right is one pixel back).
+constexpr int OutlineReach = 10;
+struct Disc {
+    std::vector<ptrdiff_t> offsets;
+};
+const Disc& OutlineDisc() {
+    static const Disc disc = [] {
+        Disc d;
+        for (int oy = -3; oy <= 3; ++oy)
+            for (int ox = -3; ox <= 3; ++ox)
+                if (ox * ox + oy * oy <= OutlineReach)
+                    d.offsets.push_back(((ptrdiff_t)oy * WorldLabel::TextureWidth - ox) * 4);
+        return d;
+    }();
+    return disc;
+}
 }  // namespace
 
 const std::vector<WorldLabel*>& WorldLabel::All() { return Labels().labels; }
@@ -99,7 +119,7 @@ void WorldLabel::LayoutAll(float dt) {
         Transform* t = l->transform();
         const Transform* anchor = t->parent() ? t->parent() : t;
         const Vector3 v = cam->WorldToViewportPoint(anchor->position());
-        if (v.z <= cam->nearClipPlane || l->_alpha <= 0.f) {
+        if (reg.covered || v.z <= cam->nearClipPlane || l->_alpha <= 0.f) {
             l->_rect.shown = false;
             l->_fade = 0.f;
             l->ApplyAlpha();
@@ -130,6 +150,9 @@ void WorldLabel::LayoutAll(float dt) {
     }
 }
 
+void WorldLabel::SetScreenCovered(bool covered) { Labels().covered = covered; }
+bool WorldLabel::ScreenCovered() { return Labels().covered; }
+
 void WorldLabel::OnDestroy() {
     Registry& reg = Labels();
     std::erase(reg.labels, this);
@@ -153,8 +176,7 @@ void WorldLabel::Awake() {
     reg.labels.push_back(this);
     if (!reg.hook)  // after the camera rig has placed the camera
         reg.hook = FrameLoop::AddHook(Phase::CameraRig, [] { LayoutAll(Time::UnscaledDeltaTime()); }, 500);
-    _pixels.assign((size_t)TextureWidth * TextureHeight * 4, 0);
-    _texture = Texture::Create(TextureWidth, TextureHeight, TextureFormat::RGBA8, _pixels.data());
+    _texture = Texture::Create(TextureWidth, TextureHeight, TextureFormat::RGBA8, nullptr);
     _material = std::make_shared<Material>(ShaderKind::Unlit, "Label");
     _material->SetTexture(ShaderProps::BaseMap(), _texture);
     _material->SetColor(ShaderProps::BaseColor(), Color(1.f, 1.f, 1.f, _alpha));
@@ -164,6 +186,10 @@ void WorldLabel::Awake() {
     quad->transform()->SetLocalEulerAngles({90.f, 0.f, 0.f});
     float h = worldWidth * TextureHeight / TextureWidth;
     _renderer = quad->AddComponent<MeshRenderer>(LabelQuad(worldWidth, h), _material);
+    // Places and numbers change mid-race: their glyphs go in with the build.
+    if (auto font = Font::Default())
+        for (int size : {pixelSize, pixelSize * 3 / 4})
+            for (char32_t c : std::u32string_view(U"0123456789stndrh")) font->GetGlyph(c, size);
     if (!_first.empty() || !_second.empty()) Redraw();  // text set while the object was being built
 }
 
@@ -181,11 +207,19 @@ void WorldLabel::SetAlpha(float alpha) {
 
 // The quad shows the texture mirrored along u when it faces the camera: write columns reversed.
 uint8_t* WorldLabel::Pixel(int x, int y) {
-    return &_pixels[((size_t)y * TextureWidth + (size_t)(TextureWidth - 1 - x)) * 4];
+    return &Scratch()[((size_t)y * TextureWidth + (size_t)(TextureWidth - 1 - x)) * 4];
+}
+
+// Every label draws here and copies the result into its texture: one buffer for all of them,
+// rather than a second copy of each label's pixels.
+std::vector<uint8_t>& WorldLabel::Scratch() {
+    static std::vector<uint8_t> pixels((size_t)TextureWidth * TextureHeight * 4);
+    return pixels;
 }
 
 void WorldLabel::Redraw() {
-    std::fill(_pixels.begin(), _pixels.end(), 0);
+    std::vector<uint8_t>& scratch = Scratch();
+    std::fill(scratch.begin(), scratch.end(), 0);
     auto font = Font::Default();
     if (font) {
         const int sizes[2] = {pixelSize, pixelSize * 3 / 4};
@@ -209,7 +243,8 @@ void WorldLabel::Redraw() {
                 for (int x = left; x <= rightEdge; ++x) {
                     const float cx = Mathf::Clamp((float)x, left + radius, rightEdge - radius);
                     const float cy = Mathf::Clamp((float)y, top + radius, bottom - radius);
-                    const float dist = std::hypot(x - cx, y - cy);
+                    // Away from the corners the distance is 0: no square root there.
+                    const float dist = (cx == (float)x && cy == (float)y) ? 0.f : std::hypot(x - cx, y - cy);
                     if (dist > radius) continue;
                     const float edge = Mathf::Clamp01(radius - dist);  // one pixel of soft edge
                     uint8_t* p = Pixel(x, y);
@@ -220,7 +255,7 @@ void WorldLabel::Redraw() {
                 }
         }
         int baseline = 6 + (int)font->Ascender(sizes[0]);
-        const std::vector<uint8_t>& atlas = font->atlasPixels();
+        const PixelBuffer& atlas = font->texture()->Pixels();
         for (int l = 0; l < 2; ++l) {
             const int size = sizes[l];
             // Two passes: a dark outline three pixels round every glyph, then the white fill.
@@ -235,14 +270,25 @@ void WorldLabel::Redraw() {
                                 const uint8_t cov = atlas[(size_t)(g.y + y) * Font::AtlasSize + (size_t)(g.x + x)];
                                 if (!cov) continue;
                                 if (pass == 0) {
+                                    const int cx = x0 + x, cy = y0 + y;
+                                    const uint8_t a = (uint8_t)std::min(255, cov * 2);
+                                    if (cx >= 3 && cy >= 3 && cx + 3 < TextureWidth && cy + 3 < TextureHeight) {
+                                        uint8_t* centre = Pixel(cx, cy);
+                                        for (ptrdiff_t d : OutlineDisc().offsets) {
+                                            uint8_t* p = centre + d;
+                                            p[0] = p[1] = p[2] = 0;
+                                            p[3] = std::max(p[3], a);
+                                        }
+                                        continue;
+                                    }
                                     for (int oy = -3; oy <= 3; ++oy)
                                         for (int ox = -3; ox <= 3; ++ox) {
-                                            if (ox * ox + oy * oy > 10) continue;
-                                            const int px = x0 + x + ox, py = y0 + y + oy;
+                                            if (ox * ox + oy * oy > OutlineReach) continue;
+                                            const int px = cx + ox, py = cy + oy;
                                             if (px < 0 || py < 0 || px >= TextureWidth || py >= TextureHeight) continue;
                                             uint8_t* p = Pixel(px, py);
                                             p[0] = p[1] = p[2] = 0;
-                                            p[3] = std::max(p[3], (uint8_t)std::min(255, cov * 2));
+                                            p[3] = std::max(p[3], a);
                                         }
                                 } else {
                                     const int px = x0 + x, py = y0 + y;
@@ -261,7 +307,7 @@ void WorldLabel::Redraw() {
             baseline += (int)font->LineHeight(size);
         }
     }
-    _texture->Update(0, 0, TextureWidth, TextureHeight, _pixels.data());
+    _texture->Update(0, 0, TextureWidth, TextureHeight, scratch.data());
 }
 
 }  // namespace skylane

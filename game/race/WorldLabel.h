@@ -10,6 +10,7 @@
 //   3. it is moved to stay inside the screen (a bot off to the side keeps its label at the edge);
 //   4. nearest first, a label overlapping one already shown fades to OverlapAlpha (the nearest
 //      stays in front), so a crowded field stays readable.
+// While the menu is up no label is shown at all: a name between its panels reads as clutter.
 #include <memory>
 #include <span>
 #include <string>
@@ -51,6 +52,10 @@ public:
     // Lays every label out against the main camera (the frame hook calls it; tests too).
     static void LayoutAll(float deltaTime);
     static const std::vector<WorldLabel*>& All();
+    // While a screen of panels covers the world (the menu), every label is hidden; afterwards they
+    // fade back in.
+    static void SetScreenCovered(bool covered);
+    static bool ScreenCovered();
     // Where the layout put the label this frame.
     const LabelRect& ScreenRect() const { return _rect; }
     float OverlapFade() const { return _fade; }
@@ -66,6 +71,7 @@ private:
     void Redraw();
     void ApplyAlpha();
     uint8_t* Pixel(int x, int y);
+    static std::vector<uint8_t>& Scratch();
     std::string _first, _second;
     float _alpha = 1.f;
     float _fade = 1.f;          // overlap fade, eased toward its target
@@ -74,7 +80,6 @@ private:
     std::shared_ptr<engine::Texture> _texture;
     std::shared_ptr<engine::Material> _material;
     engine::MeshRenderer* _renderer = nullptr;
-    std::vector<uint8_t> _pixels;
 };
 
 }  // namespace skylane

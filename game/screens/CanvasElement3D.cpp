@@ -70,7 +70,7 @@ Bounds CanvasElement3D::GetBoundsForRectTransform() const {
     Vector2 half = Canvas::CanvasSize() * 0.5f;
     for (int i = 0; i < 4; ++i) {
         Vector2 c = rt->localToCanvas().Apply(local[i]);
-        corners[i] = stage ? stage->TransformPoint(Vector3(c.x - half.x, c.y - half.y, 0.f))
+        corners[i] = stage ? stage->TransformPoint(Vector3(c.x - half.x, c.y - half.y, 0.f) / canvasPerStageUnit)
                            : Vector3(c * Canvas::ScaleFactor(), 0.f);
     }
     Bounds b(0.5f * (corners[0] + corners[2]), Vector3(0.f));

@@ -1,8 +1,9 @@
 #pragma once
 // Scales a 3D model so that it fits the rectangle of a UI element. The models of a screen stand on
-// a stage whose local units are canvas units with the origin at the canvas centre (a camera shows
-// the stage over the screen); without a stage the rectangle is measured in screen pixels. The fit is
-// relative to the current scale, so fitting a model that already fits changes nothing.
+// a stage whose origin is the canvas centre, `canvasPerStageUnit` canvas units to one of its local
+// units (a camera shows the stage over the screen); without a stage the rectangle is measured in
+// screen pixels. The fit is relative to the current scale, so fitting a model that already fits
+// changes nothing.
 #include <array>
 #include <vector>
 
@@ -28,6 +29,7 @@ public:
     std::vector<engine::MeshRenderer*> rendererToScale;
     std::array<engine::Vector3, 4> cornersArray{};
     engine::Transform* stage = nullptr;
+    float canvasPerStageUnit = 1.f;  // canvas units per local unit of the stage
 
     void Start() override;
     // Refits when the rectangle's size changes.

@@ -13,6 +13,7 @@
 #include "engine/ui/Text.h"
 #include "game/progression/LevelController.h"
 #include "game/progression/PlayerController.h"
+#include "game/race/WorldLabel.h"
 #include "game/screens/BoostItemPresenter.h"
 #include "game/screens/ConsumableResource.h"
 #include "game/localization/Localization.h"
@@ -98,15 +99,24 @@ void MenuScreen::ShowMenu() {
         for (size_t i = 0; i < subLevels.size(); ++i)
             if (subLevels[i]) subLevels[i]->color = (int)i <= lc->GetSubLevel() ? activeSubLevelColor : subLevelColor;
         bonus = lc->IsBonusLevel();
-        if (levelText && !bonus) levelText->text = Localization::GetString("Menu.Level") + fmt::format("{}", lc->GetLevel());
+        if (levelText && !bonus) {
+            // The caption follows a change of language while the menu is up.
+            auto* caption = levelText->gameObject()->GetComponent<LocalizedText>();
+            if (!caption) caption = levelText->gameObject()->AddComponent<LocalizedText>();
+            caption->key = "Menu.Level";
+            caption->suffix = fmt::format("{}", lc->GetLevel());
+            levelText->text = Localization::GetString(caption->key) + caption->suffix;
+        }
     }
     for (UIAnimation* g : {&boosters, &storeButton, &holdToPlayGroup, &resourcesGroup}) g->Show(Ease::OutQuad);
     (bonus ? bonusLevelGroup : level).Show(Ease::OutQuad);
     if (!_fingers) _fingers = Input::OnFingerUpdate().Subscribe([this](const Finger& f) { OnFinger(f); });
+    WorldLabel::SetScreenCovered(true);
 }
 
 void MenuScreen::HideMenu() {
     _shown = false;
+    WorldLabel::SetScreenCovered(false);
     if (_fingers) _fingers->Dispose();
     _fingers.reset();
     if (tutorialHand) tutorialHand->SetActive(false);
@@ -119,6 +129,7 @@ void MenuScreen::HideMenu() {
 
 void MenuScreen::OnDestroy() {
     // The groups and the race may already be gone when the scene unloads: only let go of events.
+    if (_shown) WorldLabel::SetScreenCovered(false);
     _shown = false;
     if (_fingers) _fingers->Dispose();
     _fingers.reset();
@@ -245,7 +256,8 @@ void MenuScreen::Update() {
         // The hand presses the bar: down, hold, up.
         float t = Mathf::Repeat(_pulse, 1.6f);
         float dip = t < 0.4f ? t / 0.4f : (t < 1.1f ? 1.f : 1.f - (t - 1.1f) / 0.5f);
-        if (auto* rt = tutorialHand->GetComponent<RectTransform>()) rt->anchoredPosition.y = -20.f - 60.f * dip;
+        // Its tap mark stays on the bar, clear of the hint line above it.
+        if (auto* rt = tutorialHand->GetComponent<RectTransform>()) rt->anchoredPosition.y = -50.f - 50.f * dip;
     }
     if (!_holding || _holdUsed) return;
     _heldSeconds += Time::UnscaledDeltaTime();

@@ -1,5 +1,7 @@
 #include "game/screens/ModelStage.h"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
@@ -10,6 +12,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "game/screens/CanvasElement3D.h"
 
 namespace skylane {
 using namespace engine;
@@ -83,6 +86,21 @@ ModelStage ModelStage::Build(Transform* owner, Transform* canvas, Color backdrop
     return s;
 }
 
+void ModelStage::Crop(float top, float height, int pixelWidth) {
+    if (!camera || !image || height <= 0.f || pixelWidth <= 0) return;
+    const float fullHeight = Canvas::ReferenceHeight;
+    // The band's centre, up from the canvas centre, in world units.
+    const float up = (fullHeight * 0.5f - (top + height * 0.5f)) * UnitScale;
+    camera->transform()->SetPosition(camera->transform()->position() + Vector3(0.f, up, 0.f));
+    const float halfTan = Mathf::Tan(camera->fieldOfView * 0.5f * Mathf::Deg2Rad) * height / fullHeight;
+    camera->fieldOfView = 2.f * Mathf::Atan(halfTan) * Mathf::Rad2Deg;
+    const int pixelHeight = std::max(1, (int)Mathf::Round((float)pixelWidth * height / Canvas::ReferenceWidth));
+    camera->targetTexture = RenderTexture::Create(pixelWidth, pixelHeight, 16, TextureFilter::Linear);
+    image->texture = camera->targetTexture;
+    image->rectTransform()->Place({0.5f, 1.f}, {0.f, -top - height * 0.5f}, {Canvas::ReferenceWidth, height});
+    image->uvRect = {0.f, 1.f, 1.f, -1.f};
+}
+
 Vector3 ModelStage::PointOver(RectTransform* element, float depth) {
     if (!element) return Vector3(0.f, 0.f, depth);
     Vector2 c = element->localToCanvas().Apply(element->rect().center());
@@ -127,7 +145,7 @@ void StageFollower::LateUpdate() {
     float k = rt ? rt->localScale().x : 1.f;
     model->SetLocalScale(Vector3(size * k));
     if (spin != 0.f) _angle = Mathf::Repeat(_angle + spin * Time::DeltaTime(), 360.f);
-    model->SetLocalEulerAngles({0.f, _angle, 0.f});
+    model->SetLocalEulerAngles({pose.x, pose.y + _angle, pose.z});
 }
 
 void StageFollower::OnEnable() {
@@ -147,6 +165,26 @@ Transform* BuildKeyModel(Transform* parent) {
     Piece(t, "Bit", k.cube, k.band, {0.36f, -0.1f, 0.f}, {0.09f, 0.2f, 0.09f});
     Piece(t, "Bit", k.cube, k.band, {0.22f, -0.08f, 0.f}, {0.07f, 0.15f, 0.09f});
     return t;
+}
+
+Transform* KeyOverSlot(RectTransform* slot, Transform* stageRoot, float fit, float spin, Vector3 pose) {
+    // The follower moves and scales the holder; the fit scales the key inside it, so the slot's
+    // pop and pulse animations still grow the key.
+    GameObject* holder = GameObject::Create("KeyHolder", stageRoot);
+    Transform* key = BuildKeyModel(holder->transform());
+    auto* follower = slot->gameObject()->AddComponent<StageFollower>();
+    follower->size = 1.f;
+    follower->spin = spin;
+    follower->pose = pose;
+    follower->SetModel(holder->transform());
+    auto* box = CreateUiObject("KeyFit", slot->transform());
+    box->Place({0.5f, 0.5f}, {0.f, 0.f}, {fit, fit});
+    auto* fitter = box->gameObject()->AddComponent<CanvasElement3D>();
+    fitter->parentTransform = key;
+    fitter->stage = stageRoot;
+    fitter->canvasPerStageUnit = ModelStage::CanvasPerUnit;
+    key->gameObject()->GetComponentsInChildren(fitter->rendererToScale, true);
+    return holder->transform();
 }
 
 }  // namespace skylane

@@ -36,6 +36,11 @@ struct ModelStage {
 
     // Builds the stage (its objects under `owner`, so they go with it) and the image under `canvas`.
     static ModelStage Build(engine::Transform* owner, engine::Transform* canvas, engine::Color backdrop);
+    // Shows the stage only in the band of the canvas from `top` down `height` units: the camera
+    // narrows to that band and renders a texture of its shape, `pixelWidth` pixels wide, that the
+    // image draws over the band alone. Models keep their places and sizes on the screen; a software
+    // renderer then pays for the band's pixels only.
+    void Crop(float top, float height, int pixelWidth);
     // The stage point (local units) over the centre of a UI element.
     static engine::Vector3 PointOver(engine::RectTransform* element, float depth = 0.f);
 };
@@ -49,13 +54,15 @@ struct ChestModel {
 };
 
 // Keeps a model on the stage over this UI element: same place, its size times the element's scale,
-// shown while the element is; it turns slowly about its up axis when `spin` is set (degrees/s).
+// shown while the element is; posed by `pose` (Euler degrees) and turning about its up axis when
+// `spin` is set (degrees/s).
 class StageFollower : public engine::Component {
 public:
     void SetModel(engine::Transform* model);
     float size = 100.f;
     float depth = -25.f;
     float spin = 0.f;
+    engine::Vector3 pose{0.f};
     void LateUpdate() override;
     void OnDisable() override;
     void OnEnable() override;
@@ -67,5 +74,10 @@ private:
 
 // A key about one unit long, lying across the screen.
 engine::Transform* BuildKeyModel(engine::Transform* parent);
+
+// A key model on the stage `stageRoot` over `slot`: it follows the slot (place, scale, shown with
+// it) and a CanvasElement3D fits it into a `fit` x `fit` box in the slot's middle.
+engine::Transform* KeyOverSlot(engine::RectTransform* slot, engine::Transform* stageRoot, float fit, float spin,
+                               engine::Vector3 pose = engine::Vector3(0.f));
 
 }  // namespace skylane

@@ -4,10 +4,12 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "game/audio/SoundManager.h"
 #include "game/screens/Formatter.h"
+#include "game/screens/ShineEffect.h"
 
 namespace skylane {
 using namespace engine;
@@ -109,6 +111,20 @@ Button* ScreenKit::BigButton(Transform* parent, const std::string& name, const s
     }
     Label(face->transform(), caption, {0.5f, 0.5f}, {textShift, 0.f}, {size.x, size.y}, size.y * 0.42f);
     return button;
+}
+
+Image* ScreenKit::Sweep(Transform* face, Vector2 size, float radius) {
+    // The clipping area has the face's size set explicitly: the sweep measures it when it starts,
+    // which may be before the first layout of a group that was just shown.
+    auto* area = Group(face, "ShineArea", {0.5f, 0.5f}, {0.f, 0.f}, size);
+    area->gameObject()->AddComponent<RectMask>()->cornerRadius = radius;
+    area->transform()->SetSiblingIndex(0);
+    // A slanted band, starting one face height left of the face and running to its right edge.
+    auto* band = Panel(area->transform(), "Shine", {0.f, 0.5f}, {-size.y, 0.f}, {size.y * 0.42f, size.y * 2.f},
+                       Color(1.f, 1.f, 1.f, 0.55f), size.y * 0.1f);
+    band->transform()->SetLocalEulerAngles({0.f, 0.f, -22.f});
+    band->gameObject()->AddComponent<ShineEffect>();
+    return band;
 }
 
 Text* ScreenKit::Pill(Transform* parent, const std::string& name, UiIcon icon, Color iconColor, Vector2 anchor,

@@ -56,6 +56,9 @@ struct ScreenKit {
                                      engine::Vector2 anchor, engine::Vector2 pos, engine::Vector2 size,
                                      engine::Color color, bool withIcon = false,
                                      engine::UiIcon icon = engine::UiIcon::Play);
+    // A highlight that sweeps across `face` every few seconds, cut to the face's rounded outline
+    // (`size` and `radius` as the face was made); drawn under the face's icon and caption.
+    static engine::Image* Sweep(engine::Transform* face, engine::Vector2 size, float radius);
     // A dark pill with an icon on its left; returns the text for the amount.
     static engine::Text* Pill(engine::Transform* parent, const std::string& name, engine::UiIcon icon,
                               engine::Color iconColor, engine::Vector2 anchor, engine::Vector2 pos,

@@ -196,6 +196,7 @@ Template RingsTemplate() {
 // The tutorial hand: a fingertip pressing on the hold bar, drawn from rounded shapes.
 GameObject* TutorialHand(Transform* parent) {
     auto* hand = K::Group(parent, "TutorialHand", Centre, {300.f, -60.f}, {200.f, 260.f});
+    hand->SetLocalScale(Vector3(0.8f, 0.8f, 1.f));
     Color skin = Color::FromHex(0xFFE2C6), edge = Color(0.05f, 0.08f, 0.2f, 0.6f);
     Transform* h = hand->transform();
     K::Circle(h, "Tap", Centre, {-30.f, 120.f}, 90.f, Color(1.f, 1.f, 1.f, 0.4f));
@@ -281,7 +282,8 @@ MenuScreen* ScreenLayouts::BuildMenuScreen(Transform* parent) {
     auto* hold = K::Group(root, "HoldToPlay", Bottom, {0.f, 330.f}, {780.f, 180.f});
     K::Panel(hold->transform(), "Shadow", Centre, {0.f, -12.f}, {780.f, 180.f}, Color(0.f, 0.f, 0.f, 0.35f), 90.f);
     auto* face = K::Panel(hold->transform(), "Face", Centre, {0.f, 0.f}, {780.f, 180.f}, K::Play, 90.f);
-    K::Panel(face->transform(), "Shine", Top, {0.f, -38.f}, {600.f, 46.f}, Color(1.f, 1.f, 1.f, 0.2f), 23.f);
+    K::Panel(face->transform(), "Gloss", Top, {0.f, -38.f}, {600.f, 46.f}, Color(1.f, 1.f, 1.f, 0.2f), 23.f);
+    K::Sweep(face->transform(), {780.f, 180.f}, 90.f);
     K::Circle(face->transform(), "IconBack", Left, {100.f, 0.f}, 130.f, Color(1.f, 1.f, 1.f, 0.22f));
     K::Icon(face->transform(), UiIcon::Play, Left, {106.f, 0.f}, 84.f, K::White);
     LocLabel(face->transform(), "Menu.HoldToPlay", Centre, {20.f, 0.f}, {500.f, 180.f}, 84.f);
@@ -448,6 +450,7 @@ LevelFinishScreen* ScreenLayouts::BuildLevelFinishScreen(Transform* parent) {
                                        Orange, true, UiIcon::Play);
     Text* bonusPrize = bonusButton->gameObject()->GetComponentInChildren<Text>();
     Image* bonusIcon = K::Icon(bonusButton->targetGraphic->transform(), UiIcon::Diamond, Right, {-110.f, 0.f}, 90.f, K::Diamond);
+    K::Sweep(bonusButton->targetGraphic->transform(), {640.f, 180.f}, 180.f * 0.38f);
     LocLabel(bonusGroup->transform(), "Finish.WatchForBonus", Bottom, {0.f, -60.f}, {640.f, 60.f}, 40.f, Soft);
 
     // Bonus level: the coin prize and the coin bonus.
@@ -463,6 +466,7 @@ LevelFinishScreen* ScreenLayouts::BuildLevelFinishScreen(Transform* parent) {
                                        {680.f, 180.f}, Orange, true, UiIcon::Play);
     Text* coinsBonusText = coinsButton->gameObject()->GetComponentInChildren<Text>();
     Image* coinsBonusIcon = K::Icon(coinsButton->targetGraphic->transform(), UiIcon::Coin, Right, {-110.f, 0.f}, 96.f, K::Coin);
+    K::Sweep(coinsButton->targetGraphic->transform(), {680.f, 180.f}, 180.f * 0.38f);
     LocLabel(coinsBonus->transform(), "Finish.WatchForBonus", Bottom, {0.f, -60.f}, {680.f, 60.f}, 40.f, Soft);
 
     // Continue: goes on to the next race.
@@ -538,16 +542,19 @@ Template ScreenLayouts::TreasureScreenTemplate() {
         chest.body->SetLocalScale(Vector3(0.f));
         auto* keyContainer = K::Group(intro, "KeyContainer", Bottom, {-504.f, 410.f}, {420.f, 150.f});
         std::vector<Transform*> keyImages;
+        // The 3D keys draw under this canvas: their slots are light rings, not discs over them.
         for (int i = 0; i < 3; ++i) {
-            auto* slot = K::Circle(keyContainer->transform(), "KeySlot", Centre, {(i - 1) * 140.f, 0.f}, 124.f,
-                                   Color(0.f, 0.f, 0.f, 0.35f));
-            auto* follower = slot->gameObject()->AddComponent<StageFollower>();
-            follower->SetModel(BuildKeyModel(stage.root));
-            follower->size = 42.f;
-            follower->spin = 90.f;
+            auto* slot = K::Group(keyContainer->transform(), "KeySlot", Centre, {(i - 1) * 140.f, 0.f}, {124.f, 124.f});
+            auto* ring = slot->gameObject()->AddComponent<Image>();
+            ring->shape = ImageShape::Ring;
+            ring->ringThickness = 6.f;
+            ring->color = Color(1.f, 0.88f, 0.4f, 0.45f);
+            ring->raycastTarget = false;
+            KeyOverSlot(slot, stage.root, 112.f, 90.f, {-20.f, 0.f, -30.f});
             keyImages.push_back(slot->transform());
         }
         Button* claim = LocButton(intro, "ClaimButton", "Treasure.Claim", Bottom, {0.f, -100.f}, {560.f, 170.f}, K::Play);
+        K::Sweep(claim->targetGraphic->transform(), {560.f, 170.f}, 170.f * 0.38f);
         auto* introduction = introRt->gameObject()->AddComponent<ChestIntroduction>();
         introduction->capModel = chest.lid;
         introduction->treasureModel = chest.body;
@@ -571,17 +578,20 @@ Template ScreenLayouts::TreasureScreenTemplate() {
         auto* keysRow = K::Group(upper->transform(), "Keys", Bottom, {0.f, 40.f}, {420.f, 120.f});
         auto* keys = keysRow->gameObject()->AddComponent<KeysCounter>();
         keys->startSize = 1.6f;
+        // Held keys are the 3D key models, drawn under this canvas: the slots are rings around them.
         for (int i = 0; i < 3; ++i) {
             Vector2 pos{(i - 1) * 130.f, 0.f};
-            K::Circle(keysRow->transform(), "KeySlot", Centre, pos, 112.f, Color(0.f, 0.f, 0.f, 0.35f));
-            K::Icon(keysRow->transform(), UiIcon::Key, Centre, pos, 90.f, Color(1.f, 1.f, 1.f, 0.18f));
-            Image* key = K::Icon(keysRow->transform(), UiIcon::Key, Centre, pos, 90.f, Color::FromHex(0xFFE14D));
+            Image* ring = K::Circle(keysRow->transform(), "KeySlot", Centre, pos, 112.f, Color(1.f, 0.88f, 0.4f, 0.45f));
+            ring->shape = ImageShape::Ring;
+            ring->ringThickness = 6.f;
+            auto* key = K::Group(keysRow->transform(), "Key", Centre, pos, {112.f, 112.f});
+            KeyOverSlot(key, stage.root, 104.f, 0.f, {-20.f, 25.f, -30.f});
             key->gameObject()->SetActive(false);
             keys->images.push_back(key->gameObject());
         }
 
         auto* game = gameRt->gameObject()->AddComponent<ChestBonusGame>();
-        auto* grid = K::Group(gameT, "Chests", Centre, {0.f, 0.f}, {900.f, 820.f});
+        auto* grid = K::Group(gameT, "Chests", Centre, {0.f, -30.f}, {900.f, 820.f});
         for (int i = 0; i < ChestController::ChestCount; ++i) {
             int row = i / 3, col = i % 3;
             Vector2 pos{(col - 1) * 290.f, (1 - row) * 270.f};
@@ -608,6 +618,7 @@ Template ScreenLayouts::TreasureScreenTemplate() {
         LocLabel(pick->transform(), "Treasure.PickChest", Centre, {0.f, 0.f}, {740.f, 100.f}, 54.f);
         Button* more = K::BigButton(gameT, "MoreKeys", "+3", Bottom, {0.f, 430.f}, {560.f, 170.f}, Orange, true, UiIcon::Play);
         K::Icon(more->targetGraphic->transform(), UiIcon::Key, Right, {-120.f, 0.f}, 100.f, Color::FromHex(0xFFE14D));
+        K::Sweep(more->targetGraphic->transform(), {560.f, 170.f}, 170.f * 0.38f);
         Button* thanks = LocButton(gameT, "Thanks", "Treasure.NoThanks", Bottom, {0.f, 275.f}, {460.f, 120.f},
                                       Color(0.3f, 0.32f, 0.45f, 1.f));
         game->keysCounter = keys;

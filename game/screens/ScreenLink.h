@@ -31,6 +31,8 @@ public:
     virtual void ShowInters() {}
     virtual void ShowInters2() {}
     virtual void ShowBigNative() {}
+    // Whether a banner strip covers the bottom of the screen now.
+    virtual bool BannerShown() const { return false; }
 
     // The service the race screens use; none until the platform provides one (tests install theirs).
     static ScreenAds* Current() { return _current; }

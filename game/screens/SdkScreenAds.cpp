@@ -1,5 +1,6 @@
 #include "game/screens/SdkScreenAds.h"
 
+#include "game/services/AdOverlays.h"
 #include "game/services/PylonSDKInterface.h"
 #include "game/services/SDKManager.h"
 
@@ -24,5 +25,6 @@ void SdkScreenAds::ShowBanner(const std::string& arg) { SDKManager::Instance()->
 void SdkScreenAds::ShowInters() { SDKManager::Instance()->ShowInters(); }
 void SdkScreenAds::ShowInters2() { SDKManager::Instance()->ShowInters2(); }
 void SdkScreenAds::ShowBigNative() { SDKManager::Instance()->ShowBigNative(); }
+bool SdkScreenAds::BannerShown() const { return UiCanvas_Banner::AnyShown(); }
 
 }  // namespace skylane

@@ -65,6 +65,37 @@ Button* CloseButton(Transform* parent, const char* name, Vector2 anchor, Vector2
     return ServiceLayouts::WithClick(disc->gameObject()->AddComponent<Button>());
 }
 
+// Dims the screen around an opaque card of `size` in its centre with rounded corners of `radius`:
+// strips above, below and beside it, and the corners the rounding leaves open (the card draws over
+// them). Software renderers pay per pixel, and the card hides what a full-screen shade would dim
+// under it. The strips reach a few units under the card so its soft edge blends over the dim.
+void ShadeAround(Transform* parent, Vector2 size, float radius) {
+    constexpr float Under = 4.f;
+    const Vector2 half = size * 0.5f - Vector2(Under);
+    auto strip = [&](Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot, Vector2 sizeDelta) {
+        auto* rt = CreateUiObject("Shade", parent);
+        rt->anchorMin = anchorMin;
+        rt->anchorMax = anchorMax;
+        rt->pivot = pivot;
+        rt->anchoredPosition = {0.f, 0.f};
+        rt->sizeDelta = sizeDelta;
+        auto* img = rt->gameObject()->AddComponent<Image>();
+        img->color = Dim;
+        img->raycastTarget = true;  // the shop under it takes no taps
+    };
+    strip({0.f, 0.5f}, {1.f, 1.f}, {0.5f, 1.f}, {0.f, -half.y});  // above
+    strip({0.f, 0.f}, {1.f, 0.5f}, {0.5f, 0.f}, {0.f, -half.y});  // below
+    strip({0.f, 0.5f}, {0.5f, 0.5f}, {0.f, 0.5f}, {-half.x, 2.f * half.y});  // left
+    strip({0.5f, 0.5f}, {1.f, 0.5f}, {1.f, 0.5f}, {-half.x, 2.f * half.y});  // right
+    const float corner = radius - Under;
+    if (corner <= 0.f) return;
+    for (float sx : {-1.f, 1.f})
+        for (float sy : {-1.f, 1.f}) {
+            const Vector2 at{sx * (half.x - corner * 0.5f), sy * (half.y - corner * 0.5f)};
+            K::Panel(parent, "Shade", Centre, at, {corner, corner}, Dim, 0.f)->raycastTarget = true;
+        }
+}
+
 // Everything an overlay needs: the root with its canvas, "Panel/AD/Close" and the countdown.
 template <typename T>
 T* Overlay(const char* name, Vector2 anchor, Vector2 pos, Vector2 size, bool dim, const char* titleKey,
@@ -72,43 +103,49 @@ T* Overlay(const char* name, Vector2 anchor, Vector2 pos, Vector2 size, bool dim
     GameObject* go = GameObject::Create(name);
     Screen(go, ServiceLayouts::AdOrder);
     go->AddComponent<CanvasGroup>();
-    if (dim) {
-        auto* shade = K::Panel(go->transform(), "Shade", Centre, {0.f, 0.f}, {0.f, 0.f}, Dim, 0.f);
-        shade->rectTransform()->Stretch();
-        shade->raycastTarget = true;
-    }
+    const float radius = std::min(size.y * 0.2f, 56.f);
+    if (dim) ShadeAround(go->transform(), size, radius);  // dimming overlays sit in the centre
     auto* panel = K::Group(go->transform(), "Panel", anchor, pos, size);
-    auto* ad = K::Panel(panel->transform(), "AD", Centre, {0.f, 0.f}, size, Card, std::min(size.y * 0.2f, 56.f));
+    auto* ad = K::Panel(panel->transform(), "AD", Centre, {0.f, 0.f}, size, Card, radius);
     ad->raycastTarget = true;
     auto* band = K::Panel(ad->transform(), "Band", Top, {0.f, -size.y * 0.5f + 0.f}, {size.x, 8.f}, accent, 4.f);
     band->rectTransform()->Place(Top, {0.f, -4.f}, {size.x - 80.f, 8.f});
-    const bool small = size.y < 400.f;
-    auto* tag = K::Panel(ad->transform(), "Tag", {0.f, 1.f}, {170.f, small ? -size.y * 0.5f : -70.f}, {280.f, 64.f},
+    const bool small = size.y < 400.f, strip = size.y < 200.f;
+    auto* tag = K::Panel(ad->transform(), "Tag", {0.f, 1.f}, {170.f, strip ? -size.y * 0.5f : -70.f}, {280.f, 64.f},
                          Color(1.f, 1.f, 1.f, 0.15f), 32.f);
     LocLabel(tag->transform(), "Ad.Label", Centre, {0.f, 0.f}, {270.f, 64.f}, 32.f, Muted);
-    if (small) {
+    if (strip) {
         LocLabel(ad->transform(), titleKey, Centre, {40.f, 0.f}, {size.x - 480.f, size.y}, 50.f, accent);
+    } else if (small) {
+        // A card: picture on the left, title and line beside it.
+        K::Icon(ad->transform(), UiIcon::Play, {0.f, 0.5f}, {130.f, -30.f}, 140.f, accent);
+        LocLabel(ad->transform(), titleKey, Centre, {80.f, 10.f}, {size.x - 360.f, 90.f}, 64.f, accent);
+        LocLabel(ad->transform(), hintKey, Centre, {80.f, -75.f}, {size.x - 360.f, 60.f}, 40.f, Muted);
     } else {
         K::Icon(ad->transform(), UiIcon::Play, Centre, {0.f, 120.f}, 260.f, accent);
         LocLabel(ad->transform(), titleKey, Centre, {0.f, -110.f}, {size.x - 80.f, 120.f}, 84.f, accent);
         LocLabel(ad->transform(), hintKey, Centre, {0.f, -220.f}, {size.x - 120.f, 90.f}, 46.f, Muted);
     }
-    Button* close = CloseButton(ad->transform(), "Close", TopRight, small ? Vector2(-70.f, -size.y * 0.5f)
+    Button* close = CloseButton(ad->transform(), "Close", TopRight, strip ? Vector2(-70.f, -size.y * 0.5f)
                                                                           : Vector2(-70.f, -70.f),
                                 small ? 96.f : 120.f);
     (void)close;
     T* overlay = go->AddComponent<T>();
     overlay->closeAfterSeconds = closeAfter;
     if (closeAfter > 0.f)
-        overlay->countdownText = K::Label(ad->transform(), "", Bottom, {0.f, 70.f}, {size.x - 80.f, 80.f}, 46.f, Muted);
+        overlay->countdownText = small ? K::Label(ad->transform(), "", TopRight, {-260.f, -60.f}, {300.f, 60.f}, 36.f, Muted)
+                                       : K::Label(ad->transform(), "", Bottom, {0.f, 70.f}, {size.x - 80.f, 80.f}, 46.f, Muted);
     return overlay;
 }
 
 void BuildOverlays() {
     const Color gold = K::Coin, cyan = K::Diamond, green = K::Repair, orange = K::Fuel;
-    Overlay<UiCanvas_Banner>("UiCanvas_Banner", Bottom, {0.f, 66.f}, {1040.f, 120.f}, false, "Ad.Banner", "",
+    Overlay<UiCanvas_Banner>("UiCanvas_Banner", Bottom, {0.f, ServiceLayouts::BannerStrip * 0.5f},
+                             {1040.f, ServiceLayouts::BannerHeight}, false, "Ad.Banner", "",
                              0.f, cyan);
-    Overlay<UiCanvas_BigNative>("UiCanvas_BigNative", Centre, {0.f, 0.f}, {900.f, 1000.f}, true, "Ad.BigNative",
+    // The large native card takes the banner's place at the bottom (showing it hides the banner) and
+    // leaves the screen above usable: a finish screen under it keeps its buttons.
+    Overlay<UiCanvas_BigNative>("UiCanvas_BigNative", Bottom, {0.f, 150.f}, {1040.f, 280.f}, false, "Ad.BigNative",
                                 "Game.Subtitle", 2.f, orange);
     Overlay<UiCanvas_Inters>("UiCanvas_Inters", Centre, {0.f, 0.f}, {1000.f, 1700.f}, true, "Ad.Inters",
                              "Game.Subtitle", 3.f, green);
@@ -131,6 +168,28 @@ Button* SwitchRow(Transform* parent, const char* name, const char* key, UiIcon i
     return ServiceLayouts::WithClick(track->gameObject()->AddComponent<Button>());
 }
 
+// The language row: caption, then one pill per language; the lit face shows the current one.
+void LanguageRow(Transform* parent, float y, UiCanvas_Setting* s) {
+    auto* row = K::Panel(parent, "Language", Top, {0.f, y}, {760.f, 170.f}, Color(1.f, 1.f, 1.f, 0.08f), 48.f);
+    K::Icon(row->transform(), UiIcon::Globe, {0.f, 0.5f}, {95.f, 0.f}, 90.f, K::Coin);
+    LocLabel(row->transform(), "Setting.Language", {0.f, 0.5f}, {280.f, 0.f}, {200.f, 120.f}, 48.f);
+    const struct {
+        const char* code;
+        const char* key;
+        float x;
+    } pills[] = {{"zh-cn", "Setting.LangZh", -255.f}, {"en", "Setting.LangEn", -95.f}};
+    for (const auto& p : pills) {
+        auto* pill = K::Panel(row->transform(), p.code, {1.f, 0.5f}, {p.x, 0.f}, {150.f, 100.f},
+                              Color(0.f, 0.f, 0.f, 0.4f), 50.f);
+        pill->raycastTarget = true;
+        auto* on = K::Panel(pill->transform(), "On", Centre, {0.f, 0.f}, {150.f, 100.f}, K::Play, 50.f);
+        // The caption sits above both faces so it reads on either.
+        LocLabel(pill->transform(), p.key, Centre, {0.f, 0.f}, {140.f, 90.f}, 40.f);
+        s->languages.push_back({p.code, ServiceLayouts::WithClick(pill->gameObject()->AddComponent<Button>()),
+                                on->gameObject()});
+    }
+}
+
 void BuildSettings(const char* moreGamesUrl) {
     GameObject* go = GameObject::Create("UiCanvas_Setting");
     Screen(go, ServiceLayouts::SettingOrder);
@@ -138,7 +197,7 @@ void BuildSettings(const char* moreGamesUrl) {
     auto* shade = K::Panel(go->transform(), "Shade", Centre, {0.f, 0.f}, {0.f, 0.f}, Dim, 0.f);
     shade->rectTransform()->Stretch();
     shade->raycastTarget = true;
-    auto* card = K::Panel(go->transform(), "Card", Centre, {0.f, 40.f}, {880.f, 1000.f}, Card, 64.f);
+    auto* card = K::Panel(go->transform(), "Card", Centre, {0.f, 40.f}, {880.f, 1180.f}, Card, 64.f);
     card->raycastTarget = true;
     K::Icon(card->transform(), UiIcon::Gear, Top, {0.f, -110.f}, 120.f, K::White);
     LocLabel(card->transform(), "Setting.Title", Top, {0.f, -240.f}, {700.f, 120.f}, 88.f, K::Coin);
@@ -147,8 +206,9 @@ void BuildSettings(const char* moreGamesUrl) {
     s->BtnToggleSound = SwitchRow(card->transform(), "Sound", "Setting.Sound", UiIcon::Speaker, -400.f, s->ObjSoundSign);
     s->BtnToggleVertial =
         SwitchRow(card->transform(), "Vibration", "Setting.Vibration", UiIcon::Vibrate, -600.f, s->ObjVertialSign);
+    LanguageRow(card->transform(), -800.f, s);
     s->BtnMoreGames = LocButton(card->transform(), "MoreGames", "Menu.MoreGames", Bottom, {0.f, 150.f},
-                                {560.f, 150.f}, K::Fuel, true, UiIcon::Arrow);
+                                {640.f, 150.f}, K::Fuel, true, UiIcon::Arrow);
     s->BtnClose = CloseButton(card->transform(), "Close", TopRight, {-80.f, -80.f}, 120.f);
 }
 
@@ -219,9 +279,12 @@ FirstIn* ServiceLayouts::BuildBootScene(const char* language) {
 }
 
 void ServiceLayouts::BuildPersistentPanels(const char* moreGamesUrl) {
+    // They survive scene loads: a scene that makes them for a direct start must not add a second set
+    // (two settings panels would open on top of each other).
+    if (ToastMgr::HasInstance()) return;
     BuildScope scope;
     BuildOverlays();
-    BuildSettings(moreGamesUrl ? moreGamesUrl : "https://example.com/skylane/more-games");
+    BuildSettings(moreGamesUrl);
     BuildToast();
 }
 

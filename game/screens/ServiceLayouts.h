@@ -17,6 +17,8 @@ class FirstIn;
 struct ServiceLayouts {
     // Canvas orders above the race screens (which use 0..2).
     static constexpr int BootOrder = 5, PopupOrder = 8, SettingOrder = 10, AdOrder = 20, ToastOrder = 30;
+    // Reference pixels at the bottom of the screen a shown banner covers (its strip and the margins).
+    static constexpr float BannerStrip = 132.f, BannerHeight = 120.f;
 
     // The boot screen (a root of its own, gone with the boot scene) and its FirstIn, which keeps
     // itself across loads. `language` is the run's language.

@@ -1,5 +1,6 @@
 #include "game/screens/ShopScene.h"
 
+#include <algorithm>
 #include <fmt/format.h>
 
 #include "engine/core/GameObject.h"
@@ -13,6 +14,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/GridLayoutGroup.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
@@ -62,6 +64,27 @@ constexpr float PreviewScale = 270.f;
 Text* Loc(Transform* parent, const char* key, Vector2 anchor, Vector2 pos, Vector2 box, float size,
           Color color = K::White) {
     return ServiceLayouts::Localize(K::Label(parent, "", anchor, pos, box, size, color), key);
+}
+
+// Do the two rectangles share screen pixels (after the last layout pass)?
+bool Overlaps(const RectTransform* a, const RectTransform* b) {
+    Vector2 ca[4], cb[4];
+    a->GetWorldCorners(ca);
+    b->GetWorldCorners(cb);
+    auto span = [](const Vector2 c[4], int axis) {
+        float lo = c[0][axis], hi = c[0][axis];
+        for (int i = 1; i < 4; ++i) {
+            lo = std::min(lo, c[i][axis]);
+            hi = std::max(hi, c[i][axis]);
+        }
+        return std::pair{lo, hi};
+    };
+    for (int axis = 0; axis < 2; ++axis) {
+        auto [aLo, aHi] = span(ca, axis);
+        auto [bLo, bHi] = span(cb, axis);
+        if (aHi <= bLo || bHi <= aLo) return false;
+    }
+    return true;
 }
 
 void StopTrails(RacerSkinner* s) {
@@ -328,6 +351,11 @@ ShopTabs* BuildShopScene(const ShopSceneOptions& options) {
     view->sizeDelta = {0.f, -HeaderHeight};
     auto* viewHit = view->gameObject()->AddComponent<Image>();
     viewHit->color = Color(0.f, 0.f, 0.f, 0.f);  // catches drags between cells
+    // Cells scrolled under the header, under the banner or off the screen are cut away, not drawn and covered.
+    view->gameObject()->AddComponent<RectMask>();
+    auto* inset = view->gameObject()->AddComponent<BannerInset>();
+    inset->view = view;
+    inset->top = HeaderHeight;
 
     struct TabLook {
         ResourceType type;
@@ -345,14 +373,13 @@ ShopTabs* BuildShopScene(const ShopSceneOptions& options) {
     auto* header = K::Panel(headerGo->transform(), "Backdrop", Top, {0.f, -HeaderHeight * 0.5f},
                             {Canvas::ReferenceWidth, HeaderHeight}, HeaderColor, 0.f);
     header->raycastTarget = true;
+    // The stage's opaque picture covers the whole header in its colour: the panel only takes taps.
+    header->color = Color(0.f, 0.f, 0.f, 0.f);
     ModelStage stage = ModelStage::Build(root->transform(), headerGo->transform(), HeaderColor);
     stage.camera->cullingMask = Layers::Everything & ~Layers::MaskOf(Layers::Overlay);
-    // Render textures come out opaque: the stage shows only over the header, in its colour.
-    stage.image->rectTransform()->Place(Top, {0.f, -HeaderHeight * 0.5f}, {Canvas::ReferenceWidth, HeaderHeight});
-    stage.image->uvRect = Rect{0.f, 1.f, 1.f, -HeaderHeight / Canvas::ReferenceHeight};
-    // Software renderers pay per pixel: the rider renders at two thirds of the phone's resolution.
-    stage.camera->targetTexture = RenderTexture::Create(360, 640, 16, TextureFilter::Linear);
-    stage.image->texture = stage.camera->targetTexture;
+    // Software renderers pay per pixel: the rider renders over the header alone, at two thirds of
+    // the phone's resolution.
+    stage.Crop(0.f, HeaderHeight, 360);
     stage.image->transform()->SetAsLastSibling();
 
     Text* coins = K::Pill(headerGo->transform(), "Coins", UiIcon::Coin, K::Coin, TopRight, {-590.f, -90.f}, {330.f, 96.f});
@@ -395,6 +422,15 @@ ShopTabs* BuildShopScene(const ShopSceneOptions& options) {
     thumbs->cameraOffset = {0.f, 1.0f, 3.2f};
     thumbs->cameraOrientation = {4.f, 180.f, 0.f};
     thumbs->cameraTemplate = ThumbnailCamera(40.f, 8.f, LockedColor);
+    // Only pictures inside the grid's view are worth redrawing (the cells' places are last frame's).
+    thumbs->onScreen = [shopTabs = Weak<ShopTabs>(tabs), gridView = Weak<RectTransform>(view)](const std::string& id) {
+        ShopTabs* tabs = shopTabs.get();
+        RectTransform* view = gridView.get();
+        if (!tabs || !view) return false;
+        ShopItemPresenter* cell = tabs->Find(id, ResourceType::WinnerAnimation);
+        if (!cell || cell->realtimeIcons.empty() || !cell->realtimeIcons.front()) return false;
+        return Overlaps(cell->realtimeIcons.front()->rectTransform(), view);
+    };
     tabs->characterRenderer = thumbs;
 
     for (int t = 0; t < 3; ++t) {
@@ -417,6 +453,7 @@ ShopTabs* BuildShopScene(const ShopSceneOptions& options) {
         auto* scroll = content->gameObject()->AddComponent<ShopScroll>();
         scroll->view = view;
         scroll->contentHeight = top + 60.f;
+        inset->scrolls.push_back(scroll);
         tab.tabContainer = content->gameObject();
         tabs->tabs.push_back(tab);
     }

@@ -7,6 +7,8 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
+#include "game/screens/ScreenLink.h"
+#include "game/screens/ServiceLayouts.h"
 
 namespace skylane {
 using namespace engine;
@@ -51,6 +53,18 @@ void ShopScroll::OnFinger(const Finger& f) {
         _finger = -1000000;
         _dragging = false;
     }
+}
+
+void BannerInset::LateUpdate() {
+    ScreenAds* a = ads ? ads : ScreenAds::Current();
+    const float inset = a && a->BannerShown() ? ServiceLayouts::BannerStrip : 0.f;
+    if (view && inset != _inset) {
+        _inset = inset;
+        view->sizeDelta.y = -top - inset;
+    }
+    // The view's rectangle follows at the next layout pass: clamp again every frame.
+    for (ShopScroll* s : scrolls)
+        if (s && s->isActiveAndEnabled()) s->SetOffset(s->Offset());
 }
 
 }  // namespace skylane

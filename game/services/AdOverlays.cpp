@@ -79,6 +79,29 @@ void AdOverlay::OnClickClose() {
 
 void AdOverlay::Hide() { gameObject()->SetActive(false); }
 
+namespace {
+std::vector<UiCanvas_Banner*>& Banners() {
+    static std::vector<UiCanvas_Banner*> banners;
+    return banners;
+}
+}  // namespace
+
+void UiCanvas_Banner::Awake() {
+    Banners().push_back(this);
+    AdOverlay::Awake();
+}
+
+void UiCanvas_Banner::OnDestroy() {
+    std::erase(Banners(), this);
+    AdOverlay::OnDestroy();
+}
+
+bool UiCanvas_Banner::AnyShown() {
+    for (const UiCanvas_Banner* b : Banners())
+        if (b->IsShown()) return true;
+    return false;
+}
+
 void UiCanvas_RewardVideo::OnClickClose() {
     if (Button* close = CloseButton()) close->onClick.RemoveAllListeners();
     SDKManager::Instance()->RewardVideoCallBack();

@@ -48,6 +48,12 @@ private:
 };
 
 class UiCanvas_Banner : public AdOverlay {
+public:
+    void Awake() override;
+    void OnDestroy() override;
+    // Is any banner strip on the screen?
+    static bool AnyShown();
+
 protected:
     std::vector<ClientEventType> Events() const override {
         return {ClientEventType::OpenBanner, ClientEventType::HiddenBanner};

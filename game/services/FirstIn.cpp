@@ -47,11 +47,14 @@ void FirstIn::Awake() {
 Routine FirstIn::Loading() {
     if (AppTool::IsFirstIntoGame) {
         const double start = Time::TimeD();
+        bool shown = false;
         while (Time::TimeD() - start < FirstWaitSeconds) {
             if (Slider* bar = _bar.get()) bar->SetValue((float)((Time::TimeD() - start) / FirstWaitSeconds));
             co_await Wait::Frame();
-            // once the boot screen is up: the shader compiles are paid here, not in the race
-            Graphics::WarmUp();
+            // Once the boot screen has been shown, the shader compiles are paid a slice per frame
+            // behind its loading bar, not in the race (nor before the first picture).
+            if (shown) Graphics::WarmUpStep(WarmSliceMs);
+            shown = true;
         }
         AppTool::IsFirstIntoGame = false;
     } else if (GameObject* tip = _tip.get()) {

@@ -21,6 +21,7 @@ class FirstIn : public engine::Component, public IClientEventListener {
 public:
     static constexpr const char* GameScene = "Gameplay";
     static constexpr double FirstWaitSeconds = 2.0, BannerDelaySeconds = 5.0;
+    static constexpr double WarmSliceMs = 12.0;  // shader warm-up per boot frame
     engine::TaskHandle cor;                  // the banner routine
     engine::GameObject* ObjTip = nullptr;    // the loading tip of the boot screen
     engine::Slider* loadingBar = nullptr;    // fills during the first wait

@@ -7,8 +7,10 @@
 #include "engine/platform/SettingsStore.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Selectable.h"
+#include "game/localization/Localization.h"
 #include "game/services/AppTool.h"
 #include "game/services/EventManager.h"
+#include "game/services/PylonSDKInterface.h"
 #include "game/services/SDKManager.h"
 #include "game/services/Version.h"
 
@@ -22,6 +24,8 @@ void UiCanvas_Setting::Awake() {
     if (BtnToggleSound) BtnToggleSound->onClick.AddListener([this] { OnClickToggleSound(); });
     if (BtnToggleVertial) BtnToggleVertial->onClick.AddListener([this] { OnClickToggleVertial(); });
     if (BtnMoreGames) BtnMoreGames->onClick.AddListener([this] { OnClickMoreGames(); });
+    for (const LanguageChoice& choice : languages)
+        if (choice.button) choice.button->onClick.AddListener([this, code = choice.code] { OnClickLanguage(code); });
     if (auto* group = GetComponent<CanvasGroup>()) group->alpha = 1.f;
     Runtime::DontDestroyOnLoad(gameObject());
     gameObject()->SetActive(false);
@@ -41,6 +45,7 @@ void UiCanvas_Setting::show() {
     Log::Info("show");
     ShowSound();
     ShowVertial();
+    ShowLanguage();
 }
 
 void UiCanvas_Setting::ShowSound() {
@@ -68,11 +73,34 @@ void UiCanvas_Setting::OnClickToggleVertial() {
     ShowVertial();
 }
 
+void UiCanvas_Setting::ShowLanguage() {
+    for (const LanguageChoice& choice : languages)
+        if (choice.sign) choice.sign->SetActive(choice.code == Localization::CurrentLanguage());
+}
+
+void UiCanvas_Setting::OnClickLanguage(const std::string& code) {
+    if (code != Localization::CurrentLanguage()) {
+        Log::Info("Language: {}", code);
+        Localization::ChangeLanguage(code);
+        // On disk now: the next start opens in this language even if the game is killed.
+        SettingsStore::Instance().Flush();
+    }
+    ShowLanguage();
+}
+
 std::string UiCanvas_Setting::MoreGamesUrl() const {
     return SettingsStore::Instance().GetString(MoreGamesKey, defaultMoreGamesUrl);
 }
 
-void UiCanvas_Setting::OnClickMoreGames() { Browser::OpenUrl(MoreGamesUrl()); }
+void UiCanvas_Setting::OnClickMoreGames() {
+    const std::string url = MoreGamesUrl();
+    // Without a configured address the channel shows its own page (the desktop only logs it).
+    if (url.empty()) {
+        PylonSDKInterface::Instance().OpenMoreGame();
+        return;
+    }
+    Browser::OpenUrl(url);
+}
 
 void UiCanvas_Setting::OnClickClose() { gameObject()->SetActive(false); }
 

@@ -1,8 +1,10 @@
 #pragma once
-// The settings panel: sound and vibration switches with a mark each while on, and the button that
-// opens the cross-promotion page. Opened by OpenSettingPanel on the bus; made in the boot scene, it
+// The settings panel: sound and vibration switches with a mark each while on, the language choice
+// (applied at once, kept in the profile for the next start), and the button that opens the
+// cross-promotion page. Opened by OpenSettingPanel on the bus; made in the boot scene, it
 // survives scene loads.
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
@@ -17,7 +19,8 @@ namespace skylane {
 
 class UiCanvas_Setting : public engine::Component, public IClientEventListener {
 public:
-    // Settings-store key of the cross-promotion address, and the address used when it is absent.
+    // Settings-store key of the cross-promotion address, and the address used when it is absent
+    // (empty: the channel's own more-games page).
     static constexpr const char* MoreGamesKey = "moreGamesUrl";
     engine::Button* BtnClose = nullptr;
     engine::Button* BtnToggleSound = nullptr;
@@ -25,6 +28,13 @@ public:
     engine::Button* BtnMoreGames = nullptr;
     engine::GameObject* ObjSoundSign = nullptr;
     engine::GameObject* ObjVertialSign = nullptr;
+    // One button per language, with the mark shown while it is the current one.
+    struct LanguageChoice {
+        std::string code;
+        engine::Button* button = nullptr;
+        engine::GameObject* sign = nullptr;
+    };
+    std::vector<LanguageChoice> languages;
     std::string defaultMoreGamesUrl;
 
     void Awake() override;
@@ -35,10 +45,12 @@ public:
     void ShowVertial();
     void OnClickToggleSound();
     void OnClickToggleVertial();
+    void ShowLanguage();
+    void OnClickLanguage(const std::string& code);
     void OnClickMoreGames();
     void OnClickClose();
     void OnClientEventHandler(ClientEventType type, const ClientEventParams& param) override;
-    // The address the cross-promotion button opens (the setting, else the default).
+    // The address the cross-promotion button opens (the setting, else the default); empty for none.
     std::string MoreGamesUrl() const;
 
 private:

@@ -84,7 +84,7 @@ void RealtimeCharacterItemRenderer::HideAll() {
 void RealtimeCharacterItemRenderer::Render() {
     _queue.clear();
     for (auto& [id, r] : _renderers)
-        if (r.Visible) _queue.push_back(id);
+        if (r.Visible && (r.Renders == 0 || !onScreen || onScreen(id))) _queue.push_back(id);
 }
 
 int RealtimeCharacterItemRenderer::RenderQueued(int count) {
@@ -96,6 +96,7 @@ int RealtimeCharacterItemRenderer::RenderQueued(int count) {
         if (it == _renderers.end() || !it->second.Visible || !it->second.Camera) continue;
         it->second.Created = true;
         it->second.Camera->Render();
+        ++it->second.Renders;
         ++_renderCount;
         ++done;
     }

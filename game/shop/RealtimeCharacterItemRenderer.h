@@ -7,6 +7,8 @@
 // the last one is done.
 // Texture memory is not touched while the grid is built: a short tween's start marks each texture
 // ready, and the first render of a ready texture allocates it.
+// With `onScreen` set, a round skips the visible thumbnails whose pictures are scrolled out of sight
+// (each is still drawn once, so one scrolled into view never shows an empty picture).
 #include <deque>
 #include <functional>
 #include <map>
@@ -34,6 +36,7 @@ struct CharacterRenderer {
     std::shared_ptr<engine::RenderTexture> Texture;
     RacerSkinner* Model = nullptr;
     bool Created = false;  // texture memory may be used
+    long Renders = 0;      // times drawn
 };
 
 class RealtimeCharacterItemRenderer : public engine::Component {
@@ -51,6 +54,8 @@ public:
     engine::Vector3 cameraOffset{0.f, 0.f, -1.5f};
     engine::Vector3 cameraOrientation{0.f, 0.f, 0.f};
     int RendersPerFrame = 2;
+    // Whether the picture of this id can be seen now; none: every visible thumbnail can.
+    std::function<bool(const std::string& id)> onScreen;
 
     void Awake() override;
     void Update() override;

@@ -294,4 +294,32 @@ TEST_F(LocalizationTest, AMalformedTableStopsTheProgramWithTheFaultsPlace) {
     EXPECT_NE(err.find("line 3, column 6: unmatched double quote"), std::string::npos) << err;
 }
 
+TEST_F(LocalizationTest, TheStartLanguageIsTheAskedOneElseTheStoredChoiceElseChinese) {
+    Use("Key,zh-cn,en\nhi,你好,Hello\n");
+    ASSERT_TRUE(Localization::Init());
+    const struct {
+        const char* asked;
+        const char* stored;
+        const char* start;
+    } cases[] = {
+        {"", "", "zh-cn"},       {"", "en", "en"},          {"", "EN", "en"},       {"", "fr", "zh-cn"},
+        {"en", "zh-cn", "en"},   {"zh-cn", "en", "zh-cn"},  {"EN", "", "en"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Localization::StartLanguage(c.asked, c.stored), c.start) << c.asked << " / " << c.stored;
+    EXPECT_EQ(Localization::Languages(), (std::vector<std::string>{"zh-cn", "en"}));
+}
+
+TEST_F(LocalizationTest, AnAffixedNumberStaysAcrossALanguageChange) {
+    Use("Key,zh-cn,en\nlevel,关卡 ,Level \n");
+    ASSERT_TRUE(Localization::Init());
+    Text* label = Label("LevelLabel", "level");
+    label->GetComponent<LocalizedText>()->suffix = "12";
+    Frames();
+    EXPECT_EQ(label->text, "关卡 12");
+    Localization::ChangeLanguage("en");
+    Frames();
+    EXPECT_EQ(label->text, "Level 12");
+}
+
 }  // namespace loctest

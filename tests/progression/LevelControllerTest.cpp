@@ -1,3 +1,7 @@
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "TestProfile.h"
 #include "game/progression/LevelController.h"
 #include "game/progression/PlayerController.h"
@@ -198,4 +202,53 @@ TEST_F(LevelControllerTest, CrashesComeFromTheRaceEventHook) {
     }
     EXPECT_EQ(left, 1);
     EXPECT_FALSE(damaged.HasObservers());
+}
+
+// Each grant of the finish screen is on disk the moment it is paid: a process killed right after it
+// (no shutdown, no later save) leaves a profile that holds the prize.
+TEST_F(LevelControllerTest, AGrantSurvivesAKillRightAfterIt) {
+    struct Case {
+        const char* name;
+        void (*grant)(LevelController&);
+        const char* key;
+        int expected;  // 30 coins collected on the track, second place
+    };
+    const Case cases[] = {
+        {"diamond prize", [](LevelController& l) { l.OnDiamondsPrizeCollect(); }, "diamonds", 15},
+        {"diamond bonus", [](LevelController& l) { l.OnDiamondsBonusCollect(); }, "diamonds", 50},
+        {"coin prize", [](LevelController& l) { l.OnCoinsPrizeCollect(); }, "coins", 30 + 300},
+        {"coin bonus", [](LevelController& l) { l.OnCoinsBonusCollect(); }, "coins", 30 + 2500},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store->DeleteAll();
+        store->Flush();
+        store.reset();  // the child opens its own connection
+        int pipefd[2];
+        ASSERT_EQ(pipe(pipefd), 0);
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(pipefd[0]);
+            store = std::make_unique<engine::SettingsStore>(path);
+            Start();
+            level->SetIsBonus(std::string(c.key) == "coins");
+            player->OnPlaceChanged(2);
+            for (int i = 0; i < 30; ++i) player->OnCoinCollected();
+            c.grant(*level);
+            char ok = 1;
+            if (write(pipefd[1], &ok, 1) != 1) _exit(2);
+            for (;;) pause();  // killed here: no destructor, no flush at exit
+        }
+        close(pipefd[1]);
+        char ok = 0;
+        ASSERT_EQ(read(pipefd[0], &ok, 1), 1);
+        close(pipefd[0]);
+        kill(pid, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        store = std::make_unique<engine::SettingsStore>(path);
+        EXPECT_EQ(store->GetInt(c.key, -1), c.expected);
+    }
 }

@@ -7,6 +7,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/PostProcessVolume.h"
+#include "engine/render/RenderTexture.h"
 #include "engine/render/ScreenBatch.h"
 
 using namespace engine;
@@ -189,3 +190,33 @@ TEST_F(Culling, ScreenPointsFollowTheProjection) {
     EXPECT_EQ(Camera::Main(), cam);
 }
 }  // namespace
+
+namespace {
+const PassTime* Pass(const std::string& name) {
+    for (const PassTime& p : Graphics::PassTimes())
+        if (p.name == name) return &p;
+    return nullptr;
+}
+}  // namespace
+
+TEST_F(Culling, PassTimingCountsEachCameraByNameOnlyWhileOn) {
+    Camera* screen = MakeCamera();
+    screen->gameObject()->name = "Screen Camera";
+    auto* side = GameObject::Create("Side Camera")->AddComponent<Camera>();
+    side->targetTexture = RenderTexture::Create(8, 8);
+    side->SetEnabled(false);
+    Graphics::SetPassTiming(true);
+    ASSERT_TRUE(Graphics::PassTimes().empty());
+    for (int i = 0; i < 3; ++i) Graphics::RenderFrame();
+    side->Render();
+    ASSERT_NE(Pass("Screen Camera"), nullptr);
+    EXPECT_EQ(Pass("Screen Camera")->count, 3);
+    ASSERT_NE(Pass("Side Camera"), nullptr);
+    EXPECT_EQ(Pass("Side Camera")->count, 1);
+    EXPECT_GE(Pass("Screen Camera")->ms, 0.0);
+    Graphics::SetPassTiming(false);
+    Graphics::RenderFrame();
+    side->Render();
+    EXPECT_EQ(Pass("Screen Camera")->count, 3);
+    EXPECT_EQ(Pass("Side Camera")->count, 1);
+}

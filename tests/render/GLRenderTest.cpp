@@ -239,6 +239,32 @@ TEST_F(GLPixels, WarmUpRunsOnceAndLeavesTheNextFrameIntact) {
     }
 }
 
+TEST_F(GLPixels, WarmUpInSlicesTakesSeveralFramesThenLeavesNothingToDo) {
+    // a context of its own: the warm-up is once per context
+    Graphics::Shutdown();
+    ASSERT_TRUE(Graphics::Init({false, 64, 64, "test", false}));
+    // a zero budget still issues one draw per slice: the list goes over many calls
+    int slices = 1;
+    while (!Graphics::WarmUpStep(0.0)) {
+        ++slices;
+        ASSERT_LT(slices, 200) << "the warm-up never finished";
+    }
+    EXPECT_GT(slices, 5);
+    EXPECT_TRUE(Graphics::WarmUpStep(0.0));
+    EXPECT_EQ(Graphics::WarmUp(), 0.0);  // the slices did the whole list
+    auto* cam = GameObject::Create("cam")->AddComponent<Camera>();
+    cam->clearFlags = CameraClearFlags::SolidColor;
+    cam->backgroundColor = Color(1, 0, 0);
+    Graphics::RenderFrame();
+    int w = 0, h = 0;
+    auto px = Screenshot::ReadScreen(w, h);
+    for (auto [x, y] : {std::pair{0, 0}, std::pair{1, 1}, std::pair{w / 2, h / 2}}) {
+        const uint8_t* p = At(px, w, x, y);
+        EXPECT_EQ(p[0], 255) << x << "," << y;
+        EXPECT_EQ(p[1], 0) << x << "," << y;
+    }
+}
+
 TEST_F(GLPixels, LowEndModeScalesTheWorldUpAndDropsMotionBlur) {
     auto* cam = GameObject::Create("cam")->AddComponent<Camera>();
     cam->clearFlags = CameraClearFlags::SolidColor;

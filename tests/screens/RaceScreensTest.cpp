@@ -19,8 +19,10 @@
 #include "game/flow/CoreLoop.h"
 #include "game/flow/GameplayController.h"
 #include "game/flow/UIController.h"
+#include "game/localization/Localization.h"
 #include "game/progression/LevelController.h"
 #include "game/progression/PlayerController.h"
+#include "game/race/WorldLabel.h"
 #include "game/screens/BoostItemPresenter.h"
 #include "game/screens/ChestBonusGame.h"
 #include "game/screens/ChestIntroduction.h"
@@ -173,6 +175,34 @@ TEST_F(RaceScreens, FreshProfileMenuShowsPricesLevelAndTheHandOnce) {
     FrameLoop::Step(30, Dt);
     ASSERT_NE(Controller(), nullptr);
     EXPECT_FALSE(Active(Controller()->UIController()->MenuScreen()->tutorialHand));
+}
+
+TEST_F(RaceScreens, MenuLevelCaptionFollowsALanguageChange) {
+    WorldController* wc = StartMenu(0);
+    ASSERT_NE(wc, nullptr);
+    MenuScreen* menu = wc->UIController()->MenuScreen();
+    ASSERT_EQ(menu->levelText->text, "关卡 1");
+    Localization::ChangeLanguage("en");
+    FrameLoop::Step(3, Dt);
+    EXPECT_EQ(menu->levelText->text, "Level 1");
+    EXPECT_EQ(menu->speedBoost->boosterTitle->text, "Speed");
+    Localization::ChangeLanguage("zh-cn");
+    FrameLoop::Step(3, Dt);
+    EXPECT_EQ(menu->levelText->text, "关卡 1");
+}
+
+TEST_F(RaceScreens, WorldLabelsStayHiddenWhileTheMenuIsUp) {
+    WorldController* wc = StartMenu(1);
+    ASSERT_NE(wc, nullptr);
+    ASSERT_FALSE(WorldLabel::All().empty());
+    for (WorldLabel* l : WorldLabel::All()) EXPECT_EQ(l->FinalAlpha(), 0.f) << l->First();
+    StartRace(wc);
+    Run(2.f);
+    EXPECT_FALSE(WorldLabel::ScreenCovered());
+    int shown = 0;
+    for (WorldLabel* l : WorldLabel::All())
+        if (l->FinalAlpha() > 0.f) ++shown;
+    EXPECT_GT(shown, 0);
 }
 
 TEST_F(RaceScreens, SublevelMarksAndVideoTags) {

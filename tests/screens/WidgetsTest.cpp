@@ -18,6 +18,9 @@
 #include "game/screens/ImageCounter.h"
 #include "game/screens/ImageFlash.h"
 #include "game/screens/KeysCounter.h"
+#include "game/screens/ModelStage.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderTexture.h"
 #include "game/screens/TextCounter.h"
 #include "game/screens/TextPopupAnimation.h"
 #include "game/screens/UIAnimation.h"
@@ -276,6 +279,43 @@ TEST_F(Widgets, CanvasElement3DFits) {
     // A disabled renderer counts as none.
     renderer->SetEnabled(false);
     EXPECT_FLOAT_EQ(fit->FittingScaleFactor(), 1.f);
+}
+
+TEST_F(Widgets, ACroppedStageShowsItsModelsWhereTheFullStageDid) {
+    Canvas* canvas = Canvas::Create("Screen");
+    ModelStage stage = ModelStage::Build(nullptr, canvas->transform(), Color::Black());
+    // Canvas points (x from the left, y from the bottom) on the stage plane.
+    auto world = [](float x, float y) {
+        return ModelStage::Origin + Vector3((x - Canvas::ReferenceWidth * 0.5f) * ModelStage::UnitScale,
+                                            (y - Canvas::ReferenceHeight * 0.5f) * ModelStage::UnitScale, 0.f);
+    };
+    const Vector2 points[] = {{540.f, 1500.f}, {100.f, 1100.f}, {1000.f, 1880.f}};
+    for (Vector2 p : points) {
+        Vector3 v = stage.camera->WorldToViewportPoint(world(p.x, p.y));
+        EXPECT_NEAR(v.x, p.x / Canvas::ReferenceWidth, 1e-3f);
+        EXPECT_NEAR(v.y, p.y / Canvas::ReferenceHeight, 1e-3f);
+    }
+    // The top 900 units only: the same points, now in the band's own picture.
+    stage.Crop(0.f, 900.f, 360);
+    ASSERT_TRUE(stage.camera->targetTexture);
+    EXPECT_EQ(stage.camera->targetTexture->Width(), 360);
+    EXPECT_EQ(stage.camera->targetTexture->Height(), 300);
+    EXPECT_EQ(stage.image->texture, stage.camera->targetTexture);
+    const float bandBottom = Canvas::ReferenceHeight - 900.f;
+    for (Vector2 p : points) {
+        Vector3 v = stage.camera->WorldToViewportPoint(world(p.x, p.y));
+        EXPECT_NEAR(v.x, p.x / Canvas::ReferenceWidth, 1e-3f) << p.x << "," << p.y;
+        EXPECT_NEAR(v.y, (p.y - bandBottom) / 900.f, 1e-3f) << p.x << "," << p.y;
+    }
+    // The image covers that band alone, the whole picture stretched over it.
+    canvas->Rebuild();
+    Vector2 corners[4];
+    stage.image->rectTransform()->GetWorldCorners(corners);
+    const float k = Canvas::ScaleFactor();
+    EXPECT_NEAR(corners[0].y, bandBottom * k, 0.5f);
+    EXPECT_NEAR(corners[1].y, Canvas::ReferenceHeight * k, 0.5f);
+    EXPECT_NEAR(corners[2].x - corners[1].x, Canvas::ReferenceWidth * k, 0.5f);
+    EXPECT_EQ(stage.image->uvRect.height, -1.f);
 }
 
 }  // namespace

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneManager.h"
 #include "engine/loop/FrameLoop.h"
@@ -13,6 +18,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "game/localization/Localization.h"
+#include "game/localization/LocalizedText.h"
 #include "game/screens/ServiceLayouts.h"
 #include "game/services/AdOverlays.h"
 #include "game/services/AppTool.h"
@@ -41,6 +47,22 @@ T* Find(const char* name) {
         if (g && g->name == name && !g->IsDestroyRequested())
             if (T* t = g->GetComponent<T>()) return t;
     return nullptr;
+}
+
+// A value as the file holds it, through a connection of its own.
+std::string RowOnDisk(const std::string& file, const char* key) {
+    sqlite3* db = nullptr;
+    std::string value;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* q = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT value FROM settings WHERE key = ?", -1, &q, nullptr) == SQLITE_OK) {
+            sqlite3_bind_text(q, 1, key, -1, SQLITE_STATIC);
+            if (sqlite3_step(q) == SQLITE_ROW) value = reinterpret_cast<const char*>(sqlite3_column_text(q, 0));
+        }
+        sqlite3_finalize(q);
+    }
+    sqlite3_close(db);
+    return value;
 }
 
 class BootScene : public ::testing::Test {
@@ -157,21 +179,103 @@ TEST_F(BootScene, TheSettingsPanelSwitchesSoundAndVibrationAndOpensOnlyHttpsPage
     EXPECT_EQ(SettingsStore::Instance().GetInt("vertial", -1), 0);
     EXPECT_FALSE(panel->ObjVertialSign->activeSelf());
 
+    // No address configured (the default): the channel's own more-games page, no browser. A
+    // configured address opens in the browser when it is https; any other is refused.
+    int asked = 0;
+    const int sink = Log::AddSink([&](LogLevel, const std::string& line) {
+        if (line.find("打开更多游戏") != std::string::npos) ++asked;
+    });
     std::vector<std::string> opened;
     Browser::SetOpenerForTests([&](const std::string& u) {
         opened.push_back(u);
         return true;
     });
+    EXPECT_EQ(panel->MoreGamesUrl(), "");
     panel->BtnMoreGames->onClick.Invoke();
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(opened.empty());
     SettingsStore::Instance().SetString(UiCanvas_Setting::MoreGamesKey, "https://example.org/games");
     panel->BtnMoreGames->onClick.Invoke();
     SettingsStore::Instance().SetString(UiCanvas_Setting::MoreGamesKey, "http://example.org/x; reboot");
     panel->BtnMoreGames->onClick.Invoke();
-    EXPECT_EQ(opened, (std::vector<std::string>{panel->defaultMoreGamesUrl, "https://example.org/games"}));
+    EXPECT_EQ(opened, (std::vector<std::string>{"https://example.org/games"}));
+    EXPECT_EQ(asked, 1);
+    Log::RemoveSink(sink);
     panel->BtnClose->onClick.Invoke();
     EXPECT_FALSE(panel->gameObject()->activeSelf());
     bus.UnRegisterClientEventListener(ClientEventType::CloseSound, &rec);
     bus.UnRegisterClientEventListener(ClientEventType::OpenSound, &rec);
+}
+
+// The language choice: applied to every localized label at once, written to the profile file at
+// once, and the language the next start opens in (unless the command line names one).
+TEST_F(BootScene, TheSettingsPanelSwitchesTheLanguageAtOnceAndKeepsItForTheNextStart) {
+    const std::string file = "/tmp/skylane-language-test-" + std::to_string(::getpid()) + ".db";
+    SettingsStore::Open(file);
+    struct Closed {
+        std::string file;
+        ~Closed() {
+            SettingsStore::Close();
+            for (const char* suffix : {"", "-wal", "-shm"}) std::remove((file + suffix).c_str());
+        }
+    } closed{file};
+    ServiceLayouts::BuildPersistentPanels(nullptr);
+    Seconds(0.1f);
+    auto* panel = Find<UiCanvas_Setting>("UiCanvas_Setting");
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->languages.size(), 2u);
+    Text* title = nullptr;
+    std::vector<Text*> labels;
+    panel->gameObject()->GetComponentsInChildren(labels, true);
+    for (Text* t : labels)
+        if (auto* lt = t->GetComponent<LocalizedText>(); lt && lt->key == "Setting.Title") title = t;
+    ASSERT_NE(title, nullptr);
+    EventManager::Instance().DispatchClientEvent(ClientEventType::OpenSettingPanel);
+    Seconds(0.1f);
+    EXPECT_EQ(title->text, "设置");
+    auto choice = [&](const char* code) -> UiCanvas_Setting::LanguageChoice& {
+        for (auto& c : panel->languages)
+            if (c.code == code) return c;
+        throw std::runtime_error(code);
+    };
+    EXPECT_TRUE(choice("zh-cn").sign->activeSelf());
+    EXPECT_FALSE(choice("en").sign->activeSelf());
+
+    choice("en").button->onClick.Invoke();
+    EXPECT_EQ(Localization::CurrentLanguage(), "en");
+    EXPECT_TRUE(choice("en").sign->activeSelf());
+    EXPECT_FALSE(choice("zh-cn").sign->activeSelf());
+    Seconds(0.1f);
+    EXPECT_EQ(title->text, "Settings");
+    // Flushed: the file itself holds it, read past the store with SQLite.
+    EXPECT_EQ(RowOnDisk(file, Localization::LanguageKey), "en");
+    // The next start: the tables are built again (which starts in Chinese), then the stored choice wins.
+    const std::string stored = Localization::StoredLanguage();
+    ASSERT_TRUE(Localization::Init());
+    EXPECT_EQ(Localization::CurrentLanguage(), "zh-cn");
+    EXPECT_EQ(Localization::StartLanguage("", stored), "en");
+    EXPECT_EQ(Localization::StartLanguage("zh-cn", stored), "zh-cn");
+
+    Localization::ChangeLanguage("en");
+    choice("zh-cn").button->onClick.Invoke();
+    Seconds(0.1f);
+    EXPECT_EQ(title->text, "设置");
+    EXPECT_EQ(Localization::StoredLanguage(), "zh-cn");
+    EXPECT_EQ(RowOnDisk(file, Localization::LanguageKey), "zh-cn");
+}
+
+// The shop scene and a race started directly make the run's panels when there are none; a second
+// call (every visit to the shop) must not add another set.
+TEST_F(BootScene, ThePersistentPanelsAreMadeOncePerRun) {
+    ServiceLayouts::BuildPersistentPanels(nullptr);
+    ServiceLayouts::BuildPersistentPanels(nullptr);
+    Seconds(0.1f);
+    for (const char* name : {"UiCanvas_Setting", "UiCanvas_Banner", "UiCanvas_RewardVideo", "ToastMgr"}) {
+        int count = 0;
+        for (const auto& g : Runtime::Objects())
+            if (g && g->name == name && !g->IsDestroyRequested()) ++count;
+        EXPECT_EQ(count, 1) << name;
+    }
 }
 
 }  // namespace bootscenetest

@@ -36,6 +36,7 @@
 #include "game/shop/ShopItemsRenderer.h"
 #include "game/screens/ShopPresenters.h"
 #include "game/screens/ShopScene.h"
+#include "game/screens/ServiceLayouts.h"
 #include "game/screens/ShopScroll.h"
 #include "engine/input/Input.h"
 #include "engine/ui/RectTransform.h"
@@ -498,6 +499,49 @@ TEST_F(ShopScreen, DanceThumbnailsRenderOnlyOnTheirTab) {
     EXPECT_EQ(r->RenderCount(), hidden);
 }
 
+TEST_F(ShopScreen, TheGridEndsAboveAShownBanner) {
+    Open();
+    auto* content = tabs->tabs[0].tabContainer->GetComponent<ShopScroll>();
+    ASSERT_NE(content, nullptr);
+    Canvas::RebuildAll();
+    const float withoutBanner = content->MaxOffset();
+    const float viewHeight = content->view->rect().height;
+    ads.bannerShown = true;
+    FrameLoop::Step(1, Dt);
+    Canvas::RebuildAll();
+    EXPECT_FLOAT_EQ(content->view->rect().height, viewHeight - ServiceLayouts::BannerStrip);
+    EXPECT_FLOAT_EQ(content->MaxOffset(), withoutBanner + ServiceLayouts::BannerStrip);
+    // Scrolled to the end, the last cell sits wholly above the banner's strip.
+    content->SetOffset(1e6f);
+    Canvas::RebuildAll();
+    ShopItemPresenter* last = tabs->Find("Viking", ResourceType::Skin);
+    ASSERT_NE(last, nullptr);
+    Vector2 corners[4];
+    last->GetComponent<RectTransform>()->GetWorldCorners(corners);
+    EXPECT_GE(corners[0].y, ServiceLayouts::BannerStrip * Canvas::ScaleFactor());
+    // Gone again: the full view, and the offset comes back inside its range.
+    ads.bannerShown = false;
+    FrameLoop::Step(1, Dt);
+    Canvas::RebuildAll();
+    FrameLoop::Step(1, Dt);
+    EXPECT_FLOAT_EQ(content->view->rect().height, viewHeight);
+    EXPECT_FLOAT_EQ(content->Offset(), withoutBanner);
+}
+
+TEST_F(ShopScreen, DanceThumbnailsOutOfTheViewAreNotRedrawn) {
+    Open(2);
+    RealtimeCharacterItemRenderer* r = tabs->characterRenderer;
+    ASSERT_TRUE(r->onScreen);
+    Canvas::RebuildAll();
+    for (auto& [id, e] : r->Renderers()) EXPECT_TRUE(r->onScreen(id)) << id;
+    // The grid pushed far down: its pictures leave the view (and the screen).
+    auto* content = tabs->tabs[2].tabContainer->GetComponent<RectTransform>();
+    content->anchoredPosition.y = -5000.f;
+    Canvas::RebuildAll();
+    for (auto& [id, e] : r->Renderers()) EXPECT_FALSE(r->onScreen(id)) << id;
+    EXPECT_FALSE(r->onScreen("NoSuchDance"));
+}
+
 class Thumbnails : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -547,6 +591,36 @@ TEST_F(Thumbnails, UnknownIdsAreIgnoredAndSkinsReachEveryModel) {
     r->SetVisibility("Win01", true);
     r->SetSkin("Pirate");  // one visible, one hidden
     for (auto& [id, e] : r->Renderers()) EXPECT_EQ(e.Model->CurrentSkin(), SkinName::Pirate) << id;
+}
+
+TEST_F(Thumbnails, ARoundSkipsPicturesOutOfSightOnceEachIsDrawn) {
+    RealtimeCharacterItemRenderer* r = Make();
+    for (const char* id : {"Win01", "Win02", "Chicken"}) r->Create(id, "StickMan", id, "Standart", false);
+    for (const char* id : {"Win01", "Win02", "Chicken"}) r->SetVisibility(id, true);
+    std::vector<std::string> asked;
+    r->onScreen = [&asked](const std::string& id) {
+        asked.push_back(id);
+        return id == "Win02";
+    };
+    // Nothing drawn yet: every visible picture gets its first drawing wherever it is.
+    r->Render();
+    EXPECT_EQ(r->RenderQueued(10), 3);
+    EXPECT_TRUE(asked.empty());
+    for (int round = 0; round < 2; ++round) {
+        r->Render();
+        EXPECT_EQ(r->RenderQueued(10), 1) << round;
+        EXPECT_EQ(r->Renderers().at("Win02").Renders, 2 + round);
+        EXPECT_EQ(r->Renderers().at("Win01").Renders, 1);
+    }
+    // Hidden pictures are not even asked about.
+    asked.clear();
+    r->SetVisibility("Chicken", false);
+    r->Render();
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), "Chicken"), 0);
+    // Without the question, every visible picture is drawn in each round.
+    r->onScreen = nullptr;
+    r->Render();
+    EXPECT_EQ(r->RenderQueued(10), 2);
 }
 
 TEST_F(Thumbnails, TheThumbnailToolRefusesIdsThatLeaveItsFolder) {

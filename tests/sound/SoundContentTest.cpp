@@ -66,7 +66,7 @@ TEST(SoundContent, EveryEffectHasLoadedClipsWithValidRanges) {
     SoundContent content = SoundContent::Load();
     EXPECT_TRUE(cap.Of(engine::LogLevel::Error).empty()) << cap.Of(engine::LogLevel::Error).front();
     const auto& m = content.manager;
-    EXPECT_EQ(m.initialPoolSize, 10);
+    EXPECT_EQ(m.initialPoolSize, 32);  // a full field of racers plays some 25 sounds at once
     EXPECT_TRUE(m.canGrowPool);
     std::map<GameSound, int> clipsPer;
     std::set<std::string> names;

@@ -70,7 +70,6 @@ TEST_F(Draw, DrawOrderFollowsTheHierarchyAndSameTextureQuadsShareABatch) {
     EXPECT_EQ(d.batches[2].texture, atlas);
     EXPECT_EQ(d.vertices[d.batches[2].first].b, 255);
     // The white texel really is covered, so shapes keep their colour.
-    Font::Default()->Flush();
     Vector2 uv = Font::Default()->WhiteUv();
     size_t x = (size_t)(uv.x * Font::AtlasSize), y = (size_t)(uv.y * Font::AtlasSize);
     EXPECT_EQ(atlas->Pixels()[y * Font::AtlasSize + x], 255);
@@ -91,15 +90,12 @@ TEST_F(Draw, ChineseGlyphsAreRasterisedIntoTheAtlasOnDemand) {
     // Ink in the atlas where the glyph went.
     int ink = 0;
     for (int y = g.y; y < g.y + g.h; ++y)
-        for (int x = g.x; x < g.x + g.w; ++x) ink += font->atlasPixels()[(size_t)y * Font::AtlasSize + (size_t)x] > 128;
+        for (int x = g.x; x < g.x + g.w; ++x) ink += font->texture()->Pixels()[(size_t)y * Font::AtlasSize + (size_t)x] > 128;
     EXPECT_GT(ink, g.w * g.h / 10);
     // The same glyph again is a cache hit at the same spot.
     const auto& again = font->GetGlyph(U'币', 64);
     EXPECT_EQ(again.x, g.x);
     EXPECT_EQ(font->cachedGlyphs(), before + 1);
-    font->Flush();
-    const auto& px = font->texture()->Pixels();
-    EXPECT_EQ(px[(size_t)g.y * Font::AtlasSize + (size_t)g.x], font->atlasPixels()[(size_t)g.y * Font::AtlasSize + (size_t)g.x]);
 }
 
 TEST_F(Draw, MissingFontFileIsAnErrorNotACrash) {
@@ -241,7 +237,7 @@ TEST_F(Draw, IconsAndShapesProduceGeometryInsideTheirRect) {
     rt->Place({0, 1}, {100, -100}, {200, 200});
     auto* img = rt->gameObject()->AddComponent<Image>();
     img->shape = ImageShape::Icon;
-    for (int i = 0; i <= (int)UiIcon::Vibrate; ++i) {
+    for (int i = 0; i <= (int)UiIcon::Globe; ++i) {
         img->icon = (UiIcon)i;
         canvas->Rebuild();
         const auto& d = canvas->drawList();

@@ -28,6 +28,41 @@ ObjectOwner* OwnerOf(const btCollisionObject* o) { return o ? static_cast<Object
 
 const PhysicsWorld* g_world = nullptr;
 
+// The points a convex hull is built from. A flat-shaded mesh repeats each corner once per face:
+// the repeats go. A hull of many points makes every contact test walk all of them (the pieces of
+// a broken obstacle, hundreds each, tumbling onto one another cost milliseconds a frame), so a
+// larger set keeps only its extreme points along 26 directions, the faces, edges and corners of
+// a cube: the shape stays within a few percent of the full hull for the rough pieces debris are.
+constexpr size_t MaxHullPoints = 32;
+const std::vector<Vector3>& HullPoints(const std::vector<Vector3>& verts) {
+    static std::vector<Vector3> unique, kept;
+    unique.assign(verts.begin(), verts.end());
+    auto less = [](const Vector3& a, const Vector3& b) {
+        if (a.x != b.x) return a.x < b.x;
+        if (a.y != b.y) return a.y < b.y;
+        return a.z < b.z;
+    };
+    std::sort(unique.begin(), unique.end(), less);
+    unique.erase(std::unique(unique.begin(), unique.end()), unique.end());
+    if (unique.size() <= MaxHullPoints) return unique;
+    kept.clear();
+    for (int x = -1; x <= 1; ++x)
+        for (int y = -1; y <= 1; ++y)
+            for (int z = -1; z <= 1; ++z) {
+                if (x == 0 && y == 0 && z == 0) continue;
+                const Vector3 dir{(float)x, (float)y, (float)z};
+                const Vector3* best = &unique[0];
+                float far = Vec3::Dot(*best, dir);
+                for (const Vector3& v : unique)
+                    if (float d = Vec3::Dot(v, dir); d > far) {
+                        far = d;
+                        best = &v;
+                    }
+                if (std::find(kept.begin(), kept.end(), *best) == kept.end()) kept.push_back(*best);
+            }
+    return kept;
+}
+
 // Children of a compound body each keep their own layer: Bullet asks before testing a child.
 bool ChildPairFilter(const btCollisionShape* s0, const btCollisionShape* s1) {
     auto* a = static_cast<const ColliderProxy*>(s0->getUserPointer());
@@ -76,7 +111,13 @@ PhysicsWorld& PhysicsWorld::Get() {
 }
 
 PhysicsWorld::PhysicsWorld() {
-    _config = std::make_unique<btDefaultCollisionConfiguration>();
+    // Bullet's default pools hold 4,096 contact manifolds and pair algorithms (4.4 MB up front);
+    // the busiest race keeps about 210 pairs touching. Past the pool Bullet allocates, so this is
+    // room, not a limit.
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = PoolSize;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = PoolSize;
+    _config = std::make_unique<btDefaultCollisionConfiguration>(info);
     _dispatcher = std::make_unique<btCollisionDispatcher>(_config.get());
     _broadphase = std::make_unique<btDbvtBroadphase>();
     _solver = std::make_unique<btSequentialImpulseConstraintSolver>();
@@ -180,7 +221,7 @@ bool PhysicsWorld::BuildShape(ColliderProxy* cp) {
             if (verts.size() < 3) return false;
             if (convex) {
                 auto hull = std::make_unique<btConvexHullShape>();
-                for (const Vector3& v : verts) hull->addPoint(ToBt(v * s), false);
+                for (const Vector3& v : HullPoints(verts)) hull->addPoint(ToBt(v * s), false);
                 hull->recalcLocalAabb();
                 hull->setMargin(0.01f);
                 cp->shape = std::move(hull);

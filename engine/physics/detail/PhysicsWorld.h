@@ -76,6 +76,7 @@ struct BodyProxy {
 class PhysicsWorld {
 public:
     static PhysicsWorld& Get();
+    static constexpr int PoolSize = 1024;  // contact manifolds and pair algorithms made ahead
 
     void AddCollider(Collider* c);
     void RemoveCollider(Collider* c);

@@ -221,6 +221,8 @@ struct GLState {
     int historyW = 0, historyH = 0;
     bool historyValid = false;
     bool warmed = false;  // once per context
+    int warmNext = 0;     // draws of the warm-up list already issued
+    GLuint warmTextures[3] = {0, 0, 0}, warmR8 = 0;
     std::string version;
 };
 GLState* g = nullptr;
@@ -279,7 +281,7 @@ GLuint TextureHandle(const Texture* t) {
         gpu.tex = 0;
         glGenTextures(1, &gpu.tex);
         gpu.generation = g_generation;
-        gpu.dirty = true;
+        ++Live().gpuTextures;
         glBindTexture(GL_TEXTURE_2D, gpu.tex);
         GLint filter = impl->filter == TextureFilter::Point ? GL_NEAREST : GL_LINEAR;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
@@ -290,13 +292,18 @@ GLuint TextureHandle(const Texture* t) {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexImage2D(GL_TEXTURE_2D, 0, r8 ? GL_R8 : GL_RGBA8, impl->Width(), impl->Height(), 0, r8 ? GL_RED : GL_RGBA,
                      GL_UNSIGNED_BYTE, impl->Pixels().data());
-        gpu.dirty = false;
-    } else if (gpu.dirty) {
+        gpu.dirtyY0 = 1 << 30;
+        gpu.dirtyY1 = -1;
+    } else if (gpu.dirtyY1 > gpu.dirtyY0) {
+        // only the changed rows: a glyph added to the atlas sends a few rows, not all of it
+        const int y0 = std::max(gpu.dirtyY0, 0), y1 = std::min(gpu.dirtyY1, impl->Height());
+        const size_t row = (size_t)impl->Width() * (r8 ? 1 : 4);
         glBindTexture(GL_TEXTURE_2D, gpu.tex);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, impl->Width(), impl->Height(), r8 ? GL_RED : GL_RGBA,
-                        GL_UNSIGNED_BYTE, impl->Pixels().data());
-        gpu.dirty = false;
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y0, impl->Width(), y1 - y0, r8 ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE,
+                        impl->Pixels().data() + (size_t)y0 * row);
+        gpu.dirtyY0 = 1 << 30;
+        gpu.dirtyY1 = -1;
     }
     return gpu.tex;
 }
@@ -306,6 +313,7 @@ void EnsureTarget(RenderTexture* rt) {
     if (tg && tg->generation == g_generation) return;
     auto ng = std::make_unique<TargetGpu>();
     ng->generation = g_generation;
+    ++Live().gpuTargets;
     glGenTextures(1, &ng->color);
     glBindTexture(GL_TEXTURE_2D, ng->color);
     GLint filter = rt->filter() == TextureFilter::Point ? GL_NEAREST : GL_LINEAR;
@@ -357,6 +365,7 @@ void EnsureMesh(Mesh& m) {
     if (!gpu || gpu->generation != g_generation) {
         auto ng = std::make_unique<MeshGpu>();
         ng->generation = g_generation;
+        ++Live().gpuMeshes;
         glGenVertexArrays(1, &ng->vao);
         glGenBuffers(1, &ng->vbo);
         glGenBuffers(1, &ng->ibo);
@@ -497,7 +506,14 @@ void WarmBlendState(WarmBlend b) {
 // Draws every program in the blend, depth and sampler states a frame uses, into the screen. Each
 // new combination costs the software driver a compile, so the list is what the renderer sets:
 // meshes and particles always depth-test, opaque ones write depth, blended ones do not.
-void WarmPrograms(const GLuint* textures, int textureCount, GLuint r8) {
+// Only the draws numbered [from, to) are issued (the states are set for all, which is cheap), so
+// the list can be spread over frames; returns how many draws the list has.
+int WarmPrograms(const GLuint* textures, int textureCount, GLuint r8, int from, int to) {
+    int n = 0;
+    auto draw = [&] {
+        if (n >= from && n < to) glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++n;
+    };
     glViewport(0, 0, 2, 2);
     glBindVertexArray(g->particleVao);
     glBindBuffer(GL_ARRAY_BUFFER, g->particleVbo);
@@ -532,7 +548,7 @@ void WarmPrograms(const GLuint* textures, int textureCount, GLuint r8) {
                     glActiveTexture(GL_TEXTURE0 + unit);
                     glBindTexture(GL_TEXTURE_2D, unit == 0 ? textures[t] : g->white);
                 }
-                glDrawArrays(GL_TRIANGLES, 0, 3);
+                draw();
             }
         }
         if (lit) {
@@ -543,7 +559,7 @@ void WarmPrograms(const GLuint* textures, int textureCount, GLuint r8) {
                     glActiveTexture(GL_TEXTURE0 + unit);
                     glBindTexture(GL_TEXTURE_2D, textures[t]);
                 }
-                glDrawArrays(GL_TRIANGLES, 0, 3);
+                draw();
             }
         }
     }
@@ -553,14 +569,14 @@ void WarmPrograms(const GLuint* textures, int textureCount, GLuint r8) {
     glDisable(GL_BLEND);
     glUseProgram(g->sky.id);
     glBindVertexArray(g->emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    draw();
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glUseProgram(g->blit.id);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, textures[0]);
     glUniform1i(g->blit.U("uTex"), 0);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    draw();
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glUseProgram(g->screen.id);
     glUniform2f(g->screen.U("uScreen"), 2.f, 2.f);
@@ -575,49 +591,61 @@ void WarmPrograms(const GLuint* textures, int textureCount, GLuint r8) {
     for (int t = -1; t < textureCount; ++t) {
         glBindTexture(GL_TEXTURE_2D, t < 0 ? r8 : textures[t]);
         glUniform1i(g->screen.U("uAlphaMask"), t < 0 ? 1 : 0);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
+        draw();
     }
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
+    return n;
 }
 
 }  // namespace
 
-bool GLWarmUp(int width, int height) {
-    if (!g || g->warmed) return false;
-    g->warmed = true;
-    // Sampling kinds: the blank white, and linear maps that clamp or repeat (software drivers key
-    // their compiled variants on the sampler state).
-    GLuint textures[] = {g->white, WarmTexture(false, GL_LINEAR, GL_CLAMP_TO_EDGE, 16),
-                         WarmTexture(false, GL_LINEAR, GL_REPEAT, 16)};
-    const int count = (int)(sizeof textures / sizeof textures[0]);
-    GLuint r8 = WarmTexture(true, GL_LINEAR, GL_CLAMP_TO_EDGE, 16);
+int GLWarmUpStep(int width, int height, int draws) {
+    if (!g || g->warmed) return -1;
+    if (g->warmNext == 0 && !g->warmTextures[0]) {
+        // Sampling kinds: the blank white, linear maps that clamp or repeat, and the point-sampled glyph
+        // atlas (software drivers key their compiled variants on the sampler state).
+        g->warmTextures[0] = g->white;
+        g->warmTextures[1] = WarmTexture(false, GL_LINEAR, GL_CLAMP_TO_EDGE, 16);
+        g->warmTextures[2] = WarmTexture(false, GL_LINEAR, GL_REPEAT, 16);
+        g->warmR8 = WarmTexture(true, GL_NEAREST, GL_CLAMP_TO_EDGE, 16);  // as the glyph atlas samples
+    }
+    const int count = (int)(sizeof g->warmTextures / sizeof g->warmTextures[0]);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    WarmPrograms(textures, count, r8);
+    const int to = draws < 0 ? 1 << 30 : g->warmNext + draws;
+    const int total = WarmPrograms(g->warmTextures, count, g->warmR8, g->warmNext, to);
+    g->warmNext = std::min(to, total);
     // Wait for the driver so the compiles are paid here, not in the first frame that needs them.
     glFinish();
-    for (int i = 1; i < count; ++i) glDeleteTextures(1, &textures[i]);
-    glDeleteTextures(1, &r8);
     glViewport(0, 0, width, height);
     glClearColor(0.f, 0.f, 0.f, 1.f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    return true;
+    if (g->warmNext < total) return total - g->warmNext;
+    g->warmed = true;
+    glDeleteTextures(2, &g->warmTextures[1]);
+    glDeleteTextures(1, &g->warmR8);
+    return 0;
 }
 
 int ContextGeneration() { return g_generation; }
 
 MeshGpu::~MeshGpu() {
     if (generation != 0 && generation == g_generation) {
+        --Live().gpuMeshes;
         glDeleteVertexArrays(1, &vao);
         glDeleteBuffers(1, &vbo);
         glDeleteBuffers(1, &ibo);
     }
 }
 TextureGpu::~TextureGpu() {
-    if (generation != 0 && generation == g_generation && tex) glDeleteTextures(1, &tex);
+    if (generation != 0 && generation == g_generation && tex) {
+        --Live().gpuTextures;
+        glDeleteTextures(1, &tex);
+    }
 }
 TargetGpu::~TargetGpu() {
     if (generation != 0 && generation == g_generation) {
+        --Live().gpuTargets;
         glDeleteFramebuffers(1, &fbo);
         glDeleteTextures(1, &color);
         if (depth) glDeleteRenderbuffers(1, &depth);
@@ -685,9 +713,14 @@ void GLShutdown() {
     delete g;
     g = nullptr;
     g_generation = 0;  // handles made in this context are now stale
+    Live().gpuTextures = Live().gpuMeshes = Live().gpuTargets = 0;
 }
 
 const char* GLVersionString() { return g ? g->version.c_str() : ""; }
+
+void GLFinish() {
+    if (g) glFinish();
+}
 
 void GLBeginTarget(RenderTexture* target, int width, int height) {
     if (!g) return;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/math/Mathf.h"
+#include "engine/render/Graphics.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
@@ -31,7 +32,7 @@ struct MeshGpu {
 struct TextureGpu {
     unsigned tex = 0;
     int generation = 0;
-    bool dirty = true;
+    int dirtyY0 = 1 << 30, dirtyY1 = -1;  // rows changed since the last upload
     ~TextureGpu();
 };
 
@@ -45,11 +46,16 @@ struct TargetGpu {
 class TextureImpl : public Texture {
 public:
     TextureImpl(int w, int h, TextureFormat f, const void* pixels, TextureFilter filter, bool repeat);
+    ~TextureImpl() override;
     void Update(int x, int y, int w, int h, const void* pixels) override;
     TextureFilter filter;
     bool repeat;
     TextureGpu gpu;
 };
+
+// What is alive now (Graphics::Resources reports it). The GL counts are names in the current
+// context; a context that goes takes its names with it.
+ResourceCounts& Live();
 
 struct FrameUniforms {
     Matrix4x4 viewProj{1.f};
@@ -82,9 +88,13 @@ bool GLInit();      // after the context is current
 void GLShutdown();  // before the context goes
 const char* GLVersionString();
 // Draws each program in each state a frame uses once, off to the side, so the driver compiles
-// its variants now rather than in the first frame that needs one. Once per context: false after.
-bool GLWarmUp(int width, int height);
+// its variants now rather than in the first frame that needs one: the next `draws` of that list
+// (all of it when negative). Returns the draws still to go, 0 when this finished the list, -1
+// when there was nothing to do (no context, or warm already).
+int GLWarmUpStep(int width, int height, int draws);
 
+// Waits until the driver has finished every command given so far.
+void GLFinish();
 // Binds the target (null = screen) and sets the viewport.
 void GLBeginTarget(RenderTexture* target, int width, int height);
 void GLClear(bool color, bool depth, const Color& c);
@@ -113,5 +123,18 @@ struct ScreenQueue {
     void Clear();
 };
 ScreenQueue& Screen();
+
+// Times one pass when pass timing is on (see Graphics::SetPassTiming); does nothing otherwise.
+class PassClock {
+public:
+    explicit PassClock(const char* name);
+    ~PassClock();
+    PassClock(const PassClock&) = delete;
+    PassClock& operator=(const PassClock&) = delete;
+
+private:
+    const char* _name;
+    int64_t _start = -1;
+};
 
 }  // namespace engine::detail

@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "UiTestUtil.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+
+namespace {
+using namespace engine;
+
+class CanvasRebuild : public uitest::UiFixture {};
+
+// A small screen: a panel, an icon, a ring and a label.
+struct Hud {
+    Canvas* canvas = nullptr;
+    Image *panel = nullptr, *icon = nullptr, *ring = nullptr;
+    Text* label = nullptr;
+    CanvasGroup* group = nullptr;
+};
+
+Hud Build() {
+    Hud s;
+    s.canvas = Canvas::Create();
+    auto* panelRt = CreateUiObject("Panel", s.canvas->transform());
+    panelRt->Place({0.5f, 0.5f}, {0, 0}, {800, 400});
+    s.panel = panelRt->gameObject()->AddComponent<Image>();
+    s.panel->shape = ImageShape::RoundedRect;
+    s.group = panelRt->gameObject()->AddComponent<CanvasGroup>();
+    auto* iconRt = CreateUiObject("Icon", panelRt->transform());
+    iconRt->Place({0.f, 0.5f}, {120, 0}, {120, 120});
+    s.icon = iconRt->gameObject()->AddComponent<Image>();
+    s.icon->shape = ImageShape::Icon;
+    s.icon->icon = UiIcon::Coin;
+    auto* ringRt = CreateUiObject("Ring", panelRt->transform());
+    ringRt->Place({1.f, 0.5f}, {-120, 0}, {140, 140});
+    s.ring = ringRt->gameObject()->AddComponent<Image>();
+    s.ring->shape = ImageShape::Ring;
+    auto* labelRt = CreateUiObject("Label", panelRt->transform());
+    labelRt->Place({0.5f, 0.5f}, {0, 0}, {400, 120});
+    s.label = labelRt->gameObject()->AddComponent<Text>();
+    s.label->text = "1,250";
+    return s;
+}
+
+bool SameTriangles(const UiDrawList& a, const UiDrawList& b) {
+    if (a.vertices.size() != b.vertices.size() || a.batches.size() != b.batches.size()) return false;
+    for (size_t i = 0; i < a.batches.size(); ++i)
+        if (a.batches[i].texture != b.batches[i].texture || a.batches[i].first != b.batches[i].first ||
+            a.batches[i].count != b.batches[i].count)
+            return false;
+    return std::memcmp(a.vertices.data(), b.vertices.data(), a.vertices.size() * sizeof(ScreenVertex)) == 0;
+}
+
+TEST_F(CanvasRebuild, AnUnchangedScreenBuildsNoGraphicAgain) {
+    Hud s = Build();
+    s.canvas->Rebuild();
+    const UiDrawList first = s.canvas->drawList();
+    const uint64_t builds = Graphic::BuildCount();
+    for (int i = 0; i < 5; ++i) s.canvas->Rebuild();
+    EXPECT_EQ(Graphic::BuildCount(), builds);
+    EXPECT_TRUE(SameTriangles(s.canvas->drawList(), first));
+    EXPECT_GT(first.vertices.size(), 100u);
+}
+
+// Each change builds again exactly the graphics it touches, and the screen then draws what a
+// screen built from scratch with that change draws.
+TEST_F(CanvasRebuild, AChangeBuildsOnlyWhatItTouchesAndDrawsAsAFreshBuild) {
+    struct Case {
+        const char* name;
+        std::function<void(Hud&)> change;
+        uint64_t rebuilt;
+    };
+    const std::vector<Case> cases = {
+        {"label text", [](Hud& s) { s.label->text = "1,251"; }, 1},
+        {"label size", [](Hud& s) { s.label->fontSize = 60.f; }, 1},
+        {"icon colour", [](Hud& s) { s.icon->color = Color(1.f, 0.8f, 0.2f); }, 1},
+        {"icon kind", [](Hud& s) { s.icon->icon = UiIcon::Diamond; }, 1},
+        {"ring thickness", [](Hud& s) { s.ring->ringThickness = 30.f; }, 1},
+        {"ring moved", [](Hud& s) { s.ring->rectTransform()->anchoredPosition.y += 7.f; }, 1},
+        {"panel corner", [](Hud& s) { s.panel->cornerRadius = 40.f; }, 1},
+        {"panel narrowed: the edge-anchored icon and ring follow, the centred label stays",
+         [](Hud& s) { s.panel->rectTransform()->sizeDelta.x = 700.f; }, 3},
+        {"group faded", [](Hud& s) { s.group->alpha = 0.5f; }, 4},
+        {"icon scaled", [](Hud& s) { s.icon->transform()->SetLocalScale(Vector3(0.6f)); }, 1},
+    };
+    for (const Case& c : cases) {
+        FrameLoop::ResetWorld();
+        Hud s = Build();
+        s.canvas->Rebuild();
+        const uint64_t before = Graphic::BuildCount();
+        c.change(s);
+        s.canvas->Rebuild();
+        EXPECT_EQ(Graphic::BuildCount() - before, c.rebuilt) << c.name;
+        const UiDrawList changed = s.canvas->drawList();
+        FrameLoop::ResetWorld();
+        Hud fresh = Build();
+        c.change(fresh);
+        fresh.canvas->Rebuild();
+        EXPECT_TRUE(SameTriangles(changed, fresh.canvas->drawList())) << c.name;
+    }
+}
+
+TEST_F(CanvasRebuild, ALabelPoppingInRasterisesNoSizeOnTheWay) {
+    Hud s = Build();
+    s.label->fontSize = 61.f;  // a size no other label uses
+    s.canvas->Rebuild();
+    const size_t glyphs = Font::Default()->cachedGlyphs();
+    for (float k = 0.05f; k <= 1.3f; k += 0.05f) {
+        s.label->transform()->SetLocalScale(Vector3(k));
+        s.canvas->Rebuild();
+    }
+    EXPECT_EQ(Font::Default()->cachedGlyphs(), glyphs);
+    // At rest the label draws as one laid out at that size from the start.
+    s.label->transform()->SetLocalScale(Vector3(1.f));
+    s.canvas->Rebuild();
+    const UiDrawList rest = s.canvas->drawList();
+    FrameLoop::ResetWorld();
+    Hud fresh = Build();
+    fresh.label->fontSize = 61.f;
+    fresh.canvas->Rebuild();
+    EXPECT_TRUE(SameTriangles(rest, fresh.canvas->drawList()));
+}
+
+TEST_F(CanvasRebuild, HiddenLabelsHaveTheirGlyphsWithTheFirstLayout) {
+    Hud s = Build();
+    auto* hiddenRt = CreateUiObject("Popup", s.canvas->transform());
+    hiddenRt->Place({0.5f, 0.5f}, {0, 300}, {600, 120});
+    auto* popup = hiddenRt->gameObject()->AddComponent<Text>();
+    popup->fontSize = 63.f;
+    popup->text = "获得第一名";
+    hiddenRt->gameObject()->SetActive(false);
+    s.canvas->Rebuild();
+    const size_t glyphs = Font::Default()->cachedGlyphs();
+    hiddenRt->gameObject()->SetActive(true);
+    popup->text = "+25";
+    s.canvas->Rebuild();
+    popup->text = "获得第一名";
+    s.canvas->Rebuild();
+    EXPECT_EQ(Font::Default()->cachedGlyphs(), glyphs);
+}
+
+}  // namespace
