@@ -96,10 +96,13 @@ private:
     void OnParentChanged();
     // Applies activation changes to this subtree after activeInHierarchy may have changed.
     void RefreshActivation();
+    void UpdateInHierarchy();
+    void ApplyActivation();
 
     Transform _transform{this};
     int _layer = 0;
     bool _activeSelf = true;
+    bool _inHierarchy = true;  // this and every parent active (see RefreshActivation)
     bool _activeInHierarchyCached = false;  // what the components were last told
     std::vector<std::unique_ptr<Component>> _components;
     int _registryIndex = -1;

@@ -80,11 +80,7 @@ GameObject* GameObject::FindWithTag(const std::string& tag) {
     return nullptr;
 }
 
-bool GameObject::activeInHierarchy() const {
-    for (const Transform* t = &_transform; t; t = t->parent())
-        if (!t->gameObject()->_activeSelf) return false;
-    return true;
-}
+bool GameObject::activeInHierarchy() const { return _inHierarchy; }
 
 void GameObject::SetActive(bool active) {
     if (_activeSelf == active) return;
@@ -116,10 +112,24 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
 
 void GameObject::OnParentChanged() { RefreshActivation(); }
 
+void GameObject::UpdateInHierarchy() {
+    const Transform* parent = _transform.parent();
+    _inHierarchy = _activeSelf && (!parent || parent->gameObject()->_inHierarchy);
+    for (Transform* ch : _transform.children()) ch->gameObject()->UpdateInHierarchy();
+}
+
 void GameObject::RefreshActivation() {
+    // Kept rather than walked up on every ask (renderers, particles and canvases ask every frame).
+    // Whatever changes it (SetActive, a new parent) comes through here; the whole subtree is
+    // settled before any component hears of it, as a walk up would have answered.
+    UpdateInHierarchy();
+    ApplyActivation();
+}
+
+void GameObject::ApplyActivation() {
     if (S().buildDepth > 0) {
         Runtime::NoteActivation(this);
-        for (Transform* ch : _transform.children()) ch->gameObject()->RefreshActivation();
+        for (Transform* ch : _transform.children()) ch->gameObject()->ApplyActivation();
         return;
     }
     bool now = activeInHierarchy() && !_destroyRequested;
@@ -134,7 +144,7 @@ void GameObject::RefreshActivation() {
     }
     _activeInHierarchyCached = now;
     for (size_t i = 0; i < _transform.children().size(); ++i)
-        _transform.children()[i]->gameObject()->RefreshActivation();
+        _transform.children()[i]->gameObject()->ApplyActivation();
 }
 
 // ---------------------------------------------------------------- Component

@@ -151,7 +151,8 @@ void ParticleSystem::Simulate(float dt) {
     if (dt <= 0.f) return;
     // age and move
     Vector3 g = Vector3(0.f, -9.81f * gravityModifier, 0.f);
-    if (simulationSpace == SimulationSpace::Local) g = transform()->InverseTransformDirection(g);
+    // Weightless systems (most: flames, trails, sparkles) need not bring their transform up to date.
+    if (simulationSpace == SimulationSpace::Local && gravityModifier != 0.f) g = transform()->InverseTransformDirection(g);
     size_t w = 0;
     for (size_t i = 0; i < _particles.size(); ++i) {
         Particle p = _particles[i];

@@ -67,6 +67,24 @@ void ScreenBatch::Submit(const Texture* texture, const ScreenVertex* vertices, s
     auto& q = detail::Screen();
     size_t first = q.vertices.size();
     q.vertices.insert(q.vertices.end(), vertices, vertices + count);
+    SubmitQueued(texture, first, count);
+}
+
+size_t ScreenBatch::Adopt(std::vector<ScreenVertex>& vertices) {
+    auto& q = detail::Screen();
+    const size_t first = q.vertices.size();
+    if (first == 0)
+        q.vertices.swap(vertices);
+    else
+        q.vertices.insert(q.vertices.end(), vertices.begin(), vertices.end());
+    vertices.clear();
+    return first;
+}
+
+void ScreenBatch::SubmitQueued(const Texture* texture, size_t first, size_t count) {
+    count -= count % 3;
+    auto& q = detail::Screen();
+    if (count < 3 || first + count > q.vertices.size()) return;
     if (!q.commands.empty()) {
         auto& last = q.commands.back();
         bool sameClip = last.clipped == q.clipped &&

@@ -213,7 +213,16 @@ void Canvas::SubmitAll() {
     auto& gpu = ui_detail::GetGpu();
     if (!gpu.submit) return;
     for (Canvas* c : All()) {
-        const auto& d = c->_draw;
+        auto& d = c->_draw;
+        if (gpu.adopt && gpu.submitQueued) {
+            // The list moves to the screen batch instead of being copied; the canvas gets back
+            // storage to build the next frame's into.
+            const size_t base = gpu.adopt(d.vertices);
+            for (const auto& b : d.batches)
+                if (b.count) gpu.submitQueued(b.texture, base + b.first, b.count);
+            d.batches.clear();
+            continue;
+        }
         for (const auto& b : d.batches)
             if (b.count) gpu.submit(b.texture, d.vertices.data() + b.first, b.count);
     }

@@ -44,6 +44,7 @@ public:
 
     // Layout and geometry for this canvas (run by the frame hook; tests call it directly).
     void Rebuild();
+    // The last Rebuild's triangles (empty once the frame hook has handed them to the screen renderer).
     const UiDrawList& drawList() const { return _draw; }
 
     // Topmost raycast target under a screen point (bottom-left origin), with the selectable that

@@ -9,7 +9,14 @@ namespace {
 
 constexpr float Pi = 3.14159265f;
 
-uint8_t Byte(float v) { return (uint8_t)std::lround(std::clamp(v, 0.f, 1.f) * 255.f); }
+// Rounds half away from zero like std::lround, without the library call (every vertex takes four):
+// x - i is exact for 0 <= x <= 255.
+uint8_t Byte(float v) {
+    const float x = std::clamp(v, 0.f, 1.f) * 255.f;
+    int i = (int)x;
+    if (x - (float)i >= 0.5f) ++i;
+    return (uint8_t)i;
+}
 
 Color Clear(Color c) {
     c.a = 0.f;

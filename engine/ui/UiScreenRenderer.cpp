@@ -11,6 +11,8 @@ namespace engine {
 void UseScreenRenderer() {
     auto& gpu = ui_detail::GetGpu();
     gpu.submit = [](const Texture* t, const ScreenVertex* v, size_t n) { ScreenBatch::Submit(t, v, n); };
+    gpu.adopt = [](std::vector<ScreenVertex>& v) { return ScreenBatch::Adopt(v); };
+    gpu.submitQueued = [](const Texture* t, size_t first, size_t n) { ScreenBatch::SubmitQueued(t, first, n); };
     gpu.screenSize = [](int& w, int& h) {
         w = Graphics::ScreenWidth();
         h = Graphics::ScreenHeight();

@@ -164,6 +164,7 @@ void WorldLabel::OnDestroy() {
 
 void WorldLabel::ApplyAlpha() {
     const float a = _alpha * _fade;
+    if (a > 0.f && _stale) Redraw();  // text changed while nobody could see it
     if (a == _appliedAlpha) return;
     _appliedAlpha = a;
     _material->SetColor(ShaderProps::BaseColor(), Color(1.f, 1.f, 1.f, a));
@@ -197,7 +198,13 @@ void WorldLabel::SetText(const std::string& first, const std::string& second) {
     if (first == _first && second == _second) return;
     _first = first;
     _second = second;
-    if (_texture) Redraw();
+    if (!_texture) return;
+    // Places change all race long, mostly for riders too far off to show their label: a hidden
+    // label redraws when it shows again.
+    if (_appliedAlpha == 0.f)
+        _stale = true;
+    else
+        Redraw();
 }
 
 void WorldLabel::SetAlpha(float alpha) {
@@ -218,6 +225,7 @@ std::vector<uint8_t>& WorldLabel::Scratch() {
 }
 
 void WorldLabel::Redraw() {
+    _stale = false;
     std::vector<uint8_t>& scratch = Scratch();
     std::fill(scratch.begin(), scratch.end(), 0);
     auto font = Font::Default();

@@ -76,6 +76,7 @@ private:
     float _alpha = 1.f;
     float _fade = 1.f;          // overlap fade, eased toward its target
     float _appliedAlpha = -1.f;
+    bool _stale = false;  // the text changed while the label was hidden: drawn when it shows
     LabelRect _rect;
     std::shared_ptr<engine::Texture> _texture;
     std::shared_ptr<engine::Material> _material;

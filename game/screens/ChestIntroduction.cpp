@@ -26,10 +26,17 @@ void SetRoll(Transform* t, float degrees) { t->SetLocalEulerAngles({0.f, 0.f, de
 }  // namespace
 
 void ChestIntroduction::OnEnable() {
+    _enabledWithoutAds = !_link.ads;
     if (_link.ads) {
         _link.ads->ShowBanner("0");
         _link.ads->ShowInters();
     }
+}
+
+void ChestIntroduction::SetLink(const ScreenLink& link) {
+    _link = link;
+    if (!_enabledWithoutAds || !isActiveAndEnabled()) return;
+    OnEnable();
 }
 
 void ChestIntroduction::Start() {

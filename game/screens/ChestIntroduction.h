@@ -31,7 +31,9 @@ public:
     void OnEnable() override;
     void Start() override;
     void OnDestroy() override;
-    void SetLink(const ScreenLink& link) { _link = link; }
+    // The screen is made (and enabled) before it is handed its link: the requests of enabling go out
+    // when the link arrives.
+    void SetLink(const ScreenLink& link);
     void SetCompleteAction(std::function<void()> action) { _completeAction = std::move(action); }
     void OnClaimButtonClick();
     bool IsIdle() const { return _idle; }
@@ -48,6 +50,7 @@ private:
     std::function<void()> _completeAction;
     engine::Weak<engine::GameObject> _bodyGo, _capGo;  // the models may go first at teardown
     bool _idle = false;
+    bool _enabledWithoutAds = false;
     int _jumps = 0;
 };
 

@@ -30,6 +30,7 @@ void ConsumablePopup::Show(PlayerController* player, ConsumableResource* widget)
     if (consumableIcon) {
         consumableIcon->shape = ImageShape::Icon;
         consumableIcon->icon = widget->resourceSpriteIcon;
+        consumableIcon->color = widget->resourceSpriteColor;
     }
     DetectPrices(widget);
     if (gameObject()->activeSelf()) {

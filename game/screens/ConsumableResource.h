@@ -29,6 +29,7 @@ public:
     int priceGems = 0, priceCountGems = 0;
     engine::Button* alertButton = nullptr;
     engine::UiIcon resourceSpriteIcon = engine::UiIcon::Fuel;
+    engine::Color resourceSpriteColor{1.f, 1.f, 1.f, 1.f};  // the icon's tint, as a sprite has its colours
     ConsumablePopup* _popup = nullptr;
 
     bool WantsUpdates() const override { return false; }

@@ -45,6 +45,7 @@ void MenuScreen::Awake() {
 }
 
 void MenuScreen::OnEnable() {
+    _enabledWithoutAds = !_link.ads;
     if (_link.ads) {
         _link.ads->ShowBanner("0");
         _link.ads->ShowInters();
@@ -53,6 +54,9 @@ void MenuScreen::OnEnable() {
 
 void MenuScreen::Initialize(const ScreenLink& link) {
     _link = link;
+    // The menu is built (and enabled) with the scene, before it is initialized: the requests of
+    // enabling go out now.
+    if (_enabledWithoutAds && isActiveAndEnabled()) OnEnable();
     PlayerController* p = _link.player;
     if (!p) return;
     struct Card {

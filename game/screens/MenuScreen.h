@@ -79,6 +79,7 @@ private:
     void OnFinger(const engine::Finger& finger);
     ScreenLink _link;
     bool _shown = false;
+    bool _enabledWithoutAds = false;  // enabled before Initialize handed it the advertising service
     bool _holding = false;
     bool _holdUsed = false;
     int _holdFinger = -1;

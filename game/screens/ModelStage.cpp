@@ -105,7 +105,11 @@ Vector3 ModelStage::PointOver(RectTransform* element, float depth) {
     if (!element) return Vector3(0.f, 0.f, depth);
     Vector2 c = element->localToCanvas().Apply(element->rect().center());
     Vector2 half = Canvas::CanvasSize() * 0.5f;
-    return {(c.x - half.x) / CanvasPerUnit, (c.y - half.y) / CanvasPerUnit, depth};
+    // A model nearer the camera than the stage plane is seen further out from the middle: pull it in
+    // by the perspective ratio so that it still appears over the element.
+    const float viewDistance = Canvas::ReferenceHeight * 0.5f / Mathf::Tan(FieldOfView * 0.5f * Mathf::Deg2Rad) / CanvasPerUnit;
+    const float k = (viewDistance + depth) / viewDistance;
+    return {(c.x - half.x) / CanvasPerUnit * k, (c.y - half.y) / CanvasPerUnit * k, depth};
 }
 
 ChestModel ChestModel::Build(Transform* parent) {
@@ -133,7 +137,10 @@ ChestModel ChestModel::Build(Transform* parent) {
 
 void StageFollower::SetModel(Transform* model) {
     _model = model ? model->gameObject() : nullptr;
-    if (model) model->gameObject()->SetActive(isActiveAndEnabled());
+    if (!model) return;
+    // Posed at once: a fit measured before the first frame sees the model as it will be shown.
+    model->SetLocalEulerAngles({pose.x, pose.y + _angle, pose.z});
+    model->gameObject()->SetActive(isActiveAndEnabled());
 }
 
 void StageFollower::LateUpdate() {
@@ -171,7 +178,16 @@ Transform* KeyOverSlot(RectTransform* slot, Transform* stageRoot, float fit, flo
     // The follower moves and scales the holder; the fit scales the key inside it, so the slot's
     // pop and pulse animations still grow the key.
     GameObject* holder = GameObject::Create("KeyHolder", stageRoot);
-    Transform* key = BuildKeyModel(holder->transform());
+    // The key is moved inside the fitted node so that its middle sits on the slot's centre.
+    GameObject* fitted = GameObject::Create("KeyFit", holder->transform());
+    Transform* key = BuildKeyModel(fitted->transform());
+    std::vector<MeshRenderer*> parts;
+    key->gameObject()->GetComponentsInChildren(parts, true);
+    if (!parts.empty()) {
+        Bounds b = parts[0]->bounds();
+        for (MeshRenderer* r : parts) b.Encapsulate(r->bounds());
+        key->SetLocalPosition(-fitted->transform()->InverseTransformPoint(b.center));
+    }
     auto* follower = slot->gameObject()->AddComponent<StageFollower>();
     follower->size = 1.f;
     follower->spin = spin;
@@ -180,10 +196,10 @@ Transform* KeyOverSlot(RectTransform* slot, Transform* stageRoot, float fit, flo
     auto* box = CreateUiObject("KeyFit", slot->transform());
     box->Place({0.5f, 0.5f}, {0.f, 0.f}, {fit, fit});
     auto* fitter = box->gameObject()->AddComponent<CanvasElement3D>();
-    fitter->parentTransform = key;
+    fitter->parentTransform = fitted->transform();
     fitter->stage = stageRoot;
     fitter->canvasPerStageUnit = ModelStage::CanvasPerUnit;
-    key->gameObject()->GetComponentsInChildren(fitter->rendererToScale, true);
+    fitter->rendererToScale = parts;
     return holder->transform();
 }
 

@@ -116,6 +116,7 @@ ConsumableResource* Consumable(Transform* parent, const char* name, ResourceType
     alert->raycastTarget = true;
     widget->alertButton = alert->gameObject()->AddComponent<Button>();
     widget->resourceSpriteIcon = icon;
+    widget->resourceSpriteColor = tint;
     return widget;
 }
 
@@ -283,7 +284,6 @@ MenuScreen* ScreenLayouts::BuildMenuScreen(Transform* parent) {
     K::Panel(hold->transform(), "Shadow", Centre, {0.f, -12.f}, {780.f, 180.f}, Color(0.f, 0.f, 0.f, 0.35f), 90.f);
     auto* face = K::Panel(hold->transform(), "Face", Centre, {0.f, 0.f}, {780.f, 180.f}, K::Play, 90.f);
     K::Panel(face->transform(), "Gloss", Top, {0.f, -38.f}, {600.f, 46.f}, Color(1.f, 1.f, 1.f, 0.2f), 23.f);
-    K::Sweep(face->transform(), {780.f, 180.f}, 90.f);
     K::Circle(face->transform(), "IconBack", Left, {100.f, 0.f}, 130.f, Color(1.f, 1.f, 1.f, 0.22f));
     K::Icon(face->transform(), UiIcon::Play, Left, {106.f, 0.f}, 84.f, K::White);
     LocLabel(face->transform(), "Menu.HoldToPlay", Centre, {20.f, 0.f}, {500.f, 180.f}, 84.f);
@@ -585,7 +585,7 @@ Template ScreenLayouts::TreasureScreenTemplate() {
             ring->shape = ImageShape::Ring;
             ring->ringThickness = 6.f;
             auto* key = K::Group(keysRow->transform(), "Key", Centre, pos, {112.f, 112.f});
-            KeyOverSlot(key, stage.root, 104.f, 0.f, {-20.f, 25.f, -30.f});
+            KeyOverSlot(key, stage.root, 112.f, 0.f, {-20.f, 25.f, -30.f});
             key->gameObject()->SetActive(false);
             keys->images.push_back(key->gameObject());
         }

@@ -118,7 +118,7 @@ T* Overlay(const char* name, Vector2 anchor, Vector2 pos, Vector2 size, bool dim
         LocLabel(ad->transform(), titleKey, Centre, {40.f, 0.f}, {size.x - 480.f, size.y}, 50.f, accent);
     } else if (small) {
         // A card: picture on the left, title and line beside it.
-        K::Icon(ad->transform(), UiIcon::Play, {0.f, 0.5f}, {130.f, -30.f}, 140.f, accent);
+        K::Icon(ad->transform(), UiIcon::Play, {0.f, 0.5f}, {130.f, -50.f}, 120.f, accent);
         LocLabel(ad->transform(), titleKey, Centre, {80.f, 10.f}, {size.x - 360.f, 90.f}, 64.f, accent);
         LocLabel(ad->transform(), hintKey, Centre, {80.f, -75.f}, {size.x - 360.f, 60.f}, 40.f, Muted);
     } else {

@@ -8,6 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "game/ai/BotConfiguration.h"
+#include "game/level/LevelContent.h"
 #include "support/DamagedContent.h"
 
 namespace aitest {
@@ -56,6 +57,38 @@ TEST(BotContent, KindsAreAuthoredToFeelDifferent) {
         if (challenger) {
             EXPECT_GT(m[t].challenger.maxAheadSpeedMultiplier, 1.f) << BotTypeName(t);
         }
+    }
+}
+
+// Every regular field is decided by a pacer whose drawn pace falls on both sides of the player's,
+// and kept company by challengers that wait just ahead (the coasting rule holds a bot faster than
+// the player) and end slower than a newcomer flies, so nobody loses to them.
+TEST(BotContent, EveryFieldHasAPacerAndCompanyThatFades) {
+    auto m = Shipped();
+    const auto& pacer = m[BotType::MiddleSimpleBot].adaptiveFinishing;
+    EXPECT_LT(pacer.minSlowSpeedMultiplier, 0.9f);
+    EXPECT_GT(pacer.maxSlowSpeedMultiplier, 1.1f);
+    EXPECT_GT(pacer.minChasingDistance, 500.f) << "the pacer never gives up";
+    for (BotType t : {BotType::LeaderChallengerBot, BotType::SlowChallengerBot}) {
+        const BotConfiguration& c = m[t];
+        EXPECT_GT(c.breakaway.minSpeedMultiplier, 1.f) << BotTypeName(t);
+        EXPECT_GT(c.challenger.minSlowSpeedMultiplier, 1.f) << BotTypeName(t);
+        EXPECT_LT(c.challenger.maxChallengeDistance, 0.85f) << BotTypeName(t);
+        EXPECT_LT(c.adaptiveFinishing.maxSlowSpeedMultiplier, 0.9f) << BotTypeName(t);
+        EXPECT_LT(c.adaptiveFinishing.maxFinishingSpeedMultiplier, 0.9f) << BotTypeName(t);
+        EXPECT_LT(c.challenger.maxFinishingSpeedMultiplier, 0.9f) << BotTypeName(t);
+    }
+    const LevelContent& content = LevelContent::Shared();
+    ASSERT_TRUE(content.ok) << content.problem;
+    ASSERT_FALSE(content.levels.levels.empty());
+    for (const LevelSetup& level : content.levels.levels) {
+        int pacers = 0, company = 0;
+        for (const EnemySetup& e : level.enemies) {
+            if (e.type == BotType::MiddleSimpleBot) pacers += e.count;
+            if (e.type == BotType::LeaderChallengerBot || e.type == BotType::SlowChallengerBot) company += e.count;
+        }
+        EXPECT_GE(pacers, 1) << level.name;
+        EXPECT_GE(company, 2) << level.name;
     }
 }
 

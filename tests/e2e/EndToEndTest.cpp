@@ -112,13 +112,20 @@ protected:
         return ad && ad->IsShown() ? ad : nullptr;
     }
     // Waits for each shown advertisement's close button and taps it (the reward video pays on close).
+    // Two may be up at once (a hidden video over the next menu and its interstitial), one over the
+    // other's close: passes go on until none is left.
     static void DismissAds() {
-        for (const char* name : {"UiCanvas_Inters", "UiCanvas_RewardVideo", "UiCanvas_BigNative"}) {
-            GameObject* go = GameObject::Find(name);
-            auto* ad = go ? go->GetComponent<AdOverlay>() : nullptr;
-            if (!ad || !ad->IsShown()) continue;
-            ASSERT_TRUE(RunUntil([&] { return Visible(ad->BtnClose); }, 20.f)) << name;
-            Tap(ad->BtnClose);
+        for (int pass = 0; pass < 4; ++pass) {
+            bool any = false;
+            for (const char* name : {"UiCanvas_Inters", "UiCanvas_RewardVideo", "UiCanvas_BigNative"}) {
+                GameObject* go = GameObject::Find(name);
+                auto* ad = go ? go->GetComponent<AdOverlay>() : nullptr;
+                if (!ad || !ad->IsShown()) continue;
+                any = true;
+                ASSERT_TRUE(RunUntil([&] { return Visible(ad->BtnClose); }, 20.f)) << name;
+                Tap(ad->BtnClose);
+            }
+            if (!any) return;
         }
     }
     // The race scene's controller once it has started (its screens exist), else null.
@@ -139,6 +146,8 @@ protected:
     static void HoldAndFly(WorldController* wc) {
         MenuScreen* menu = wc->UIController()->MenuScreen();
         ASSERT_TRUE(RunUntil([&] { return menu->holdToPlayGroup.IsActive(); }, 3.f));
+        // The menu asks for an interstitial when it shows, served a second later: a player closes it first.
+        RunUntil([&] { return ShownAd("UiCanvas_Inters") != nullptr; }, 2.f);
         DismissAds();
         Vector2 at = CentreOf(menu->holdToPlayGroup.transform);
 

@@ -23,6 +23,11 @@
 #include "game/progression/LevelController.h"
 #include "game/progression/PlayerController.h"
 #include "game/race/WorldLabel.h"
+#include "engine/ui/RectMask.h"
+#include "game/screens/ShineEffect.h"
+#include "game/screens/CanvasElement3D.h"
+#include "game/screens/ModelStage.h"
+#include "engine/render/MeshRenderer.h"
 #include "game/screens/BoostItemPresenter.h"
 #include "game/screens/ChestBonusGame.h"
 #include "game/screens/ChestIntroduction.h"
@@ -203,6 +208,18 @@ TEST_F(RaceScreens, WorldLabelsStayHiddenWhileTheMenuIsUp) {
     for (WorldLabel* l : WorldLabel::All())
         if (l->FinalAlpha() > 0.f) ++shown;
     EXPECT_GT(shown, 0);
+}
+
+TEST_F(RaceScreens, TheMenuAsksForItsBannerAndInterstitialOnceWhenItShows) {
+    WorldController* wc = StartMenu(1);
+    ASSERT_NE(wc, nullptr);
+    EXPECT_EQ(_ads.banners, 1);
+    EXPECT_EQ(_ads.inters, 1);
+    wc->UIController()->MenuScreen()->StartGame();
+    FrameLoop::Step(2, Dt);
+    EXPECT_TRUE(wc->IsReadyToStart());
+    EXPECT_EQ(_ads.banners, 2) << "and a banner when the race starts";
+    EXPECT_EQ(_ads.inters, 1);
 }
 
 TEST_F(RaceScreens, SublevelMarksAndVideoTags) {
@@ -541,6 +558,66 @@ protected:
         Run(1.5f);
     }
 };
+
+TEST_F(TreasureGame, HeldKeysAre3DModelsFittedToTheirSlotsAndSweepsAreClipped) {
+    WorldController* wc = StartMenu(1);
+    ASSERT_NE(wc, nullptr);
+    // Every highlight sweep of the finish screen (its bonus buttons) runs inside a clipping mask.
+    std::vector<ShineEffect*> sweeps;
+    wc->UIController()->LevelFinishScreen()->gameObject()->GetComponentsInChildren(sweeps, true);
+    EXPECT_EQ(sweeps.size(), 2u);
+    for (ShineEffect* fx : sweeps) EXPECT_NE(fx->transform()->parent()->gameObject()->GetComponent<RectMask>(), nullptr);
+    ASSERT_NE(StartRace(wc), nullptr);
+    ChestBonusGame* game = OpenChestGame(wc);
+    ASSERT_NE(game, nullptr);
+    Run(1.f);
+    ASSERT_EQ(game->keysCounter->images.size(), 3u);
+    sweeps.clear();
+    game->gameObject()->GetComponentsInChildren(sweeps, true);
+    EXPECT_EQ(sweeps.size(), 1u) << "the more-keys button";
+    for (GameObject* key : game->keysCounter->images) {
+        ASSERT_TRUE(key->activeSelf());
+        auto* follower = key->GetComponent<StageFollower>();
+        std::vector<CanvasElement3D*> fits;
+        key->GetComponentsInChildren(fits);
+        ASSERT_NE(follower, nullptr);
+        ASSERT_EQ(fits.size(), 1u);
+        CanvasElement3D* fit = fits[0];
+        ASSERT_FALSE(fit->rendererToScale.empty());
+        EXPECT_TRUE(fit->rendererToScale[0]->isActiveAndEnabled()) << "the model shows with its slot";
+        // Fitted once: a second fit changes nothing, and the key is as wide as its box.
+        EXPECT_NEAR(fit->FittingScaleFactor(), 1.f, 0.02f);
+    }
+    // A used key hides its model with its slot.
+    Open(game, 0);
+    GameObject* used = game->keysCounter->images[2];
+    EXPECT_FALSE(used->activeSelf());
+    std::vector<CanvasElement3D*> fits;
+    used->GetComponentsInChildren(fits, true);
+    EXPECT_FALSE(fits[0]->rendererToScale[0]->isActiveAndEnabled());
+}
+
+TEST_F(TreasureGame, EachStageAsksForItsBannerAndInterstitialWhenItShows) {
+    WorldController* wc = StartMenu(1);
+    ASSERT_NE(wc, nullptr);
+    ASSERT_NE(StartRace(wc), nullptr);
+    PlayerController* p = wc->PlayerController();
+    p->AddKeys(PlayerController::MaxKeys - p->Keys().Value());
+    LevelFinishScreen* finish = Finish(wc, 1);
+    ASSERT_TRUE(Until([&] { return finish->IsContinueShown(); }, 10.f));
+    const int banners = _ads.banners, inters = _ads.inters;
+    // The introduction is made and enabled before it is handed the link: it still asks once.
+    finish->HideFinish();
+    Run(0.2f);
+    EXPECT_EQ(_ads.banners, banners + 1);
+    EXPECT_EQ(_ads.inters, inters + 1);
+    auto* treasure = wc->UIController()->TreasureScreen()->GetComponent<TreasureScreen>();
+    ASSERT_TRUE(Until([&] { return treasure->introduction->IsIdle(); }, 3.f));
+    treasure->introduction->OnClaimButtonClick();
+    Run(0.6f);
+    EXPECT_EQ(_ads.banners, banners + 2) << "the chest game asks again";
+    EXPECT_EQ(_ads.inters, inters + 2);
+}
 
 TEST_F(TreasureGame, FirstThreePrizesAreSmallAmountsWhicheverChestsAreTapped) {
     const int orders[][3] = {{0, 1, 2}, {8, 4, 0}, {5, 3, 7}};

@@ -15,6 +15,7 @@
 #include "engine/platform/Browser.h"
 #include "engine/platform/Network.h"
 #include "engine/platform/SettingsStore.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "game/localization/Localization.h"
@@ -131,6 +132,30 @@ TEST_F(BootScene, StopShowBannerCancelsTheBannerAndALaterPassSkipsTheWait) {
     Seconds(0.05f);
     EXPECT_EQ(gameLoads, 2);
     (void)tip;
+}
+
+TEST_F(BootScene, TheLargeNativeCardTakesTheBottomAndLeavesTheScreenAboveUsable) {
+    ServiceLayouts::BuildPersistentPanels(nullptr);
+    Seconds(0.1f);
+    auto* card = Find<UiCanvas_BigNative>("UiCanvas_BigNative");
+    auto* inters = Find<UiCanvas_Inters>("UiCanvas_Inters");
+    ASSERT_NE(card, nullptr);
+    ASSERT_NE(inters, nullptr);
+    Canvas::SetScreenSize(1080, 1920);
+    EventManager::Instance().DispatchClientEvent(ClientEventType::OpenBigNative);
+    Seconds(0.1f);
+    ASSERT_TRUE(card->IsShown());
+    Canvas* cardCanvas = card->GetComponent<Canvas>();
+    cardCanvas->Rebuild();
+    // Screen points, bottom-left origin: the card is hit near the bottom, nothing of it above.
+    EXPECT_NE(cardCanvas->Raycast({540.f, 150.f}).graphic, nullptr);
+    for (float y : {400.f, 960.f, 1700.f}) EXPECT_EQ(cardCanvas->Raycast({540.f, y}).graphic, nullptr) << y;
+    // The interstitial is the one that covers everything, and has one close.
+    EventManager::Instance().DispatchClientEvent(ClientEventType::OpenInters);
+    Seconds(0.1f);
+    Canvas* intersCanvas = inters->GetComponent<Canvas>();
+    intersCanvas->Rebuild();
+    for (float y : {150.f, 960.f, 1700.f}) EXPECT_NE(intersCanvas->Raycast({540.f, y}).graphic, nullptr) << y;
 }
 
 TEST_F(BootScene, TheRewardOverlayGrantsOnceWhenClosedAfterItsCountdown) {

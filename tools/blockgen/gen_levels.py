@@ -68,25 +68,35 @@ HIGH = [f"MultiblockHighVariant{i}_X_15" for i in range(8, 31)]
 STYLES = ["DarkBlue", "CadmiumGreen", "Season2", "Season3", "Season4", "Season5", "Season6", "Season7",
           "DarkBlue", "CadmiumGreen", "Season3", "Season6"]
 
-# Field of bots per level: (kind, count); later levels bring leaders and challengers. Tuned with
-# tools/balance.sh so that a clean player wins about half the races everywhere: how often the bots
-# clip a level's obstacles differs a lot from level to level (on Level11 they lose several hits each,
-# on Level12 hardly more than the player), so the fields do not simply grow with the level number.
+# Field of bots per level: (kind, count). Every field has one pacer (MiddleSimpleBot, whose drawn
+# pace decides most races), two or more challengers that keep the player company ahead and fade
+# before the end, and plain bots that fill the grid; from the fourth level on leaders join, which
+# beat a newcomer now and then but hardly ever a clean player. See content/bots/README.md and the
+# balance simulator's table in docs/balance.md.
 ENEMIES = [
-    [("Simple", 2), ("SlowSimpleBot", 1)],
-    [("Simple", 4), ("SlowSimpleBot", 2)],
-    [("Simple", 4), ("SlowSimpleBot", 1)],
-    [("SlowSimpleBot", 2), ("Simple", 3), ("MiddleSimpleBot", 2)],
-    [("SlowSimpleBot", 5), ("Simple", 1), ("MiddleSimpleBot", 2), ("SlowChallengerBot", 1)],
-    [("SlowSimpleBot", 2), ("Simple", 2), ("MiddleSimpleBot", 2), ("SlowChallengerBot", 1), ("LeaderSimpleBot", 2)],
-    [("SlowSimpleBot", 3), ("Simple", 2), ("MiddleSimpleBot", 2), ("SlowChallengerBot", 1), ("LeaderSimpleBot", 2)],
-    [("SlowSimpleBot", 1), ("Simple", 3), ("MiddleSimpleBot", 3), ("SlowChallengerBot", 2), ("LeaderSimpleBot", 2)],
-    [("SlowSimpleBot", 4), ("Simple", 2), ("MiddleSimpleBot", 2), ("SlowChallengerBot", 2), ("LeaderSimpleBot", 1),
-     ("LeaderChallengerBot", 1)],
-    [("SlowSimpleBot", 2), ("Simple", 1), ("MiddleSimpleBot", 2), ("SlowChallengerBot", 3), ("LeaderSimpleBot", 4),
-     ("LeaderChallengerBot", 2)],
-    [("SlowSimpleBot", 6), ("Simple", 2), ("MiddleSimpleBot", 6), ("SlowChallengerBot", 1), ("LeaderChallengerBot", 1)],
-    [("Simple", 1), ("SlowChallengerBot", 3), ("LeaderSimpleBot", 10), ("LeaderChallengerBot", 2)],
+    [("MiddleSimpleBot", 1), ("LeaderChallengerBot", 1), ("SlowChallengerBot", 1), ("SlowSimpleBot", 1)],
+    [("MiddleSimpleBot", 1), ("LeaderChallengerBot", 1), ("SlowChallengerBot", 1), ("Simple", 2),
+     ("SlowSimpleBot", 1)],
+    [("MiddleSimpleBot", 1), ("LeaderChallengerBot", 1), ("SlowChallengerBot", 1), ("Simple", 1),
+     ("SlowSimpleBot", 1)],
+    [("MiddleSimpleBot", 1), ("LeaderChallengerBot", 1), ("SlowChallengerBot", 1), ("LeaderSimpleBot", 1),
+     ("Simple", 2), ("SlowSimpleBot", 1)],
+    [("MiddleSimpleBot", 2), ("LeaderChallengerBot", 1), ("SlowChallengerBot", 2), ("LeaderSimpleBot", 1),
+     ("Simple", 1), ("SlowSimpleBot", 2)],
+    [("MiddleSimpleBot", 1), ("LeaderChallengerBot", 1), ("SlowChallengerBot", 1), ("LeaderSimpleBot", 1),
+     ("Simple", 3), ("SlowSimpleBot", 2)],
+    [("MiddleSimpleBot", 1), ("LeaderChallengerBot", 2), ("SlowChallengerBot", 1), ("LeaderSimpleBot", 1),
+     ("Simple", 3), ("SlowSimpleBot", 2)],
+    [("MiddleSimpleBot", 1), ("LeaderChallengerBot", 1), ("SlowChallengerBot", 2), ("LeaderSimpleBot", 1),
+     ("Simple", 2), ("SlowSimpleBot", 3)],
+    [("MiddleSimpleBot", 2), ("LeaderChallengerBot", 2), ("SlowChallengerBot", 2), ("LeaderSimpleBot", 1),
+     ("Simple", 2), ("SlowSimpleBot", 3)],
+    [("MiddleSimpleBot", 1), ("LeaderChallengerBot", 2), ("SlowChallengerBot", 2), ("LeaderSimpleBot", 2),
+     ("Simple", 4), ("SlowSimpleBot", 3)],
+    [("MiddleSimpleBot", 1), ("LeaderChallengerBot", 2), ("SlowChallengerBot", 2), ("LeaderSimpleBot", 2),
+     ("Simple", 5), ("SlowSimpleBot", 4)],
+    [("MiddleSimpleBot", 1), ("LeaderChallengerBot", 2), ("SlowChallengerBot", 3), ("LeaderSimpleBot", 2),
+     ("Simple", 4), ("SlowSimpleBot", 4)],
 ]
 
 

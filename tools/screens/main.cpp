@@ -1,7 +1,7 @@
-// screens OUTDIR [WxH]: plays the race scene's screens in a window (use xvfb-run on a machine
-// without a display) and writes one PNG per state: menu_fresh, menu_en, hud_hint, hud, finish_1st,
-// finish_3rd, finish_bonus, treasure_intro, chest_game ("treasure" as a third argument: only the
-// last two).
+// screens OUTDIR [WxH]: plays the game's screens in a window (use xvfb-run on a machine without a
+// display) and writes one PNG per state: boot, menu_fresh, settings, consumables_popup, menu_en, settings_en,
+// hud_hint, hud, finish_native, finish_1st, finish_3rd, finish_bonus, reward_overlay,
+// treasure_intro, chest_game, chest_game_offer ("treasure" as a third argument: only the last three).
 #include <unistd.h>
 
 #include <cstdio>
@@ -33,9 +33,17 @@
 #include "game/screens/ChestBonusGame.h"
 #include "game/screens/ChestIntroduction.h"
 #include "game/screens/ChestItem.h"
+#include "game/screens/ConsumableResource.h"
 #include "game/screens/LevelFinishScreen.h"
+#include "game/screens/MenuScreen.h"
+#include "game/screens/ShineEffect.h"
 #include "game/screens/TreasureScreen.h"
 #include "game/services/AdOverlays.h"
+#include "game/services/EventManager.h"
+#include "game/services/SDKManager.h"
+#include "game/screens/SdkScreenAds.h"
+#include "engine/platform/Network.h"
+#include "engine/ui/RectTransform.h"
 
 using namespace engine;
 using namespace skylane;
@@ -86,6 +94,29 @@ bool RunUntil(const std::function<bool()>& done, int limit) {
     return done();
 }
 
+// Runs until a highlight sweep under `root` is about half across its button (at most 5 s), so the
+// picture shows one.
+void WaitForSweep(GameObject* root) {
+    if (!root) return;
+    std::vector<ShineEffect*> sweeps;
+    root->GetComponentsInChildren(sweeps);
+    RunUntil([&] {
+        for (ShineEffect* fx : sweeps) {
+            if (!fx->isActiveAndEnabled()) continue;
+            auto* rt = fx->GetComponent<RectTransform>();
+            auto* area = fx->transform()->parent()->gameObject()->GetComponent<RectTransform>();
+            const float w = area->sizeDelta.x, x = rt->anchoredPosition.x;
+            if (x > 0.35f * w && x < 0.55f * w) return true;
+        }
+        return false;
+    }, 300);
+}
+
+AdOverlay* Overlay(const char* name) {
+    GameObject* go = GameObject::Find(name);
+    return go ? go->GetComponent<AdOverlay>() : nullptr;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -106,20 +137,48 @@ int main(int argc, char** argv) {
     EventSystem::Init();
     Audio::Init(false);
     if (!Localization::Init()) return 1;
+    // The advertising facade as the game has it, on a machine with a network: the pictures show
+    // what a player meets, and the mock advertisements are closed where they would cover a screen.
+    Network::SetOverrideForTests(true);
+    SDKManager::Instance();
+    ScreenAds::SetCurrent(&SdkScreenAds::Shared());
     const bool onlyTreasure = argc > 3 && std::string(argv[3]) == "treasure";
     WorldController* wc = nullptr;
     if (!onlyTreasure) {
+
+    // The boot screen of a first start: title, loading bar and a tip.
+    app::RegisterScenes(app::Options{});
+    SceneManager::LoadScene("Boot");
+    SceneManager::ApplyPendingLoad();
+    Frames(40);
+    Shot("boot");
+    // Let it load the race scene itself (after its 2 s), so no load of its lands among the shots;
+    // that first menu used up the tutorial of the profile: start the next one fresh.
+    Frames(150);
+    SettingsStore::Instance().DeleteAll();
 
     // A fresh profile's menu: prices, level 1 and the tutorial hand.
     wc = Load(0, false);
     if (!wc) return 1;
     Frames(90);
     Shot("menu_fresh");
+    // The settings panel over it, and the refill popup a fuel stock opens.
+    EventManager::Instance().DispatchClientEvent(ClientEventType::OpenSettingPanel);
+    Frames(10);
+    Shot("settings");
+    if (GameObject* settings = GameObject::Find("UiCanvas_Setting")) settings->SetActive(false);
+    wc->UIController()->MenuScreen()->fuelConsumable->OnClick();
+    Frames(90);
+    Shot("consumables_popup");
     // The same menu for a player who chose English (the language is set before the race scene).
     Localization::ChangeLanguage("en");
     wc = Load(0, false);
     Frames(90);
     Shot("menu_en");
+    EventManager::Instance().DispatchClientEvent(ClientEventType::OpenSettingPanel);
+    Frames(10);
+    Shot("settings_en");
+    if (GameObject* settings = GameObject::Find("UiCanvas_Setting")) settings->SetActive(false);
     Localization::ChangeLanguage("zh-cn");
 
     // The first race: the speed-cap hint early, the race display later on.
@@ -139,15 +198,36 @@ int main(int argc, char** argv) {
         wc = Load(c.stored, false);
         wc->ReadyToStart();
         Frames(180);
+        CloseAds();
         LevelController* lc = wc->LevelController();
         if (lc->IsBonusLevel())
             wc->UIController()->OnFinishBonusCoreLoop(lc->GetCoinsPrize(), lc->GetCoinsBonus());
         else
             wc->UIController()->OnFinishCoreLoop(c.place, lc->GetDiamondsPrize(c.place), lc->GetDiamondsBonus(c.place));
         LevelFinishScreen* finish = wc->UIController()->LevelFinishScreen();
+        // The race behind goes on: hold the player at the place shown, which the prize is paid for.
+        rx::Disposable placeHold;
+        if (!lc->IsBonusLevel())
+            placeHold = wc->PlayerController()->Place().Subscribe([wc, place = c.place](int p) {
+                if (p != place) wc->PlayerController()->Place().SetValue(place);
+            });
+        if (c.place == 1) {
+            // As a player meets it: the large native card at the bottom, before the interstitial.
+            RunUntil([&] { AdOverlay* card = Overlay("UiCanvas_BigNative"); return card && card->IsShown(); }, 60 * 6);
+            Frames(165);
+            Shot("finish_native", false);
+        }
         RunUntil([&] { return finish->IsContinueShown(); }, 60 * 12);
         Frames(30);
+        WaitForSweep(finish->gameObject());
         Shot(c.name);
+        if (lc->IsBonusLevel()) {
+            // The bonus button plays a rewarded video: the mock one with its countdown.
+            finish->CollectingCoinsBonus();
+            Frames(60);
+            Shot("reward_overlay", false);
+        }
+        if (placeHold) placeHold->Dispose();
     }
     }
 
@@ -169,12 +249,17 @@ int main(int argc, char** argv) {
     treasure->introduction->OnClaimButtonClick();
     Frames(90);
     ChestBonusGame* game = treasure->chestBonusGame;
-    for (int i : {0, 4, 8}) {
+    // Two chests open and one key left; then the third and the more-keys offer.
+    for (int i : {0, 4}) {
         game->chests[(size_t)i]->OnItemClick();
         Frames(45);
     }
-    Frames(150);
+    Frames(90);
     Shot("chest_game");
+    game->chests[8]->OnItemClick();
+    Frames(150);
+    WaitForSweep(game->gameObject());
+    Shot("chest_game_offer");
 
     // Scene objects go before the engine services they use.
     Runtime::DestroyAll(false);

@@ -32,7 +32,7 @@ const PhysicsWorld* g_world = nullptr;
 // the repeats go. A hull of many points makes every contact test walk all of them (the pieces of
 // a broken obstacle, hundreds each, tumbling onto one another cost milliseconds a frame), so a
 // larger set keeps only its extreme points along 26 directions, the faces, edges and corners of
-// a cube: the shape stays within a few percent of the full hull for the rough pieces debris are.
+// a cube: a coarser hull, good enough for the rough pieces debris are.
 constexpr size_t MaxHullPoints = 32;
 const std::vector<Vector3>& HullPoints(const std::vector<Vector3>& verts) {
     static std::vector<Vector3> unique, kept;
