@@ -37,12 +37,12 @@ std::string RaceResult::ToJson() const {
         "\"finish_time\": {:.3f}, \"frames\": {}, \"race_frames\": {}, \"ms_per_frame\": {:.4f}, "
         "\"allocs_per_frame\": {:.3f}, \"ms_p50\": {:.4f}, \"ms_p99\": {:.4f}, \"ms_max\": {:.4f}, "
         "\"ms_load\": {:.4f}, \"ms_first\": {:.4f}, \"ms_reload\": {:.4f}, "
-        "\"draw_calls_max\": {}, \"allocs_total\": {}, \"pickups\": {}, \"obstacle_hits\": {}, \"obstacles_broken\": {}, "
+        "\"draw_calls_max\": {}, \"triangles_max\": {}, \"allocs_total\": {}, \"pickups\": {}, \"obstacle_hits\": {}, \"obstacles_broken\": {}, "
         "\"bombs_used\": {}, \"bots_exploded\": {}, \"bot_in_sight\": {:.3f}, \"coin_balance\": {}, "
         "\"diamond_balance\": {}, \"cheapest_boost\": {}, \"bonus\": {}, \"saved\": {{\"coins\": {}, \"diamonds\": {}, "
         "\"keys\": {}, \"fuel\": {}, \"repair\": {}, \"level\": {}}}, \"rss_kb\": {}}}",
         level, place, racers, coins, diamonds, keys, finishTime, frames, raceFrames, msPerFrame, allocsPerFrame, msP50, msP99,
-        msMax, msLoad, msFirst, msReload, drawCallsMax, allocsTotal, pickups, obstacleHits, obstaclesBroken, bombsUsed, botsExploded, botInSight,
+        msMax, msLoad, msFirst, msReload, drawCallsMax, trianglesMax, allocsTotal, pickups, obstacleHits, obstaclesBroken, bombsUsed, botsExploded, botInSight,
         coinBalance, diamondBalance, cheapestBoost, bonus, saved.coins, saved.diamonds, saved.keys, saved.fuel,
         saved.repair, saved.level, rssKb);
 }
@@ -178,6 +178,7 @@ void RaceBatch::Run(int races, const std::function<void(const RaceResult&)>& onR
             if (frame == 0) r.msLoad = ms;
             if (frame == 1) r.msFirst = ms;
             r.drawCallsMax = std::max(r.drawCallsMax, Graphics::LastFrameStats().drawCalls);
+            r.trianglesMax = std::max(r.trianglesMax, Graphics::LastFrameStats().triangles);
             if (frame == WarmupFrames) allocs0 = a0;
             if (frame >= WarmupFrames && !done) ++measured;
             if (!done) allocsAtEnd = AllocCounter::Count();

@@ -23,6 +23,7 @@ struct RaceResult {
     double msFirst = 0.0;      // the frame after it: the first with the race running
     double msReload = 0.0;     // the frame that ends the race: the profile saved, the reload asked for
     int drawCallsMax = 0;      // most draw calls in one frame (0 with the null renderer)
+    int trianglesMax = 0;      // most triangles drawn in one frame
     uint64_t allocsTotal = 0;  // heap allocations over the whole race, its build included
     double allocsPerFrame = 0.0;  // after the race's first second
     bool finished = false;

@@ -160,21 +160,49 @@ void Add(BatchList& bl, MeshRenderer* r, const Vector3& camPos) {
     list[i].sortDistance = std::max(list[i].sortDistance, d);
 }
 
-void DrawBatches(BatchList& bl, const FrameUniforms& fu) {
+void DrawSky(const Material& sky, const FrameUniforms& fu, bool behindTheWorld) {
+    auto& st = Stats();
+    st.drawCalls++;
+    st.triangles += 1;
+    GLDrawSky(sky, fu, behindTheWorld);
+}
+
+constexpr int FirstBlendedQueue = 2500;
+
+// With a `sky`, it is drawn after the opaque batches and before the blended ones: at the far plane
+// and depth-tested, it is shaded only where the world left the screen uncovered (on a software
+// renderer the sky's per-pixel gradient is one of the costlier full-screen passes).
+void DrawBatches(BatchList& bl, const FrameUniforms& fu, const Material* sky = nullptr) {
     auto first = bl.items.begin(), last = bl.items.begin() + (long)bl.used;
     InsertionSort(first, last, [](const Batch& a, const Batch& b) {
         if (a.material->renderQueue != b.material->renderQueue) return a.material->renderQueue < b.material->renderQueue;
         if (a.material->transparent) return a.sortDistance > b.sortDistance;
         return false;
     });
+    auto blendedPart = [](const Batch& b) {
+        return b.material->transparent || b.material->renderQueue >= FirstBlendedQueue;
+    };
+    // A blended batch among the opaque queues would be painted over by a late sky: draw it first then.
+    bool skyFirst = false;
+    for (auto it = first; it != last && sky; ++it)
+        if (it->material->transparent && it->material->renderQueue < FirstBlendedQueue) skyFirst = true;
+    if (sky && skyFirst) {
+        DrawSky(*sky, fu, false);
+        sky = nullptr;
+    }
     auto& st = Stats();
     for (auto it = first; it != last; ++it) {
         Batch& b = *it;
+        if (sky && blendedPart(b)) {
+            DrawSky(*sky, fu, true);
+            sky = nullptr;
+        }
         if (b.mesh->triangleCount() == 0) continue;
         st.drawCalls++;
         st.triangles += b.mesh->triangleCount() * (int)b.models.size();
         GLDrawInstanced(*b.mesh, *b.material, b.models.data(), (int)b.models.size(), fu);
     }
+    if (sky) DrawSky(*sky, fu, true);
 }
 
 // Appends the camera-facing quads of one system to `out`.
@@ -244,13 +272,15 @@ void RenderCamera(Camera& cam, RenderTexture* internal = nullptr) {
     int w = target ? target->Width() : cam.pixelWidth(), h = target ? target->Height() : cam.pixelHeight();
     GLBeginTarget(target, w, h);
     FrameUniforms fu = MakeUniforms(cam);
+    const Material* sky = nullptr;  // drawn with the world's batches
     switch (cam.clearFlags) {
         case CameraClearFlags::Skybox:
             GLClear(true, true, RenderSettings::fog ? RenderSettings::fogColor : cam.backgroundColor);
-            if (RenderSettings::skybox) {
-                st.drawCalls++;
-                st.triangles += 1;
-                GLDrawSky(*RenderSettings::skybox, fu);
+            sky = RenderSettings::skybox.get();
+            // without a depth buffer nothing could hold a late sky back: it goes first, under all
+            if (sky && target && target->depthBits() == 0) {
+                DrawSky(*sky, fu, false);
+                sky = nullptr;
             }
             break;
         case CameraClearFlags::SolidColor: GLClear(true, true, cam.backgroundColor); break;
@@ -277,7 +307,7 @@ void RenderCamera(Camera& cam, RenderTexture* internal = nullptr) {
         else
             Add(f.world, r, fu.cameraPos);
     }
-    DrawBatches(f.world, fu);
+    DrawBatches(f.world, fu, sky);
     DrawParticles(cam, false, fu);
     bool overlayParticles = false;
     for (ParticleSystem* ps : Registry().particles)

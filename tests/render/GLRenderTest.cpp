@@ -173,6 +173,40 @@ TEST_F(GLPixels, SkyGradientRunsFromTopToBottomColour) {
     EXPECT_GT(bottom[2], 200);
 }
 
+TEST_F(GLPixels, SkyFillsOnlyWhatTheWorldLeavesAndBlendedObjectsShowOverIt) {
+    auto sky = std::make_shared<Material>(ShaderKind::Sky);
+    for (const char* c : {"_Color1", "_Color2", "_Color3"}) sky->SetColor(c, Color(0, 0, 1));
+    RenderSettings::skybox = sky;
+    auto glass = std::make_shared<Material>(ShaderKind::Unlit);
+    glass->SetMainColor(Color(1, 0, 0, 0.5f));
+    glass->transparent = true;
+    glass->renderQueue = 3000;
+    struct Case {
+        int depthBits;
+        const char* name;
+    };
+    for (Case c : {Case{24, "with depth"}, Case{0, "without depth"}}) {
+        auto rt = RenderTexture::Create(64, 64, c.depthBits);
+        Camera* cam = MakeCamera(rt);
+        cam->clearFlags = CameraClearFlags::Skybox;
+        GameObject* wall = Put({-0.6f, 0, 4}, Glow(Color(0, 1, 0)), 1.f);  // opaque, left of centre
+        GameObject* pane = Put({0.6f, 0, 3}, glass, 1.f);                  // blended, right of centre
+        cam->Render();
+        auto px = rt->ReadPixels();
+        const uint8_t* left = At(px, 64, 20, 32);
+        const uint8_t* right = At(px, 64, 44, 32);
+        const uint8_t* corner = At(px, 64, 2, 2);
+        EXPECT_GT(left[1], 200) << c.name;  // the wall, not the sky over it
+        EXPECT_LT(left[2], 60) << c.name;
+        EXPECT_GT(right[0], 90) << c.name;  // the pane blended over the sky
+        EXPECT_GT(right[2], 90) << c.name;
+        EXPECT_GT(corner[2], 200) << c.name;  // sky where nothing is
+        EXPECT_LT(corner[1], 60) << c.name;
+        wall->SetActive(false);
+        pane->SetActive(false);
+    }
+}
+
 TEST_F(GLPixels, ScreenBatchDrawsOverTheWorldWithAlpha) {
     auto* cam = GameObject::Create("cam")->AddComponent<Camera>();
     cam->clearFlags = CameraClearFlags::SolidColor;

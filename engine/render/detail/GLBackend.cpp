@@ -570,6 +570,11 @@ int WarmPrograms(const GLuint* textures, int textureCount, GLuint r8, int from, 
     glUseProgram(g->sky.id);
     glBindVertexArray(g->emptyVao);
     draw();
+    // and behind the world: at the far plane, depth-tested
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    draw();
+    glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glUseProgram(g->blit.id);
@@ -748,11 +753,16 @@ void GLClear(bool color, bool depth, const Color& c) {
     glClear(bits);
 }
 
-void GLDrawSky(const Material& sky, const FrameUniforms& fu) {
+void GLDrawSky(const Material& sky, const FrameUniforms& fu, bool behindTheWorld) {
     if (!g) return;
     Program& p = g->sky;
     glUseProgram(p.id);
-    glDisable(GL_DEPTH_TEST);
+    if (behindTheWorld) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+    } else {
+        glDisable(GL_DEPTH_TEST);
+    }
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);

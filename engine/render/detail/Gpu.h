@@ -98,7 +98,8 @@ void GLFinish();
 // Binds the target (null = screen) and sets the viewport.
 void GLBeginTarget(RenderTexture* target, int width, int height);
 void GLClear(bool color, bool depth, const Color& c);
-void GLDrawSky(const Material& sky, const FrameUniforms& fu);
+// `behindTheWorld`: at the far plane, depth-tested against what is drawn (not written); else over all.
+void GLDrawSky(const Material& sky, const FrameUniforms& fu, bool behindTheWorld);
 // One instance of an instanced draw: its model matrix and a colour multiplied into the mesh's.
 struct InstanceData {
     Matrix4x4 model;
