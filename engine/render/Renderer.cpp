@@ -154,8 +154,20 @@ void Add(BatchList& bl, MeshRenderer* r, const Vector3& camPos) {
         list[i].sortDistance = 0.f;
     }
     bl.last = i;
+    auto& models = list[i].models;
+    if (models.size() == models.capacity()) {
+        // Full: borrow the room of an entry nobody uses this frame before growing. Which entry a
+        // pair lands in changes as things come into view, so the room a big batch once needed
+        // moves with it instead of every entry growing in turn.
+        for (size_t k = bl.used; k < list.size(); ++k)
+            if (list[k].models.capacity() > models.size()) {
+                list[k].models.assign(models.begin(), models.end());
+                models.swap(list[k].models);
+                break;
+            }
+    }
     const Matrix4x4& mm = r->transform()->localToWorldMatrix();
-    list[i].models.push_back({mm, r->tint});
+    models.push_back({mm, r->tint});
     float d = Vec3::SqrMagnitude(Vector3(mm[3]) - camPos);
     list[i].sortDistance = std::max(list[i].sortDistance, d);
 }

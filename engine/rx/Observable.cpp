@@ -28,6 +28,52 @@ struct Slot {
     TimerObservable::OnCompleted onCompleted;
 };
 
+// A subscription's handle; the slot's generation tells a stale handle from the slot's new owner.
+class SlotDisposable final : public IDisposable {
+public:
+    SlotDisposable(int idx, uint32_t gen) : _idx(idx), _gen(gen) {}
+    void Dispose() override;
+
+private:
+    int _idx;
+    uint32_t _gen;
+};
+
+// Handles are shared pointers; their blocks (object and count together) come from a free list
+// filled at start-up, so subscribing mid-race does not reach the heap.
+constexpr std::size_t HandleBlock = 64;
+std::vector<void*>& HandleBlocks() {
+    static std::vector<void*> blocks;
+    return blocks;
+}
+
+template <typename T>
+struct HandleAllocator {
+    using value_type = T;
+    HandleAllocator() = default;
+    template <typename U>
+    HandleAllocator(const HandleAllocator<U>&) {}
+    T* allocate(std::size_t n) {
+        auto& f = HandleBlocks();
+        if (n * sizeof(T) > HandleBlock) return static_cast<T*>(::operator new(n * sizeof(T)));
+        if (f.empty()) return static_cast<T*>(::operator new(HandleBlock));
+        void* p = f.back();
+        f.pop_back();
+        return static_cast<T*>(p);
+    }
+    void deallocate(T* p, std::size_t n) {
+        auto& f = HandleBlocks();
+        if (n * sizeof(T) <= HandleBlock && f.size() < f.capacity()) f.push_back(p);
+        else ::operator delete(p);
+    }
+    template <typename U>
+    bool operator==(const HandleAllocator<U>&) const { return true; }
+};
+
+Disposable MakeSlotHandle(int idx, uint32_t gen) {
+    return std::allocate_shared<SlotDisposable>(HandleAllocator<SlotDisposable>(), idx, gen);
+}
+
 double Now(TimeSource s) { return s == TimeSource::Real ? Time::RealtimeSinceStartup() : Time::TimeD(); }
 
 class Scheduler {
@@ -59,11 +105,11 @@ public:
         s.onCompleted = std::move(c);
         ++_active;
         uint32_t gen = s.generation;
-        return MakeDisposable([idx, gen] { Get().Release(idx, gen); });
+        return MakeSlotHandle(idx, gen);
     }
 
     void Release(int idx, uint32_t gen) {
-        if (idx >= (int)_slots.size()) return;
+        if (idx < 0 || idx >= (int)_slots.size()) return;
         Slot& s = *_slots[(size_t)idx];
         if (!s.active || s.generation != gen) return;
         Free(idx);
@@ -111,7 +157,23 @@ public:
     int Active() const { return _active; }
 
 private:
+    // Streams alive at once in a busy race stay well under this; beyond it, slots and handles
+    // still work and simply allocate.
+    static constexpr int Room = 256;
     Scheduler() {
+        _slots.reserve(Room);
+        _free.reserve(Room);
+        for (int i = Room - 1; i >= 0; --i) {
+            _slots.push_back(std::make_unique<Slot>());
+            _free.push_back(Room - 1 - i);
+        }
+        std::sort(_free.begin(), _free.end(), std::greater<int>());
+        // Fill the handles' free list: make them all, then let them go.
+        HandleBlocks().reserve(Room);
+        std::vector<Disposable> warm;
+        warm.reserve(Room);
+        for (int i = 0; i < Room; ++i) warm.push_back(MakeSlotHandle(-1, 0));
+        warm.clear();
         FrameLoop::AddHook(
             Phase::Update, [] { Get().RunUpdate(); }, -100);
         FrameLoop::AddHook(
@@ -160,6 +222,8 @@ private:
     int64_t _updateRuns = 0, _fixedRuns = 0;
     int _active = 0;
 };
+
+void SlotDisposable::Dispose() { Scheduler::Get().Release(_idx, _gen); }
 
 }  // namespace
 

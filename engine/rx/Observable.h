@@ -8,9 +8,12 @@
 //     after subscribing only primes the stream, so 0 arrives at the second run.
 // Timers and per-frame streams run in Phase::Update, per-step streams in Phase::FixedUpdate.
 // Game time is scaled; the IgnoreTimeScale variants poll real time once per frame.
-// Subscribing allocates once; ticking allocates nothing. Disposing inside the callback is safe.
+// Subscribing and ticking allocate nothing (the callbacks are kept inline, the subscriptions'
+// handles come from a pool). Disposing inside the callback is safe.
 #include <cstdint>
 #include <functional>
+
+#include "engine/core/InlineFunction.h"
 
 #include "engine/rx/Disposable.h"
 
@@ -20,8 +23,8 @@ enum class TimeSource { Game, Real };
 
 class TimerObservable {
 public:
-    using OnNext = std::function<void(int64_t)>;
-    using OnCompleted = std::function<void()>;
+    using OnNext = InlineFunction<void(int64_t), 96>;  // room for a bomb's fuse closure
+    using OnCompleted = InlineFunction<void(), 96>;
     Disposable Subscribe(OnNext onNext, OnCompleted onCompleted = {}) const;
 
     enum class Kind { Timer, EveryUpdate, EveryFixedUpdate };

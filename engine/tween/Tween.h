@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "engine/core/InlineFunction.h"
+
 #include "engine/math/Mathf.h"
 #include "engine/tween/Ease.h"
 
@@ -34,7 +36,7 @@ struct TweenCore;
 
 class Tween {
 public:
-    using Callback = std::function<void()>;
+    using Callback = InlineFunction<void()>;  // kept inline: starting a tween allocates nothing
     Tween() = default;
 
     // Creation settings: ignored once the tween has been updated.
@@ -80,16 +82,16 @@ private:
 class Tweens {
 public:
     // Generic value tweens over a getter and a setter (anchored positions, volumes, materials…).
-    static Tween To(std::function<float()> get, std::function<void(float)> set, float end, float duration);
+    static Tween To(InlineFunction<float()> get, InlineFunction<void(float)> set, float end, float duration);
     // Ints: the setter gets the value rounded half to even; the last value is exactly `end`.
-    static Tween To(std::function<int()> get, std::function<void(int)> set, int end, float duration);
-    static Tween To(std::function<Vector2()> get, std::function<void(Vector2)> set, Vector2 end,
+    static Tween To(InlineFunction<int()> get, InlineFunction<void(int)> set, int end, float duration);
+    static Tween To(InlineFunction<Vector2()> get, InlineFunction<void(Vector2)> set, Vector2 end,
                     float duration);
-    static Tween To(std::function<Vector3()> get, std::function<void(Vector3)> set, Vector3 end,
+    static Tween To(InlineFunction<Vector3()> get, InlineFunction<void(Vector3)> set, Vector3 end,
                     float duration);
-    static Tween To(std::function<Color()> get, std::function<void(Color)> set, Color end, float duration);
+    static Tween To(InlineFunction<Color()> get, InlineFunction<void(Color)> set, Color end, float duration);
     // Only the alpha of a colour.
-    static Tween ToAlpha(std::function<Color()> get, std::function<void(Color)> set, float endAlpha,
+    static Tween ToAlpha(InlineFunction<Color()> get, InlineFunction<void(Color)> set, float endAlpha,
                          float duration);
 
     // Transform shortcuts; they target the transform's GameObject.

@@ -44,22 +44,22 @@ struct TweenCore {
     RotateMode rotateMode = RotateMode::Fast;
     Vector4 start{}, end{}, change{};
     Quaternion startRot = Quat::Identity();
-    std::function<Vector4()> get;
-    std::function<void(const Vector4&)> set;
-    std::function<Quaternion()> getRot;
-    std::function<void(const Quaternion&)> setRot;
+    InlineFunction<Vector4()> get;
+    InlineFunction<void(const Vector4&)> set;
+    InlineFunction<Quaternion()> getRot;
+    InlineFunction<void(const Quaternion&)> setRot;
     // The caller's accessors of a value tween, kept here as given: get/set reach them through the
-    // core, a capture small enough not to allocate.
-    std::function<float()> getFloat;
-    std::function<void(float)> setFloat;
-    std::function<int()> getInt;
-    std::function<void(int)> setInt;
-    std::function<Vector2()> getVec2;
-    std::function<void(Vector2)> setVec2;
-    std::function<Vector3()> getVec3;
-    std::function<void(Vector3)> setVec3;
-    std::function<Color()> getColor;
-    std::function<void(Color)> setColor;
+    // core.
+    InlineFunction<float()> getFloat;
+    InlineFunction<void(float)> setFloat;
+    InlineFunction<int()> getInt;
+    InlineFunction<void(int)> setInt;
+    InlineFunction<Vector2()> getVec2;
+    InlineFunction<void(Vector2)> setVec2;
+    InlineFunction<Vector3()> getVec3;
+    InlineFunction<void(Vector3)> setVec3;
+    InlineFunction<Color()> getColor;
+    InlineFunction<void(Color)> setColor;
 
     // path: start, middle, end and a cumulative arc-length table
     static constexpr int PathSamples = 32;
@@ -110,6 +110,10 @@ public:
         static Manager m;
         return m;
     }
+
+    // Room made up front: a finish (every racer's flight, the screen's flying icons) starts
+    // dozens of tweens in a few frames, and growing the pool then would allocate mid-race.
+    static constexpr int Prewarm = 160, ListRoom = 1024;
 
     TweenCore* Create() {
         TweenCore* c;
@@ -206,8 +210,13 @@ public:
 
 private:
     Manager() {
-        _active.reserve(256);
-        _free.reserve(256);
+        _all.reserve(ListRoom);
+        _active.reserve(ListRoom);
+        _free.reserve(ListRoom);
+        for (int i = 0; i < Prewarm; ++i) {
+            _all.push_back(std::make_unique<TweenCore>());
+            _free.push_back(_all.back().get());
+        }
         FrameLoop::AddHook(Phase::Tweens, [] { Get().Update(); });
         FrameLoop::AddResetHook([] { Get().DropAll(); });
     }
@@ -580,7 +589,7 @@ TweenCore* NewValueTween(Vector4 end, float duration, int components) {
 }
 }  // namespace
 
-Tween Tweens::To(std::function<float()> get, std::function<void(float)> set, float end, float duration) {
+Tween Tweens::To(InlineFunction<float()> get, InlineFunction<void(float)> set, float end, float duration) {
     TweenCore* c = NewValueTween(V4(end), duration, 1);
     c->kind = ValueKind::Float;
     c->getFloat = std::move(get);
@@ -590,7 +599,7 @@ Tween Tweens::To(std::function<float()> get, std::function<void(float)> set, flo
     return Tween(c, c->generation);
 }
 
-Tween Tweens::To(std::function<int()> get, std::function<void(int)> set, int end, float duration) {
+Tween Tweens::To(InlineFunction<int()> get, InlineFunction<void(int)> set, int end, float duration) {
     TweenCore* c = NewValueTween(V4((float)end), duration, 1);
     c->kind = ValueKind::Int;
     c->getInt = std::move(get);
@@ -600,7 +609,7 @@ Tween Tweens::To(std::function<int()> get, std::function<void(int)> set, int end
     return Tween(c, c->generation);
 }
 
-Tween Tweens::To(std::function<Vector2()> get, std::function<void(Vector2)> set, Vector2 end,
+Tween Tweens::To(InlineFunction<Vector2()> get, InlineFunction<void(Vector2)> set, Vector2 end,
                  float duration) {
     TweenCore* c = NewValueTween(V4(end), duration, 2);
     c->getVec2 = std::move(get);
@@ -610,7 +619,7 @@ Tween Tweens::To(std::function<Vector2()> get, std::function<void(Vector2)> set,
     return Tween(c, c->generation);
 }
 
-Tween Tweens::To(std::function<Vector3()> get, std::function<void(Vector3)> set, Vector3 end,
+Tween Tweens::To(InlineFunction<Vector3()> get, InlineFunction<void(Vector3)> set, Vector3 end,
                  float duration) {
     TweenCore* c = NewValueTween(V4(end), duration, 3);
     c->getVec3 = std::move(get);
@@ -620,7 +629,7 @@ Tween Tweens::To(std::function<Vector3()> get, std::function<void(Vector3)> set,
     return Tween(c, c->generation);
 }
 
-Tween Tweens::To(std::function<Color()> get, std::function<void(Color)> set, Color end, float duration) {
+Tween Tweens::To(InlineFunction<Color()> get, InlineFunction<void(Color)> set, Color end, float duration) {
     TweenCore* c = NewValueTween(V4(end), duration, 4);
     c->getColor = std::move(get);
     c->setColor = std::move(set);
@@ -629,7 +638,7 @@ Tween Tweens::To(std::function<Color()> get, std::function<void(Color)> set, Col
     return Tween(c, c->generation);
 }
 
-Tween Tweens::ToAlpha(std::function<Color()> get, std::function<void(Color)> set, float endAlpha,
+Tween Tweens::ToAlpha(InlineFunction<Color()> get, InlineFunction<void(Color)> set, float endAlpha,
                       float duration) {
     Tween t = To(std::move(get), std::move(set), Color(0, 0, 0, endAlpha), duration);
     if (TweenCore* c = t.Live()) c->alphaOnly = true;

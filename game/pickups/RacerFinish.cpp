@@ -99,16 +99,14 @@ void RacerFinish::FinishAnimation() {
     }
     _isFirst = _system && _system->GetPlace() == 1;
 
-    GameObject* splineGo = GameObject::Create("Spline");
-    auto* spline = splineGo->AddComponent<FinishSpline>();
+    FinishSpline& spline = _spline;
     const float h = Random::Range(minSplineHeight, maxSplineHeight);
-    spline->start = from;
-    spline->middle = _target + Vec3::up * h;
-    spline->end = _target;
-    const Transform* mid = splineGo->transform();
-    spline->middleIn = spline->middle + (from - spline->middle) * 0.1f + mid->up() * 3.f;
-    spline->middleOut = spline->middle + (_target - spline->middle) * 0.1f + mid->forward() * 3.f;
-    Destroy(splineGo, 1.5f * duration);
+    spline.start = from;
+    spline.middle = _target + Vec3::up * h;
+    spline.end = _target;
+    // The middle anchor's handles, in world axes: one rising out of the climb, one heading on.
+    spline.middleIn = spline.middle + (from - spline.middle) * 0.1f + Vec3::up * 3.f;
+    spline.middleOut = spline.middle + (_target - spline.middle) * 0.1f + Vec3::forward * 3.f;
 
     _straighten.Kill();
     _face.Kill();
@@ -116,18 +114,9 @@ void RacerFinish::FinishAnimation() {
     if (orientationRoot) _straighten = Tweens::LocalRotate(orientationRoot, Vector3(0.f), 0.8f * duration);
     const float r = Random::Range(-1.f, 1.f);
     _face = Tweens::Rotate(_transform, _cameraFacingRotation + Vec3::up * (r * 20.f), 0.9f * duration);
-    Transform* body = _transform;
-    Weak<FinishSpline> path(spline);
-    float progress = 0.f;
-    const Vector3 landing = _target;
-    _arc = Tweens::To([progress] { return progress; },
-                      [body, path, landing](float t) {
-                          if (FinishSpline* s = path.get())
-                              body->SetPosition(s->Evaluate(t));
-                          else
-                              body->SetPosition(landing);
-                      },
-                      1.f, duration)
+    // OnDestroy kills the flight, so the closure never outlives this component.
+    _arc = Tweens::To([] { return 0.f; }, [this](float t) { _transform->SetPosition(_spline.Evaluate(t)); }, 1.f,
+                      duration)
                .SetEase(Ease::OutQuad)
                .OnComplete([this] { OnLanded(); });
 

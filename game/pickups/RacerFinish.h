@@ -23,12 +23,10 @@ class PlatformAttribute;
 class RiderPlayer;
 
 // The arc's curve: two cubic pieces meeting at the middle anchor, each leaving or entering it
-// along that anchor's handle.
-class FinishSpline : public engine::Component {
-public:
+// along that anchor's handle. A plain value kept by the racer, so a finish creates no object.
+struct FinishSpline {
     engine::Vector3 start{0.f}, middle{0.f}, end{0.f};
     engine::Vector3 middleIn{0.f}, middleOut{0.f};  // the middle anchor's incoming and outgoing handles
-    bool WantsUpdates() const override { return false; }
     engine::Vector3 Evaluate(float t) const;
 };
 
@@ -50,6 +48,7 @@ public:
     bool HasLanded() const { return _landed; }
     bool WasFirst() const { return _isFirst; }
     const engine::Vector3& Target() const { return _target; }
+    const FinishSpline& Arc() const { return _spline; }
     // The celebration chosen on landing ("Win02", "Loose01", …).
     const std::string& Animation() const { return _animation; }
 
@@ -63,6 +62,7 @@ private:
     RiderSystem* _system = nullptr;
     PlatformAttribute* _platform = nullptr;
     engine::Vector3 _target{0.f};
+    FinishSpline _spline;
     bool _isPlayer = false;
     int _overlayLayer = -1, _obstacleLayer = -1;
     bool _finished = false, _landed = false, _isFirst = false;

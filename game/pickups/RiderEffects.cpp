@@ -17,6 +17,7 @@ void RiderEffects::Awake() {
     if (_fxVolume) _motionBlur = &_fxVolume->motionBlur;
     _audioSource = GetComponent<AudioSource>();
     if (magnet) magnet->SetActive(false);
+    PrepareFinalFx();
     if (forceField) forceField->SetActive(false);
 }
 
@@ -71,10 +72,26 @@ void RiderEffects::PlayTrick() {
     Haptics::Instance().Play(trickFeedback);
 }
 
+void RiderEffects::PrepareFinalFx() {
+    if (!finalFx || _finalFx.get()) return;
+    GameObject* fx = Instantiate(finalFx, transform()->position(), Quat::Identity());
+    if (!fx) return;
+    fx->SetActive(false);  // awake (its sources made), hidden until the finish
+    _finalFx = fx;
+    _finalFxReady = true;
+}
+
 void RiderEffects::PlayFinalFx(bool isWinner) {
     if (!finalFx) return;
-    GameObject* fx = Instantiate(finalFx, transform()->position(), Quat::Identity());
-    _finalFx = fx;
+    GameObject* fx = _finalFxReady ? _finalFx.get() : nullptr;
+    _finalFxReady = false;
+    if (fx) {
+        fx->transform()->SetPositionAndRotation(transform()->position(), Quat::Identity());
+        fx->SetActive(true);
+    } else {
+        fx = Instantiate(finalFx, transform()->position(), Quat::Identity());
+        _finalFx = fx;
+    }
     if (!fx) return;
     if (auto* celebration = fx->GetComponent<FinalFx>()) {
         if (isWinner)

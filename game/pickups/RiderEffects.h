@@ -40,6 +40,8 @@ public:
     void SetSuperSpeedState(bool on);
     void PlayTrick();
     void PlayFinalFx(bool isWinner);
+    // Builds the celebration ahead, hidden (done on waking), so the finish creates nothing.
+    void PrepareFinalFx();
 
     engine::GameObject* FinalFxInstance() const { return _finalFx.get(); }
     int TricksPlayed() const { return _tricksPlayed; }
@@ -52,6 +54,7 @@ private:
     engine::MotionBlur* _motionBlur = nullptr;
     engine::Weak<engine::GameObject> _finalFx;
     engine::rx::Disposable _trickSubscription;
+    bool _finalFxReady = false;
     bool _magnetShown = false, _forceFieldShown = false;
     int _tricksPlayed = 0;
 };

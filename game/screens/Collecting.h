@@ -7,6 +7,7 @@
 // parent's own rectangle space (reference pixels from its pivot). Ranges are drawn uniformly, both
 // ends included; times in seconds.
 #include <functional>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Runtime.h"
@@ -27,7 +28,14 @@ public:
 
     bool WantsUpdates() const override { return false; }
     void SetParent(engine::Transform* parent) { _parent = parent; }
-    void SetImage(engine::Template image) { _image = std::move(image); }
+    // `kind` names the image for the icons made ahead by Prepare; -1: icons made as they fly.
+    void SetImage(engine::Template image, int kind = -1) {
+        _image = std::move(image);
+        _kind = kind;
+    }
+    // Makes `count` hidden icons of an image under the parent ahead of time (at the screen's
+    // build), so a play mid-race creates nothing. Landed icons go back to be flown again.
+    void Prepare(int kind, const engine::Template& image, int count);
     void SetCount(int count) { _count = count; }
     void SetStartPosition(engine::Vector3 p) { _startPosition = p; }
     void SetEndPosition(engine::Vector3 p) { _endPosition = p; }
@@ -44,7 +52,17 @@ public:
     engine::Transform* Parent() const { return _parent; }
 
 private:
+    struct Spare {
+        int kind;
+        engine::GameObject* icon;
+        engine::Vector3 scale;  // the template's own scale: the landing shrinks the icon to 0
+    };
     void Fly(int play);
+    engine::GameObject* TakeIcon(engine::Vector3& scale);
+    void Land(engine::GameObject* icon, int kind);
+    std::vector<Spare> _spares;
+    std::vector<engine::Vector3> _kindScale;  // per kind
+    int _kind = -1;
     engine::Transform* _parent = nullptr;
     engine::Template _image;
     engine::Vector3 _startPosition{0.f}, _endPosition{0.f};

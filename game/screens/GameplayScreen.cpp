@@ -14,6 +14,7 @@
 #include "game/screens/KeysCounter.h"
 #include "game/screens/ScreenKit.h"
 #include "game/screens/TextCounter.h"
+#include "game/screens/TextPopupAnimation.h"
 
 namespace skylane {
 using namespace engine;
@@ -113,12 +114,42 @@ void GameplayScreen::SetKeys(int n) {
     if (keysCounter) keysCounter->SetCount(n, false);
 }
 
+void GameplayScreen::PreparePopups(int count) {
+    if (!popupTrickPrizeAnimation) return;
+    _popups.reserve(_popups.size() + (size_t)count);
+    for (int i = 0; i < count; ++i) {
+        GameObject* popup = Instantiate(popupTrickPrizeAnimation, transform());
+        if (!popup) return;
+        if (auto* pop = popup->GetComponent<TextPopupAnimation>()) pop->reusable = true;
+        popup->SetActive(false);
+        _popups.push_back(popup);
+    }
+}
+
 void GameplayScreen::OnTrickCollided() {
     ScreenKit::PlaySound(GameSound::GameCoinPickup);
     if (!popupTrickPrizeAnimation) return;
-    GameObject* popup = Instantiate(popupTrickPrizeAnimation, transform());
-    if (Text* t = popup->GetComponentInChildren<Text>())
-        t->text = fmt::format("+{}", _link.player ? _link.player->GetTrickPrize() : PlayerController::TrickPrize);
+    GameObject* popup = nullptr;
+    TextPopupAnimation* pop = nullptr;
+    for (GameObject* p : _popups)
+        if (!p->activeSelf()) {
+            popup = p;
+            pop = p->GetComponent<TextPopupAnimation>();
+            break;
+        }
+    if (popup) {
+        popup->transform()->SetAsLastSibling();  // over an older popup still rising
+        popup->SetActive(true);
+    } else {
+        popup = Instantiate(popupTrickPrizeAnimation, transform());  // more tricks at once than made ahead
+    }
+    if (Text* t = popup->GetComponentInChildren<Text>()) {
+        const int prize = _link.player ? _link.player->GetTrickPrize() : PlayerController::TrickPrize;
+        char buf[16];
+        const auto end = fmt::format_to_n(buf, sizeof buf - 1, "+{}", prize).out;
+        t->text.assign(buf, end);
+    }
+    if (pop) pop->Play();
 }
 
 Transform* GameplayScreen::GetCurrencyTransform(ResourceType type) const {

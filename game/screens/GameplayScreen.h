@@ -8,6 +8,7 @@
 // rider at half speed and steering sideways or down opens it. On level 1 a hint says so while the
 // cap is still low, so a newcomer finds out why sliding matters.
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Runtime.h"
@@ -73,6 +74,9 @@ public:
     void SetBombCount(int n);
     void SetKeys(int n);
     void OnTrickCollided();
+    // Makes the trick-prize popups at the screen's build, hidden; a trick shows a free one.
+    void PreparePopups(int count);
+    static constexpr int TrickPopups = 3;
     static const std::string& PlaceToOrdinal(int n);
     engine::Transform* GetCurrencyTransform(ResourceType type) const;
 
@@ -96,6 +100,7 @@ private:
     std::string _placeText;
     float _progress = 0.f;
     float _shownCap = -1.f;
+    std::vector<engine::GameObject*> _popups;
 };
 
 }  // namespace skylane

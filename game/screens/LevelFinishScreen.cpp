@@ -63,19 +63,27 @@ void LevelFinishScreen::Swarm(Transform* source, Transform* target, std::functio
     _collecting->Play(std::move(paid));
 }
 
+void LevelFinishScreen::PrepareSwarm() {
+    if (!_collecting) _collecting = gameObject()->GetComponent<Collecting>();
+    if (!_collecting) _collecting = gameObject()->AddComponent<Collecting>();
+    _collecting->SetParent(view ? view->transform() : transform());
+    _collecting->Prepare(PrizeIcons, prizeIconTemplate, SwarmIcons);
+    _collecting->Prepare(CoinIcons, coinsPrizeTemplate, SwarmIcons);
+}
+
 void LevelFinishScreen::FirstActivation() {
     if (_activated) return;
     _activated = true;
     Transform* root = view ? view->transform() : transform();
     _collecting->SetParent(root);
-    _collecting->SetCount(10);
+    _collecting->SetCount(SwarmIcons);
     _collecting->SetRadius({0.5f, 1.f});
     _collecting->SetScale({1.f, 1.1f});
     _collecting->SetSpawnDelay({0.1f, 0.2f});
     _collecting->SetCircleDelay({0.1f, 0.2f});
     _collecting->SetCircleDuration({0.3f, 0.4f});
     _collecting->SetFinishDuration({0.3f, 0.4f});
-    _collecting->SetImage(_bonus ? coinsPrizeTemplate : prizeIconTemplate);
+    _collecting->SetImage(_bonus ? coinsPrizeTemplate : prizeIconTemplate, _bonus ? CoinIcons : PrizeIcons);
     for (RectTransform* g : {placeGroup, prizeGroup, bonusGroup})
         if (g) g->gameObject()->SetActive(!_bonus);
     for (RectTransform* g : {coinsPrizeGroup, coinsBonusGroup})
@@ -211,6 +219,9 @@ void LevelFinishScreen::CompleteLevel() {
     _completed = true;
     for (Button* b : {bonusButton, continueButton})
         if (b) b->interactable = false;
+    // The native card belongs to this screen: left up, it would lie over the treasure screen's
+    // button or the next menu.
+    if (_link.ads) _link.ads->HideBigNative();
     if (_link.level) _link.level->OnCompleteLevel();
 }
 

@@ -80,8 +80,12 @@ public:
     int Prize() const { return _prize; }
     int Bonus() const { return _bonusPrize; }
     Collecting* GetCollecting() const { return _collecting; }
+    // Makes the swarm's icons (diamonds and coins) at the screen's build, hidden.
+    void PrepareSwarm();
+    static constexpr int SwarmIcons = 10;
 
 private:
+    enum SwarmKind { PrizeIcons = 0, CoinIcons = 1 };
     void FirstActivation();
     void ShowGroups();
     void ShowBonusGroups();

@@ -413,6 +413,7 @@ GameplayScreen* ScreenLayouts::BuildGameplayScreen(Transform* parent) {
     screen->speedCapShade = shade;
     screen->steeringHint = hint->gameObject();
     screen->steeringHintText = hintText;
+    screen->PreparePopups(GameplayScreen::TrickPopups);
     return screen;
 }
 
@@ -508,6 +509,7 @@ LevelFinishScreen* ScreenLayouts::BuildLevelFinishScreen(Transform* parent) {
     K::OnClick(bonusButton, [screen] { screen->CollectingBonus(); });
     K::OnClick(coinsButton, [screen] { screen->CollectingCoinsBonus(); });
     K::OnClick(continueButton, [screen] { screen->HideFinish(); });
+    screen->PrepareSwarm();
     // Lay every group out once while hidden from the frame, so that the first show at the finish
     // line finds its text and geometry buffers sized and allocates nothing mid-race.
     canvas->Rebuild();

@@ -31,6 +31,7 @@ public:
     virtual void ShowInters() {}
     virtual void ShowInters2() {}
     virtual void ShowBigNative() {}
+    virtual void HideBigNative() {}
     // Whether a banner strip covers the bottom of the screen now.
     virtual bool BannerShown() const { return false; }
 

@@ -25,6 +25,7 @@ void SdkScreenAds::ShowBanner(const std::string& arg) { SDKManager::Instance()->
 void SdkScreenAds::ShowInters() { SDKManager::Instance()->ShowInters(); }
 void SdkScreenAds::ShowInters2() { SDKManager::Instance()->ShowInters2(); }
 void SdkScreenAds::ShowBigNative() { SDKManager::Instance()->ShowBigNative(); }
+void SdkScreenAds::HideBigNative() { SDKManager::Instance()->HidenBigNative(); }
 bool SdkScreenAds::BannerShown() const { return UiCanvas_Banner::AnyShown(); }
 
 }  // namespace skylane

@@ -15,6 +15,7 @@ public:
     void ShowInters() override;
     void ShowInters2() override;
     void ShowBigNative() override;
+    void HideBigNative() override;
     bool BannerShown() const override;
 };
 

@@ -11,14 +11,32 @@ using namespace engine;
 void TextPopupAnimation::Awake() { _text = gameObject()->GetComponent<Text>(); }
 
 void TextPopupAnimation::Start() {
+    if (!_played) Play();
+}
+
+void TextPopupAnimation::Play() {
     GameObject* go = gameObject();
+    auto* rect = go->GetComponent<RectTransform>();
+    if (!_played) {
+        _played = true;
+        if (rect) _home = rect->anchoredPosition;
+        if (_text) _textAlpha = _text->color.a;
+        if (icon) _iconAlpha = icon->color.a;
+    } else {
+        _positionTween.Kill();
+        _alphaTween.Kill();
+        _iconTween.Kill();
+        if (rect) rect->anchoredPosition = _home;
+        if (_text) _text->color.a = _textAlpha;
+        if (icon) icon->color.a = _iconAlpha;
+    }
     if (icon) {
         Image* img = icon;
         _iconTween = Tweens::ToAlpha([img] { return img->color; }, [img](Color c) { img->color = c; }, 0.f, duration)
                          .SetTarget(img->gameObject());
     }
-    if (auto* rt = go->GetComponent<RectTransform>()) {
-        Vector2 from = rt->anchoredPosition;
+    if (RectTransform* rt = rect) {
+        Vector2 from = _home;
         float h = animationHeight;
         _positionTween = Tweens::To([] { return 0.f; }, [rt, from, h](float u) { rt->anchoredPosition = from + Vector2(0.f, h * u); },
                                     1.f, duration)
@@ -37,7 +55,10 @@ void TextPopupAnimation::Start() {
                       .SetTarget(go)
                       .OnComplete([this, go] {
                           _positionTween.Kill();
-                          Destroy(go);
+                          if (reusable)
+                              go->SetActive(false);
+                          else
+                              Destroy(go);
                       });
 }
 

@@ -19,7 +19,9 @@
 #include "game/fx/FinalFx.h"
 #include "game/fx/FxTemplates.h"
 #include "game/fx/ParticlePool.h"
+#include "game/pickups/RiderEffects.h"
 #include "game/progression/LevelController.h"
+#include "support/CountingAllocator.h"
 #include "support/HapticLog.h"
 
 namespace fxtest {
@@ -232,6 +234,39 @@ TEST_F(Effects, APickupBurstCoversOnlyASmallPartOfTheScreen) {
     }
     EXPECT_GT(widest, 0.f);
     EXPECT_LT(widest, 0.05f);
+}
+
+}  // namespace fxtest
+
+namespace fxtest {
+
+// The player's celebration is made with the rider, hidden, and only shown at the finish: the same
+// object, moved to where the rider finishes, with nothing created then.
+TEST_F(Effects, TheCelebrationIsMadeAheadAndShownWhereTheRiderFinishes) {
+    GameObject* rider;
+    RiderEffects* effects;
+    {
+        BuildScope scope;
+        rider = GameObject::Create("Rider");
+        effects = rider->AddComponent<RiderEffects>();
+        effects->finalFx = [](Transform* p) { return FinalFx::Build(p); };
+    }
+    GameObject* ready = effects->FinalFxInstance();
+    ASSERT_NE(ready, nullptr);
+    EXPECT_FALSE(ready->activeSelf());
+    ASSERT_NE(ready->GetComponent<FinalFx>()->WinnerSource(), nullptr);  // awake: its sources exist
+    rider->transform()->SetPosition({3.f, 4.f, 50.f});
+    Step(0.1f);
+    long allocs = alloc_count::During([&] { effects->PlayFinalFx(true); });
+    EXPECT_EQ(allocs, 0);
+    EXPECT_EQ(effects->FinalFxInstance(), ready);
+    EXPECT_TRUE(ready->activeInHierarchy());
+    EXPECT_LT(Vec3::Distance(ready->transform()->position(), Vector3(3.f, 4.f, 50.f)), 1e-4f);
+    Step(3.f);
+    EXPECT_EQ(ready->GetComponent<FinalFx>()->FireworksBurst(), 5);
+    // A second finish (a replayed ending) gets a celebration of its own.
+    effects->PlayFinalFx(false);
+    EXPECT_NE(effects->FinalFxInstance(), ready);
 }
 
 }  // namespace fxtest

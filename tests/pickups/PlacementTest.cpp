@@ -209,7 +209,12 @@ TEST_F(PlacementTest, TheFinishFlightTakesItsDurationsAndLandsWithGravity) {
     const Vector3 target = finish->Target();
     EXPECT_NEAR(target.x, platform->GetSpecialPlace().x, 1e-4f);  // the player's place
     EXPECT_NEAR(target.y, platform->GetSpecialPlace().y + 0.8f * 1.8f, 1e-4f);
-    EXPECT_NE(GameObject::Find("Spline"), nullptr);
+    // The arc starts where the racer is, peaks above the landing and ends on it.
+    const FinishSpline& arc = finish->Arc();
+    EXPECT_LT(Vec3::Distance(arc.Evaluate(0.f), Vector3(0.f, 6.f, 30.f)), 0.5f);
+    EXPECT_GT(arc.middle.y, target.y);
+    EXPECT_LT(Vec3::Distance(arc.Evaluate(1.f), target), 1e-4f);
+    EXPECT_EQ(GameObject::Find("Spline"), nullptr);  // a finish creates no object for its curve
     Step(0.82f);
     EXPECT_LT(Quat::Angle(tilt->localRotation(), Quat::Identity()), 0.5f);  // straightened by 0.8 s
     EXPECT_FALSE(finish->HasLanded());
@@ -218,9 +223,7 @@ TEST_F(PlacementTest, TheFinishFlightTakesItsDurationsAndLandsWithGravity) {
     EXPECT_TRUE(finish->HasLanded());
     EXPECT_TRUE(rider->GetComponent<Rigidbody>()->useGravity());
     EXPECT_LT(Vec3::Distance(rider->transform()->position(), target), 0.2f);
-    EXPECT_NE(GameObject::Find("Spline"), nullptr);
     Step(0.5f);
-    EXPECT_EQ(GameObject::Find("Spline"), nullptr);        // gone 1.5 s after the start
     EXPECT_EQ(finish->Animation().rfind("Loose", 0), 0u);  // not placed first: a lose animation
 }
 

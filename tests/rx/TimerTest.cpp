@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "engine/core/Time.h"
@@ -165,4 +166,34 @@ TEST_F(Timers, NoAllocationPerFrameOnceSubscribed) {
     long allocs = alloc_count::During([] { FrameLoop::Step(200, 1.f / 60.f); });
     EXPECT_GT(ticks, 1000);
     EXPECT_EQ(allocs, 0);
+}
+
+// A bomb's fuse subscribes a timer mid-race with a closure of two weak handles, an id and a
+// shared flag; subscribing, firing and disposing it must not reach the heap.
+TEST_F(Timers, SubscribingFiringAndDisposingTimersAllocatesNothing) {
+    auto flag = std::make_shared<bool>(false);
+    struct Fuse {
+        void* owner;
+        int id;
+        void* racer[3];
+        void* bomb[3];
+    } fuse{this, 4, {}, {}};
+    int fired = 0, completed = 0;
+    auto round = [&] {
+        Disposable once = Observable::Timer(0.05).Subscribe([&fired, fuse, flag](int64_t) { fired += fuse.id > 0 && flag ? 1 : 0; },
+                                                            [&completed] { ++completed; });
+        Disposable early = Observable::Timer(10.0).Subscribe([&fired](int64_t) { fired += 100; });
+        Disposable every = Observable::EveryUpdate().Subscribe([](int64_t) {});
+        FrameLoop::Step(6, 1.f / 60.f);
+        early->Dispose();
+        every->Dispose();
+    };
+    round();
+    long allocs = alloc_count::During([&] {
+        for (int i = 0; i < 5; ++i) round();
+    });
+    EXPECT_EQ(allocs, 0);
+    EXPECT_EQ(fired, 6);
+    EXPECT_EQ(completed, 6);
+    EXPECT_EQ(Observable::ActiveCount(), 0);
 }

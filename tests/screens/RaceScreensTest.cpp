@@ -415,10 +415,11 @@ TEST_F(RaceScreens, ContinueWithAndWithoutKeys) {
         LevelFinishScreen* finish = Finish(wc, 1);
         Run(7.f);
         ASSERT_TRUE(finish->IsContinueShown());
-        int hidden = _ads.hidden;
+        int hidden = _ads.hidden, cardsHidden = _ads.bigNativeHides;
         finish->HideFinish();
         LevelController* level = wc->LevelController();
         EXPECT_EQ(_ads.hidden - hidden, c.hiddenVideo ? 1 : 0) << c.keys;
+        EXPECT_EQ(_ads.bigNativeHides - cardsHidden, 1) << "the finish's native card goes with it";
         EXPECT_EQ(level->IsTreasureRequested(), c.treasure) << c.keys;
         EXPECT_EQ(level->IsReloadRequested(), !c.treasure) << c.keys;
         if (c.treasure) {

@@ -215,6 +215,33 @@ TEST_F(Widgets, PopupRisesFadesAndRemovesItself) {
     EXPECT_FALSE(alive);
 }
 
+TEST_F(Widgets, AReusablePopupHidesAndRisesAgainFromItsStart) {
+    GameObject* go = GameObject::Create("Popup");
+    auto* rt = go->AddComponent<RectTransform>();
+    rt->anchoredPosition = Vector2(10.f, 20.f);
+    Text* text = go->AddComponent<Text>();
+    text->text = "+200";
+    auto* pop = go->AddComponent<TextPopupAnimation>();
+    pop->animationHeight = 100.f;
+    pop->duration = 0.5f;
+    pop->reusable = true;
+    Weak<GameObject> alive(go);
+    for (int round = 0; round < 2; ++round) {
+        Frames(3);
+        ASSERT_TRUE(alive);
+        EXPECT_TRUE(go->activeSelf()) << round;
+        EXPECT_GT(rt->anchoredPosition.y, 70.f) << round;
+        EXPECT_LT(text->color.a, 1.f) << round;
+        Frames(5);
+        ASSERT_TRUE(alive);  // kept, hidden
+        EXPECT_FALSE(go->activeSelf()) << round;
+        go->SetActive(true);
+        pop->Play();
+        EXPECT_EQ(rt->anchoredPosition, Vector2(10.f, 20.f)) << round;  // back at its start
+        EXPECT_FLOAT_EQ(text->color.a, 1.f) << round;
+    }
+}
+
 TEST_F(Widgets, ImageFlashPulsesBetweenItsColours) {
     GameObject* go = GameObject::Create("Flash");
     go->AddComponent<RectTransform>();

@@ -11,7 +11,7 @@ namespace testads {
 class FakeAds : public skylane::ScreenAds {
 public:
     std::vector<Result> pending;
-    int rewards = 0, hidden = 0, banners = 0, inters = 0, inters2 = 0, bigNatives = 0;
+    int rewards = 0, hidden = 0, banners = 0, inters = 0, inters2 = 0, bigNatives = 0, bigNativeHides = 0;
     bool bannerShown = false;  // what BannerShown answers
 
     FakeAds() : _previous(skylane::ScreenAds::Current()) { skylane::ScreenAds::SetCurrent(this); }
@@ -27,6 +27,7 @@ public:
     void ShowInters() override { ++inters; }
     void ShowInters2() override { ++inters2; }
     void ShowBigNative() override { ++bigNatives; }
+    void HideBigNative() override { ++bigNativeHides; }
     bool BannerShown() const override { return bannerShown; }
     // Reports the oldest pending video's result; false when none is pending.
     bool Report(const std::string& code) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -410,4 +412,86 @@ TEST_F(Tweening, ZeroDurationJumpsToTheEndAtTheFirstUpdate) {
     Tweens::To([&] { return y; }, [&](float x) { y = x; }, 4.f, 0.f).SetLoops(2, LoopType::Yoyo);
     FrameLoop::RunFrame(0.25f);
     EXPECT_EQ(y, 0.f);  // there and back
+}
+
+// Tweens started mid-race (a finish flight, the swarm of prize icons) carry closures of several
+// pointers and values; none of it may reach the heap.
+TEST_F(Tweening, StartingAndFinishingTweensWithLargeCapturesAllocatesNothing) {
+    GameObject* go = GameObject::Create("Mover");
+    Transform* t = go->transform();
+    float value = 0.f;
+    Vector2 v2(0.f);
+    int done = 0;
+    // Six pointers' worth of capture: three times what a std::function keeps inline.
+    struct Payload {
+        void* a;
+        void* b;
+        Vector2 end;
+        float c, d;
+        int e;
+    } p{&value, &v2, {3.f, 4.f}, 1.f, 2.f, 7};
+    auto startAll = [&] {
+        Tweens::To([&value] { return value; }, [&value, p](float x) { value = x + p.c * 0.f; }, 10.f, 0.1f)
+            .OnComplete([&done, p, t] { done += p.e > 0 && t ? 1 : 0; });
+        Tweens::To([&v2] { return v2; }, [&v2, p](Vector2 x) { v2 = x + p.end * 0.f; }, p.end, 0.1f)
+            .SetTarget(go)
+            .OnComplete([&done, p] { done += p.e > 0 ? 1 : 0; });
+        Tweens::Move(t, Vector3(1.f, 2.f, 3.f), 0.1f).OnComplete([&done] { ++done; });
+        Tweens::Rotate(t, Vector3(0.f, 90.f, 0.f), 0.1f);
+        Tweens::Scale(t, 2.f, 0.1f).OnKill([&done, p] { done += p.d > 0.f ? 1 : 0; });
+    };
+    static_assert(sizeof(Payload) > 2 * sizeof(void*));
+    startAll();  // the first use of each kind sets up nothing lazily, but run it once anyway
+    FrameLoop::Step(10, 1.f / 60.f);
+    ASSERT_EQ(done, 4);
+    long allocs = alloc_count::During([&] {
+        for (int round = 0; round < 5; ++round) {
+            startAll();
+            FrameLoop::Step(10, 1.f / 60.f);
+        }
+    });
+    EXPECT_EQ(allocs, 0);
+    EXPECT_EQ(done, 4 * 6);
+    EXPECT_FLOAT_EQ(value, 10.f);
+    EXPECT_EQ(v2, Vector2(3.f, 4.f));
+}
+
+TEST(InlineCallable, KeepsItsCaptureThroughCopiesMovesAndResets) {
+    auto token = std::make_shared<int>(5);
+    InlineFunction<int(int)> f = [token](int x) { return *token + x; };
+    EXPECT_EQ(token.use_count(), 2);
+    InlineFunction<int(int)> copy = f;
+    EXPECT_EQ(token.use_count(), 3);
+    InlineFunction<int(int)> moved = std::move(f);
+    EXPECT_FALSE(f);  // a moved-from callable is empty
+    EXPECT_EQ(token.use_count(), 3);
+    EXPECT_EQ(copy(1), 6);
+    EXPECT_EQ(moved(2), 7);
+    copy = nullptr;
+    EXPECT_EQ(token.use_count(), 2);
+    moved = InlineFunction<int(int)>([](int x) { return -x; });
+    EXPECT_EQ(token.use_count(), 1);  // the old capture was destroyed on assignment
+    EXPECT_EQ(moved(4), -4);
+}
+
+TEST(InlineCallable, AnEmptyStdFunctionOrNullPointerGivesAnEmptyCallable) {
+    std::function<void()> none;
+    InlineFunction<void()> a = none;
+    void (*nullFn)() = nullptr;
+    InlineFunction<void()> b = nullFn;
+    InlineFunction<void()> c;
+    EXPECT_FALSE(a);
+    EXPECT_FALSE(b);
+    EXPECT_FALSE(c);
+    EXPECT_THROW(c(), std::bad_function_call);
+    int calls = 0;
+    std::function<void()> some = [&calls] { ++calls; };
+    InlineFunction<void()> d = some;
+    ASSERT_TRUE(d);
+    d();
+    EXPECT_EQ(calls, 1);
+    // A callable returning a value may stand where none is wanted, as with std::function.
+    InlineFunction<void()> e = [&calls] { return ++calls; };
+    e();
+    EXPECT_EQ(calls, 2);
 }

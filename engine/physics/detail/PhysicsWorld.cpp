@@ -128,6 +128,17 @@ PhysicsWorld::PhysicsWorld() {
     _filter = std::make_unique<LayerFilter>(this);
     _broadphase->getOverlappingPairCache()->setOverlapFilterCallback(_filter.get());
     for (auto& row : _matrix) row = ~0u;
+    // Pooled debris is handed bodies as it flies off, mid-race: proxies with room for a few
+    // colliders each are made here so those activations find them ready.
+    _freeBodies.reserve(ProxyRoom);
+    _freeColliders.reserve(ProxyRoom);
+    for (int i = 0; i < ProxyPrewarm; ++i) {
+        auto bp = std::make_unique<BodyProxy>();
+        bp->colliders.reserve(4);
+        bp->childColliders.reserve(4);
+        _freeBodies.push_back(std::move(bp));
+        _freeColliders.push_back(std::make_unique<ColliderProxy>());
+    }
     g_world = this;
     gCompoundChildShapePairCallback = &ChildPairFilter;
     gCompoundCompoundChildShapePairCallback = &ChildPairFilter;

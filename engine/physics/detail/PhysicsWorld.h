@@ -189,6 +189,7 @@ private:
     void FreeColliderProxy(ColliderProxy* cp);
     BodyProxy* NewBodyProxy();
     void FreeBodyProxy(BodyProxy* bp);
+    static constexpr int ProxyPrewarm = 256, ProxyRoom = 1024;
     std::vector<std::unique_ptr<ColliderProxy>> _freeColliders;
     std::vector<std::unique_ptr<BodyProxy>> _freeBodies;
     std::vector<Collider*> _colliderScratch;
