@@ -2,6 +2,10 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=Release
+# UNITY=ON compiles each target's sources in batches: on two cores a clean build takes a third less
+# time, an edit recompiles its whole batch; on many cores the big batches serialise the build.
+UNITY ?= OFF
+CMAKE_FLAGS += -DCMAKE_UNITY_BUILD=$(UNITY)
 CCACHE := $(shell command -v ccache 2>/dev/null)
 ifneq ($(CCACHE),)
 CMAKE_FLAGS += -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
@@ -26,9 +30,13 @@ test: build
 
 # The whole suite under AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer, in its own build.
 # -O1 with line tables only: sanitizer stacks stay readable and the build stays within the CI budget.
+# A unity build on up to four cores: instrumenting the same inline code in every file is most of its
+# compile time there.
 ASAN_BUILD ?= build-asan
+ASAN_UNITY ?= $(shell [ $(JOBS) -le 4 ] && echo ON || echo OFF)
 ASAN_FLAGS := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
-	-DSKYLANE_SANITIZE=ON -DSKYLANE_BENCHMARKS=OFF $(filter -DCMAKE_CXX_COMPILER_LAUNCHER=%,$(CMAKE_FLAGS))
+	-DSKYLANE_SANITIZE=ON -DSKYLANE_BENCHMARKS=OFF -DCMAKE_UNITY_BUILD=$(ASAN_UNITY) \
+	$(filter -DCMAKE_CXX_COMPILER_LAUNCHER=%,$(CMAKE_FLAGS))
 test-asan: deps
 	@cmake -S . -B $(ASAN_BUILD) $(ASAN_FLAGS) >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
