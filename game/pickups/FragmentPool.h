@@ -4,6 +4,8 @@
 // them in place; each goes back (inactive, not destroyed) when its lifetime is over, at the end of
 // that frame just as a delayed destroy would. Only when every piece is flying is one more made
 // (and kept). The first pool of a scene is the Instance; a later one removes itself.
+// Each piece's own mesh renderer stays off: before the frame is drawn the flying pieces are copied,
+// placed, into one mesh per material, so a break costs one or two draw calls instead of one a piece.
 #include <memory>
 #include <span>
 #include <string>
@@ -25,6 +27,10 @@ class FragmentPool : public engine::Component {
 public:
     int size = 96;               // pieces made in advance: three whole breaks in the air at once
     int reserveCorners = 1024;   // room in each piece's arrays (a race's largest pieces have some 650)
+    static constexpr int MergedGroups = 4;  // materials drawn merged at once; more get a new group
+
+    // The merged mesh drawing the flying pieces of `material`, if any are flying.
+    engine::MeshRenderer* MergedRenderer(const engine::Material* material) const;
 
     static FragmentPool* Instance() { return _instance.get(); }
     // The Instance, or a new pool on an object of its own when the scene has none.
@@ -54,11 +60,22 @@ private:
         double due = 0.0;
         bool flying = false;
     };
+    struct Group {
+        engine::GameObject* go = nullptr;
+        std::shared_ptr<engine::Mesh> mesh;
+        engine::MeshRenderer* renderer = nullptr;
+        std::vector<engine::Vector3> vertices, normals;
+        std::vector<uint32_t> triangles;
+        bool used = false;  // holds pieces this frame
+    };
     Piece Make();
+    Group MakeGroup();
     void ReturnDue();
+    void Merge();
 
     std::vector<Piece> _pieces;
-    int _hook = -1;
+    std::vector<Group> _groups;
+    int _hook = -1, _mergeHook = -1;
     static inline engine::Weak<FragmentPool> _instance;
 };
 

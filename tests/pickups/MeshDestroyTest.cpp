@@ -109,7 +109,7 @@ TEST_F(MeshDestroyTest, BreakingCutsTheMeshIntoClosedFragmentsThatFallAndGoBackT
         ASSERT_NE(r, nullptr);
         EXPECT_TRUE(MeshDebris::HasBody(g));
         EXPECT_EQ(g->layer(), MeshDestroy::DebrisLayer());
-        EXPECT_TRUE(Drawn(r));
+        EXPECT_FALSE(Drawn(r)) << "pieces are drawn merged, one mesh per material";
         ASSERT_NE(g->GetComponent<MeshCollider>(), nullptr);
         EXPECT_NE(g->GetComponent<MeshCollider>()->attachedRigidbody(), nullptr);
         if (IsClosed(*r->sharedMesh)) ++closed;
@@ -121,6 +121,20 @@ TEST_F(MeshDestroyTest, BreakingCutsTheMeshIntoClosedFragmentsThatFallAndGoBackT
     EXPECT_EQ(FragmentPool::Instance()->FlyingCount(), n);
     Step(1.f / 60.f);
     EXPECT_EQ(alive.get(), nullptr);  // the obstacle itself is gone at once
+    const Material* material = pieces[0].get()->GetComponent<MeshRenderer>()->sharedMaterial.get();
+    {
+        // Every piece's triangles, where the pieces are, in one drawn mesh.
+        auto* first = pieces[0].get()->GetComponent<MeshRenderer>();
+        MeshRenderer* merged = FragmentPool::Instance()->MergedRenderer(material);
+        ASSERT_NE(merged, nullptr);
+        EXPECT_TRUE(Drawn(merged));
+        int triangles = 0;
+        for (auto& p : pieces) triangles += p.get()->GetComponent<MeshRenderer>()->sharedMesh->triangleCount();
+        EXPECT_EQ(merged->sharedMesh->triangleCount(), triangles);
+        const Vector3 corner = first->transform()->TransformPoint(first->sharedMesh->vertices()[0]);
+        const Vector3 drawn = merged->transform()->TransformPoint(merged->sharedMesh->vertices()[0]);
+        EXPECT_LT(Vec3::Distance(corner, drawn), 1e-3f);
+    }
     const float y0 = pieces[0].get()->transform()->position().y;
     Step(1.f);
     EXPECT_LT(pieces[0].get()->transform()->position().y, y0);  // they fall
@@ -135,6 +149,8 @@ TEST_F(MeshDestroyTest, BreakingCutsTheMeshIntoClosedFragmentsThatFallAndGoBackT
         EXPECT_FALSE(Drawn(g->GetComponent<MeshRenderer>()));
         EXPECT_EQ(g->GetComponent<MeshCollider>()->attachedRigidbody(), nullptr);
     }
+    Step(1.f / 60.f);
+    EXPECT_EQ(FragmentPool::Instance()->MergedRenderer(material), nullptr) << "nothing left to draw";
     EXPECT_EQ(Physics::ObjectCount(), objectsBefore);
     EXPECT_EQ(FragmentPool::Instance()->FlyingCount(), 0);
 }
