@@ -42,9 +42,11 @@ private:
 // Handles are shared pointers; their blocks (object and count together) come from a free list
 // filled at start-up, so subscribing mid-race does not reach the heap.
 constexpr std::size_t HandleBlock = 64;
+// Never destroyed: handles still released during exit must find it, and the blocks it holds stay
+// reachable (a destroyed list would leave them unreferenced at the leak check).
 std::vector<void*>& HandleBlocks() {
-    static std::vector<void*> blocks;
-    return blocks;
+    static auto* blocks = new std::vector<void*>();
+    return *blocks;
 }
 
 template <typename T>
