@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/BlockPool.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/loop/FrameLoop.h"
@@ -39,41 +40,10 @@ private:
     uint32_t _gen;
 };
 
-// Handles are shared pointers; their blocks (object and count together) come from a free list
-// filled at start-up, so subscribing mid-race does not reach the heap.
-constexpr std::size_t HandleBlock = 64;
-// Never destroyed: handles still released during exit must find it, and the blocks it holds stay
-// reachable (a destroyed list would leave them unreferenced at the leak check).
-std::vector<void*>& HandleBlocks() {
-    static auto* blocks = new std::vector<void*>();
-    return *blocks;
-}
-
-template <typename T>
-struct HandleAllocator {
-    using value_type = T;
-    HandleAllocator() = default;
-    template <typename U>
-    HandleAllocator(const HandleAllocator<U>&) {}
-    T* allocate(std::size_t n) {
-        auto& f = HandleBlocks();
-        if (n * sizeof(T) > HandleBlock) return static_cast<T*>(::operator new(n * sizeof(T)));
-        if (f.empty()) return static_cast<T*>(::operator new(HandleBlock));
-        void* p = f.back();
-        f.pop_back();
-        return static_cast<T*>(p);
-    }
-    void deallocate(T* p, std::size_t n) {
-        auto& f = HandleBlocks();
-        if (n * sizeof(T) <= HandleBlock && f.size() < f.capacity()) f.push_back(p);
-        else ::operator delete(p);
-    }
-    template <typename U>
-    bool operator==(const HandleAllocator<U>&) const { return true; }
-};
-
+// Handles are shared pointers; their blocks (object and count together) come from the block pool,
+// so subscribing mid-race does not reach the heap.
 Disposable MakeSlotHandle(int idx, uint32_t gen) {
-    return std::allocate_shared<SlotDisposable>(HandleAllocator<SlotDisposable>(), idx, gen);
+    return std::allocate_shared<SlotDisposable>(PoolAllocator<SlotDisposable>(), idx, gen);
 }
 
 double Now(TimeSource s) { return s == TimeSource::Real ? Time::RealtimeSinceStartup() : Time::TimeD(); }
@@ -170,8 +140,7 @@ private:
             _free.push_back(Room - 1 - i);
         }
         std::sort(_free.begin(), _free.end(), std::greater<int>());
-        // Fill the handles' free list: make them all, then let them go.
-        HandleBlocks().reserve(Room);
+        // Fill the pool with the handles' blocks: make them all, then let them go.
         std::vector<Disposable> warm;
         warm.reserve(Room);
         for (int i = 0; i < Room; ++i) warm.push_back(MakeSlotHandle(-1, 0));

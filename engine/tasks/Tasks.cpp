@@ -5,84 +5,13 @@
 #include <mutex>
 #include <new>
 
+#include "engine/core/BlockPool.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/loop/FrameLoop.h"
 
 namespace engine {
 
-namespace detail {
-namespace {
-// Free blocks by size class; grown on demand, never shrunk, never destroyed (frames may still be
-// freed during static teardown).
-class BlockPools {
-public:
-    static constexpr std::size_t Sizes[] = {128, 256, 512, 1024};
-    static constexpr int Prewarm = 32;  // blocks of each size made up front
-
-    static BlockPools& Get() {
-        static BlockPools* p = new BlockPools();
-        return *p;
-    }
-    static int ClassOf(std::size_t bytes) {
-        for (int i = 0; i < (int)std::size(Sizes); ++i)
-            if (bytes <= Sizes[i]) return i;
-        return -1;
-    }
-    void* Take(int k) {
-        auto& free = _free[(size_t)k];
-        if (free.empty()) {
-            ++_made[(size_t)k];
-            free.reserve((size_t)_made[(size_t)k]);  // room for every block to come back
-            return ::operator new(Sizes[k]);
-        }
-        void* p = free.back();
-        free.pop_back();
-        return p;
-    }
-    void Give(int k, void* p) { _free[(size_t)k].push_back(p); }
-
-private:
-    BlockPools() {
-        for (int k = 0; k < (int)std::size(Sizes); ++k) {
-            _made[(size_t)k] = Prewarm;
-            _free[(size_t)k].reserve(Prewarm * 2);
-            for (int i = 0; i < Prewarm; ++i) _free[(size_t)k].push_back(::operator new(Sizes[k]));
-        }
-    }
-    std::vector<void*> _free[std::size(Sizes)];
-    int _made[std::size(Sizes)] = {};
-};
-
-template <typename T>
-struct TaskAllocator {
-    using value_type = T;
-    TaskAllocator() = default;
-    template <typename U>
-    TaskAllocator(const TaskAllocator<U>&) {}
-    T* allocate(std::size_t n) { return static_cast<T*>(TaskAllocate(n * sizeof(T))); }
-    void deallocate(T* p, std::size_t n) noexcept { TaskFree(p, n * sizeof(T)); }
-    template <typename U>
-    bool operator==(const TaskAllocator<U>&) const { return true; }
-};
-// Made with the program, so that the first routine of a race does not pay for the pools.
-[[maybe_unused]] const bool g_poolsReady = (BlockPools::Get(), true);
-}  // namespace
-
-void* TaskAllocate(std::size_t bytes) {
-    const int k = BlockPools::ClassOf(bytes);
-    return k < 0 ? ::operator new(bytes) : BlockPools::Get().Take(k);
-}
-
-void TaskFree(void* p, std::size_t bytes) noexcept {
-    if (!p) return;
-    const int k = BlockPools::ClassOf(bytes);
-    if (k < 0)
-        ::operator delete(p);
-    else
-        BlockPools::Get().Give(k, p);
-}
-}  // namespace detail
 
 namespace {
 
@@ -97,7 +26,7 @@ public:
     }
 
     std::shared_ptr<TaskState> Add() {
-        auto t = std::allocate_shared<TaskState>(detail::TaskAllocator<TaskState>());
+        auto t = std::allocate_shared<TaskState>(PoolAllocator<TaskState>());
         t->waitFrame = Time::FrameCount();
         _tasks.push_back(t);
         return t;

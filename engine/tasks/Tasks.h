@@ -18,16 +18,13 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/BlockPool.h"
 #include "engine/rx/Disposable.h"
 
 namespace engine {
 
 namespace detail {
 struct TaskState;
-// Memory for routine frames and task records, from pools of a few block sizes that keep what is
-// freed: a sound effect waits in a routine, and playing one must not go to the heap every time.
-void* TaskAllocate(std::size_t bytes);
-void TaskFree(void* p, std::size_t bytes) noexcept;
 }  // namespace detail
 
 class Routine {
@@ -48,8 +45,8 @@ public:
         FinalAwaiter final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception();
-        static void* operator new(std::size_t bytes) { return detail::TaskAllocate(bytes); }
-        static void operator delete(void* p, std::size_t bytes) noexcept { detail::TaskFree(p, bytes); }
+        static void* operator new(std::size_t bytes) { return PoolAllocate(bytes); }
+        static void operator delete(void* p, std::size_t bytes) noexcept { PoolFree(p, bytes); }
     };
 
     Routine() = default;
