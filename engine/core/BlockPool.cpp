@@ -1,5 +1,6 @@
 #include "engine/core/BlockPool.h"
 
+#include <algorithm>
 #include <iterator>
 #include <new>
 #include <vector>
@@ -10,8 +11,11 @@ namespace {
 // Free blocks by size class.
 class BlockPools {
 public:
-    static constexpr std::size_t Sizes[] = {64, 128, 256, 512, 1024};
-    static constexpr int Prewarm = 32;  // blocks of each size made up front
+    // The larger sizes serve the physics library's shapes, bodies and arrays, which culling makes
+    // and drops all race long.
+    static constexpr std::size_t Sizes[] = {64, 128, 256, 512, 1024, 2048, 4096, 8192, 16384, 32768, 65536};
+    static constexpr int Prewarm = 32;  // blocks of each size up to PrewarmUpTo made up front
+    static constexpr std::size_t PrewarmUpTo = 1024;
 
     static BlockPools& Get() {
         static BlockPools* p = new BlockPools();
@@ -26,7 +30,8 @@ public:
         auto& free = _free[(size_t)k];
         if (free.empty()) {
             ++_made[(size_t)k];
-            free.reserve((size_t)_made[(size_t)k]);  // room for every block to come back
+            // Room for every block to come back.
+            if (free.capacity() < (size_t)_made[(size_t)k]) free.reserve(2 * (size_t)_made[(size_t)k]);
             return ::operator new(Sizes[k]);
         }
         void* p = free.back();
@@ -38,9 +43,10 @@ public:
 private:
     BlockPools() {
         for (int k = 0; k < (int)std::size(Sizes); ++k) {
-            _made[(size_t)k] = Prewarm;
-            _free[(size_t)k].reserve(Prewarm * 2);
-            for (int i = 0; i < Prewarm; ++i) _free[(size_t)k].push_back(::operator new(Sizes[k]));
+            const int n = Sizes[k] <= PrewarmUpTo ? Prewarm : 0;
+            _made[(size_t)k] = n;
+            _free[(size_t)k].reserve((size_t)std::max(n * 2, 16));
+            for (int i = 0; i < n; ++i) _free[(size_t)k].push_back(::operator new(Sizes[k]));
         }
     }
     std::vector<void*> _free[std::size(Sizes)];

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <exception>
 
+#include "engine/core/BlockPool.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -27,6 +28,25 @@ constexpr float TouchDistance = 0.01f;
 ObjectOwner* OwnerOf(const btCollisionObject* o) { return o ? static_cast<ObjectOwner*>(o->getUserPointer()) : nullptr; }
 
 const PhysicsWorld* g_world = nullptr;
+
+// Bullet's memory comes from the engine's block pools (and through them from operator new, so
+// the allocation count sees it): culling adds and removes bodies, shapes and broadphase nodes
+// all race long, and those blocks are reused instead of going back to the heap. Bullet frees
+// without a size, so each block starts with its own; Bullet aligns inside what it is given.
+constexpr size_t BulletBlockHeader = 16;
+void* BulletBlockNew(size_t bytes) {
+    const size_t total = bytes + BulletBlockHeader;
+    auto* base = static_cast<unsigned char*>(PoolAllocate(total));
+    *reinterpret_cast<size_t*>(base) = total;
+    return base + BulletBlockHeader;
+}
+void BulletBlockDelete(void* p) {
+    if (!p) return;
+    auto* base = static_cast<unsigned char*>(p) - BulletBlockHeader;
+    PoolFree(base, *reinterpret_cast<size_t*>(base));
+}
+// Before any Bullet object exists (a block must be freed by the allocator that made it).
+[[maybe_unused]] const bool g_bulletBlocksSet = (btAlignedAllocSetCustom(BulletBlockNew, BulletBlockDelete), true);
 
 // The points a convex hull is built from. A flat-shaded mesh repeats each corner once per face:
 // the repeats go. A hull of many points makes every contact test walk all of them (the pieces of
@@ -139,6 +159,7 @@ PhysicsWorld::PhysicsWorld() {
         _freeBodies.push_back(std::move(bp));
         _freeColliders.push_back(std::make_unique<ColliderProxy>());
     }
+    PrewarmBulletBlocks();
     g_world = this;
     gCompoundChildShapePairCallback = &ChildPairFilter;
     gCompoundCompoundChildShapePairCallback = &ChildPairFilter;
@@ -149,6 +170,27 @@ PhysicsWorld::PhysicsWorld() {
     _events.reserve(512);
     _collision.contacts.reserve(64);
     _reattach.reserve(16);
+}
+
+void PhysicsWorld::PrewarmBulletBlocks() {
+    // What those activations make inside Bullet (bodies, their shapes, standalone objects) is
+    // made once here for as many proxies and dropped: the blocks stay in the pools for them.
+    std::vector<std::unique_ptr<btCollisionObject>> objects;
+    std::vector<std::unique_ptr<btCollisionShape>> shapes;
+    objects.reserve(2 * ProxyPrewarm);
+    shapes.reserve(4 * ProxyPrewarm);
+    btSphereShape sphere(0.05f);
+    for (int i = 0; i < ProxyPrewarm; ++i) {
+        btRigidBody::btRigidBodyConstructionInfo info(1.f, nullptr, &sphere, btVector3(1, 1, 1));
+        objects.push_back(std::make_unique<btRigidBody>(info));
+        objects.push_back(std::make_unique<btCollisionObject>());
+        auto hull = std::make_unique<btConvexHullShape>();
+        for (size_t k = 0; k < MaxHullPoints; ++k) hull->addPoint(btVector3((float)k, 0.f, 0.f), false);
+        shapes.push_back(std::move(hull));
+        shapes.push_back(std::make_unique<btBoxShape>(btVector3(1, 1, 1)));
+        shapes.push_back(std::make_unique<btSphereShape>(1.f));
+        shapes.push_back(std::make_unique<btCompoundShape>(false, 4));
+    }
 }
 
 void PhysicsWorld::EnsureHooks() {

@@ -144,6 +144,7 @@ public:
 private:
     PhysicsWorld();
     void EnsureHooks();
+    void PrewarmBulletBlocks();
     bool BuildShape(ColliderProxy* cp);
     void AttachCollider(ColliderProxy* cp);
     void DetachCollider(ColliderProxy* cp);
