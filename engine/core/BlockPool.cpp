@@ -13,7 +13,9 @@ class BlockPools {
 public:
     // The larger sizes serve the physics library's shapes, bodies and arrays, which culling makes
     // and drops all race long.
-    static constexpr std::size_t Sizes[] = {64, 128, 256, 512, 1024, 2048, 4096, 8192, 16384, 32768, 65536};
+    // Steps of about 1.5 keep what rounding up wastes small.
+    static constexpr std::size_t Sizes[] = {64,   96,   128,  192,   256,   384,   512,   768,   1024,  1536, 2048,
+                                            3072, 4096, 6144, 8192, 12288, 16384, 24576, 32768, 49152, 65536};
     static constexpr int Prewarm = 32;  // blocks of each size up to PrewarmUpTo made up front
     static constexpr std::size_t PrewarmUpTo = 1024;
 
@@ -22,9 +24,8 @@ public:
         return *p;
     }
     static int ClassOf(std::size_t bytes) {
-        for (int i = 0; i < (int)std::size(Sizes); ++i)
-            if (bytes <= Sizes[i]) return i;
-        return -1;
+        const std::size_t* at = std::lower_bound(std::begin(Sizes), std::end(Sizes), bytes);
+        return at == std::end(Sizes) ? -1 : (int)(at - std::begin(Sizes));
     }
     void* Take(int k) {
         auto& free = _free[(size_t)k];

@@ -68,14 +68,21 @@ struct Frame {
 
 // Room made once for the pairs a race shows (the largest field and track use some 60): a pair that
 // first comes into view mid-race takes a ready entry instead of growing the list.
-constexpr size_t ReadyBatches = 96, ReadyInstances = 32;
+// A few entries have room for the largest batches (a field of coins, a broken obstacle's
+// pieces), which the full ones borrow; reserved pages that are never written are not resident.
+// The particle lists get room for a busy finish as well.
+constexpr size_t ReadyBatches = 96, ReadyInstances = 32, LargeBatches = 8, LargeInstances = 512;
+constexpr size_t ReadyParticleMaterials = 64, ReadyParticleVertices = 6 * 2048;
 
 Frame MakeFrame() {
     Frame f;
     for (BatchList* bl : {&f.world, &f.overlay}) {
         bl->items.resize(ReadyBatches);
-        for (Batch& b : bl->items) b.models.reserve(ReadyInstances);
+        for (size_t i = 0; i < bl->items.size(); ++i)
+            bl->items[i].models.reserve(i + LargeBatches >= bl->items.size() ? LargeInstances : ReadyInstances);
     }
+    f.particleMaterials.reserve(ReadyParticleMaterials);
+    f.quads.reserve(ReadyParticleVertices);
     return f;
 }
 

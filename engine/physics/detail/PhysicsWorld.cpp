@@ -55,7 +55,17 @@ void BulletBlockDelete(void* p) {
 // a cube: a coarser hull, good enough for the rough pieces debris are.
 constexpr size_t MaxHullPoints = 32;
 const std::vector<Vector3>& HullPoints(const std::vector<Vector3>& verts) {
-    static std::vector<Vector3> unique, kept;
+    // Room for the largest piece a break makes, so the scratch lists do not grow mid-race.
+    static std::vector<Vector3> unique = [] {
+        std::vector<Vector3> v;
+        v.reserve(4096);
+        return v;
+    }();
+    static std::vector<Vector3> kept = [] {
+        std::vector<Vector3> v;
+        v.reserve(32);
+        return v;
+    }();
     unique.assign(verts.begin(), verts.end());
     auto less = [](const Vector3& a, const Vector3& b) {
         if (a.x != b.x) return a.x < b.x;
@@ -174,13 +184,14 @@ PhysicsWorld::PhysicsWorld() {
 
 void PhysicsWorld::PrewarmBulletBlocks() {
     // What those activations make inside Bullet (bodies, their shapes, standalone objects) is
-    // made once here for as many proxies and dropped: the blocks stay in the pools for them.
+    // made once here and dropped: the blocks stay in the pools for them. A race's build fills
+    // the pools further; more made here only adds resident memory.
     std::vector<std::unique_ptr<btCollisionObject>> objects;
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
-    objects.reserve(2 * ProxyPrewarm);
-    shapes.reserve(4 * ProxyPrewarm);
+    objects.reserve(2 * BulletPrewarm);
+    shapes.reserve(4 * BulletPrewarm);
     btSphereShape sphere(0.05f);
-    for (int i = 0; i < ProxyPrewarm; ++i) {
+    for (int i = 0; i < BulletPrewarm; ++i) {
         btRigidBody::btRigidBodyConstructionInfo info(1.f, nullptr, &sphere, btVector3(1, 1, 1));
         objects.push_back(std::make_unique<btRigidBody>(info));
         objects.push_back(std::make_unique<btCollisionObject>());
