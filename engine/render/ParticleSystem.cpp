@@ -46,7 +46,11 @@ void ParticleSystem::OnDisable() { detail::RegistryRemove(detail::Registry().par
 
 void ParticleSystem::ForChildren(const std::function<void(ParticleSystem*)>& fn) const {
     // fn never recurses into ForChildren (it acts on single systems), so one scratch list will do
-    static std::vector<ParticleSystem*> all;
+    static std::vector<ParticleSystem*> all = [] {
+        std::vector<ParticleSystem*> v;
+        v.reserve(64);
+        return v;
+    }();
     all.clear();
     gameObject()->GetComponentsInChildren(all, true);
     for (ParticleSystem* p : all)
