@@ -361,6 +361,7 @@ GameplayScreen* ScreenLayouts::BuildGameplayScreen(Transform* parent) {
         Image* b = K::Icon(p, UiIcon::Bomb, Centre, {0.f, 0.f}, 64.f, Color::FromHex(0xFF5A4A));
         return b->gameObject();
     };
+    bombs->Prepare(8);  // the row shows six; gaining one mid-race builds nothing
 
     // Speed along the bottom, with the cap marker and the hint above it.
     auto* speed = K::Group(root, "Speed", Bottom, {0.f, 330.f}, {860.f, 230.f});
