@@ -93,6 +93,18 @@ const std::vector<Vector3>& HullPoints(const std::vector<Vector3>& verts) {
     return kept;
 }
 
+// The solver's scratch lists grow to the busiest step seen: room for a race's busiest (a break's
+// pieces piling up among the racers) is made up front. Pages never written are not resident.
+struct PreparedImpulseSolver : btSequentialImpulseConstraintSolver {
+    PreparedImpulseSolver() {
+        m_tmpSolverBodyPool.reserve(256);
+        m_tmpSolverContactConstraintPool.reserve(512);
+        m_tmpSolverContactFrictionConstraintPool.reserve(1024);
+        m_orderTmpConstraintPool.reserve(512);
+        m_orderFrictionConstraintPool.reserve(1024);
+    }
+};
+
 // Children of a compound body each keep their own layer: Bullet asks before testing a child.
 bool ChildPairFilter(const btCollisionShape* s0, const btCollisionShape* s1) {
     auto* a = static_cast<const ColliderProxy*>(s0->getUserPointer());
@@ -150,7 +162,7 @@ PhysicsWorld::PhysicsWorld() {
     _config = std::make_unique<btDefaultCollisionConfiguration>(info);
     _dispatcher = std::make_unique<btCollisionDispatcher>(_config.get());
     _broadphase = std::make_unique<btDbvtBroadphase>();
-    _solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+    _solver = std::make_unique<PreparedImpulseSolver>();
     _world = std::make_unique<btDiscreteDynamicsWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(), _config.get());
     _world->setGravity(ToBt(_gravity));
     // Static objects are kept asleep and refreshed by hand when moved.
