@@ -166,12 +166,30 @@ void Add(BatchList& bl, MeshRenderer* r, const Vector3& camPos) {
         // Full: borrow the room of an entry nobody uses this frame before growing. Which entry a
         // pair lands in changes as things come into view, so the room a big batch once needed
         // moves with it instead of every entry growing in turn.
-        for (size_t k = bl.used; k < list.size(); ++k)
+        bool borrowed = false;
+        for (size_t k = bl.used; k < list.size() && !borrowed; ++k)
             if (list[k].models.capacity() > models.size()) {
                 list[k].models.assign(models.begin(), models.end());
                 models.swap(list[k].models);
-                break;
+                borrowed = true;
             }
+        // Or trade rooms with a pair in use this frame whose instances fit in this one's.
+        for (size_t k = 0; k < bl.used && !borrowed; ++k) {
+            auto& other = list[k].models;
+            if (k == i || other.capacity() <= models.size() || other.size() > models.capacity()) continue;
+            const size_t mine = models.size(), theirs = other.size();
+            const size_t common = std::min(mine, theirs);
+            std::swap_ranges(models.begin(), models.begin() + (std::ptrdiff_t)common, other.begin());
+            if (mine > theirs) {
+                other.insert(other.end(), models.begin() + (std::ptrdiff_t)theirs, models.end());
+                models.resize(theirs);
+            } else {
+                models.insert(models.end(), other.begin() + (std::ptrdiff_t)mine, other.end());
+                other.resize(mine);
+            }
+            models.swap(other);
+            borrowed = true;
+        }
     }
     const Matrix4x4& mm = r->transform()->localToWorldMatrix();
     models.push_back({mm, r->tint});
