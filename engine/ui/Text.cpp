@@ -177,7 +177,8 @@ bool Text::LookChanged() {
 }
 
 namespace {
-constexpr std::u32string_view NumberGlyphs = U"0123456789:.,/+-%";
+// Numbers as labels show them: places carry an ordinal suffix.
+constexpr std::u32string_view NumberGlyphs = U"0123456789:.,/+-%stndrh";
 }  // namespace
 
 void Text::PrepareGlyphs(float pxPerUnit) {
