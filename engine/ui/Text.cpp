@@ -177,8 +177,7 @@ bool Text::LookChanged() {
 }
 
 namespace {
-// Numbers as labels show them: places carry an ordinal suffix.
-constexpr std::u32string_view NumberGlyphs = U"0123456789:.,/+-%stndrh";
+constexpr std::u32string_view NumberGlyphs = U"0123456789:.,/+-%";
 }  // namespace
 
 void Text::PrepareGlyphs(float pxPerUnit) {
@@ -186,6 +185,7 @@ void Text::PrepareGlyphs(float pxPerUnit) {
     if (!f) return;
     const int px = std::max(1, (int)std::lround(fontSize * pxPerUnit));
     for (char32_t c : NumberGlyphs) f->GetGlyph(c, px);
+    for (char32_t c : laterGlyphs) f->GetGlyph(c, px);
     if (text.empty()) return;
     std::vector<char32_t>& cps = _cache.cps;
     std::vector<Color>& tints = _cache.tints;

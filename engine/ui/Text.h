@@ -28,6 +28,8 @@ public:
         _cache.lines.reserve(2);
     }
     std::string text;
+    // Glyphs the label shows later besides its text and digits, rasterised with its first layout.
+    std::u32string laterGlyphs;
     bool richText = true;
     float fontSize = 48.f;  // reference pixels
     TextAnchor alignment = TextAnchor::MiddleCenter;
