@@ -1,5 +1,6 @@
 // The frame renderer. For each camera: clear, sky, then the visible renderers of its culling mask
-// grouped by (mesh, material) into instanced draws, each instance with its own tint (opaque first,
+// grouped by (mesh, material) into instanced draws (a renderer under a LodGroup is drawn with the
+// coarser mesh its group's level picks), each instance with its own tint (opaque first,
 // blended ones far to near), the particle systems (one draw per material), and last the "Overlay"
 // layer over a cleared depth buffer. After the screen cameras: motion blur, then the UI's screen
 // batch, then the finished frame is kept as the blur's history. The counters are kept on the null
@@ -12,6 +13,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Light.h"
+#include "engine/render/LodGroup.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
@@ -134,8 +136,7 @@ FrameUniforms MakeUniforms(const Camera& cam) {
 
 // Finds or opens the batch of this renderer's (mesh, material) pair. Neighbouring renderers
 // usually share a pair, so the last hit is tried first; the lists hold tens of batches at most.
-void Add(BatchList& bl, MeshRenderer* r, const Vector3& camPos) {
-    Mesh* m = r->sharedMesh.get();
+void Add(BatchList& bl, MeshRenderer* r, Mesh* m, const Vector3& camPos) {
     const Material* mat = r->sharedMaterial.get();
     auto& list = bl.items;
     size_t i = bl.used;
@@ -235,6 +236,8 @@ void DrawBatches(BatchList& bl, const FrameUniforms& fu, const Material* sky = n
             sky = nullptr;
         }
         if (b.mesh->triangleCount() == 0) continue;
+        // A mesh's stand-ins go up with it, so an object going far later does not upload mid-race.
+        for (Mesh* c = b.mesh->coarser(); c; c = c->coarser()) GLUploadMesh(*c);
         st.drawCalls++;
         st.triangles += b.mesh->triangleCount() * (int)b.models.size();
         GLDrawInstanced(*b.mesh, *b.material, b.models.data(), (int)b.models.size(), fu);
@@ -330,6 +333,9 @@ void RenderCamera(Camera& cam, RenderTexture* internal = nullptr) {
     f.overlay.Reset();
     Plane3 planes[6];
     cam.FrustumPlanes(planes);
+    // Levels of detail are read once per group and pass.
+    static uint32_t pass = 0;
+    if (++pass == 0) pass = 1;
     for (MeshRenderer* r : Registry().renderers) {
         if (!r->sharedMesh || !r->sharedMaterial || !r->isActiveAndEnabled()) continue;
         int layer = r->gameObject()->layer();
@@ -339,10 +345,12 @@ void RenderCamera(Camera& cam, RenderTexture* internal = nullptr) {
             continue;
         }
         st.visibleRenderers++;
-        if (layer == Layers::Overlay)
-            Add(f.overlay, r, fu.cameraPos);
-        else
-            Add(f.world, r, fu.cameraPos);
+        Mesh* mesh = r->sharedMesh.get();
+        if (r->lodGroup && mesh->coarser()) {
+            mesh = mesh->AtDetail(r->lodGroup->LevelFor(cam, pass));
+            if (mesh != r->sharedMesh.get()) st.coarserRenderers++;
+        }
+        Add(layer == Layers::Overlay ? f.overlay : f.world, r, mesh, fu.cameraPos);
     }
     DrawBatches(f.world, fu, sky);
     DrawParticles(cam, false, fu);
