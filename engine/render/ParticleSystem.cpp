@@ -142,8 +142,6 @@ void ParticleSystem::EmitOne() {
     }
     p.age = 0.f;
     p.lifetime = Mathf::Max(1e-3f, startLifetime);
-    p.size = startSize;
-    p.color = startColor;
     _particles.push_back(p);
 }
 
@@ -160,9 +158,6 @@ void ParticleSystem::Simulate(float dt) {
         if (p.age >= p.lifetime) continue;
         p.velocity += g * dt;
         p.position += p.velocity * dt;
-        float t = p.age / p.lifetime;
-        p.color = startColor * colorOverLifetime.Evaluate(t);
-        p.size = startSize * sizeOverLifetime.Evaluate(t);
         _particles[w++] = p;
     }
     _particles.resize(w);
