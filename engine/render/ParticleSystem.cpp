@@ -151,14 +151,21 @@ void ParticleSystem::Simulate(float dt) {
     Vector3 g = Vector3(0.f, -9.81f * gravityModifier, 0.f);
     // Weightless systems (most: flames, trails, sparkles) need not bring their transform up to date.
     if (simulationSpace == SimulationSpace::Local && gravityModifier != 0.f) g = transform()->InverseTransformDirection(g);
+    // In place: the living keep their order, the dead are overwritten.
+    const Vector3 pull = g * dt;
+    const bool weightless = gravityModifier == 0.f;  // adding a zero pull changes no velocity
+    Particle* all = _particles.data();
+    const size_t count = _particles.size();
     size_t w = 0;
-    for (size_t i = 0; i < _particles.size(); ++i) {
-        Particle p = _particles[i];
-        p.age += dt;
-        if (p.age >= p.lifetime) continue;
-        p.velocity += g * dt;
-        p.position += p.velocity * dt;
-        _particles[w++] = p;
+    for (size_t i = 0; i < count; ++i) {
+        Particle& p = all[i];
+        const float age = p.age + dt;
+        if (age >= p.lifetime) continue;
+        Particle& q = all[w++];
+        if (&q != &p) q = p;
+        q.age = age;
+        if (!weightless) q.velocity += pull;
+        q.position += q.velocity * dt;
     }
     _particles.resize(w);
 

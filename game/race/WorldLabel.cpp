@@ -360,8 +360,14 @@ void WorldLabel::Redraw() {
                                   *up1 = rowOf(planes.reach3, -1), *mid = rowOf(planes.reach3, 0),
                                   *dn1 = rowOf(planes.reach3, 1), *dn2 = rowOf(planes.reach2, 2),
                                   *dn3 = rowOf(planes.reach1, 3);
+                    // The row's outline first (a plain loop over bytes the compiler can widen), then
+                    // the pixels it reaches.
+                    uint8_t* out = &planes.reach1[(size_t)(PlaneHeight - 1) * PlaneWidth];  // a row no glyph reaches
+                    for (int x = xLo; x <= xHi; ++x)
+                        out[x] = std::max(std::max(std::max(up3[x], up2[x]), std::max(up1[x], mid[x])),
+                                          std::max(std::max(dn1[x], dn2[x]), dn3[x]));
                     for (int x = xLo; x <= xHi; ++x) {
-                        const uint8_t a = std::max({up3[x], up2[x], up1[x], mid[x], dn1[x], dn2[x], dn3[x]});
+                        const uint8_t a = out[x];
                         if (!a) continue;
                         uint8_t* p = pixel(x, y);
                         p[0] = p[1] = p[2] = 0;
@@ -383,6 +389,10 @@ void WorldLabel::Redraw() {
                             const int px = x0 + x, py = y0 + y;
                             if (px < 0 || py < 0 || px >= TextureWidth || py >= TextureHeight) continue;
                             uint8_t* p = pixel(px, py);
+                            if (cov == 255) {  // fully covered: white whatever was under it
+                                p[0] = p[1] = p[2] = p[3] = 255;
+                                continue;
+                            }
                             // White over the outline by coverage.
                             const float c = cov / 255.f;
                             for (int ch = 0; ch < 3; ++ch) p[ch] = (uint8_t)(p[ch] * (1.f - c) + 255.f * c);
