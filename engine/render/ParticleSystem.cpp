@@ -115,7 +115,8 @@ void ParticleSystem::EmitOne() {
             Vector2 disc = Random::InsideUnitCircle();
             pos = {disc.x * radius, disc.y * radius, 0.f};
             // spread grows with the distance from the axis, up to coneAngle at the rim
-            float spread = Mathf::Tan(coneAngle * Mathf::Deg2Rad);
+            if (coneAngle != _spreadAngle) _spreadAngle = coneAngle, _spread = Mathf::Tan(coneAngle * Mathf::Deg2Rad);
+            const float spread = _spread;
             dir = Vec3::Normalize({disc.x * spread, disc.y * spread, 1.f});
             break;
         }

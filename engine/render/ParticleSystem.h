@@ -118,6 +118,8 @@ private:
     float _time = 0.f;            // since Play, wraps with looping
     float _emitAccumulator = 0.f;
     size_t _nextBurst = 0;
+    // The cone's spread, tan(coneAngle), kept for the angle it was worked out for.
+    float _spreadAngle = -1.f, _spread = 0.f;
 };
 
 }  // namespace engine

@@ -121,6 +121,29 @@ TEST_F(Particles, JustEmittedShowsTheStartSizeAndColour) {
     EXPECT_NEAR(ps->ColorOf(q).a, 0.25f, 1e-5f);
 }
 
+// A cone widened between two emissions spreads the later particles wider: the spread follows the angle.
+TEST_F(Particles, AConeWidenedMidwaySpreadsWider) {
+    auto* ps = Make();
+    ps->rateOverTime = 0.f;
+    ps->shape = EmitterShape::Cone;
+    ps->radius = 1.f;
+    auto widest = [&] {
+        float cosMin = 1.f;
+        for (const Particle& p : ps->particles())
+            cosMin = std::min(cosMin, Vec3::Dot(Vec3::Normalize(p.velocity), Vec3::forward));
+        return std::acos(cosMin) * Mathf::Rad2Deg;
+    };
+    ps->coneAngle = 10.f;
+    ps->Emit(300);
+    EXPECT_LE(widest(), 10.01f);
+    EXPECT_GT(widest(), 8.f);
+    ps->Clear(false);
+    ps->coneAngle = 60.f;
+    ps->Emit(300);
+    EXPECT_LE(widest(), 60.01f);
+    EXPECT_GT(widest(), 50.f);
+}
+
 TEST_F(Particles, NonLoopingSystemStopsAndDeactivatesWhenFinished) {
     auto* ps = Make();
     ps->looping = false;
