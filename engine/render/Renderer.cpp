@@ -258,12 +258,12 @@ void BuildQuads(const ParticleSystem& ps, const FrameUniforms& fu, std::vector<P
     const int order[6] = {0, 2, 1, 0, 3, 2};
     for (const Particle& p : particles) {
         Vector3 c = local ? Vector3(*local * Vector4(p.position, 1.f)) : p.position;
-        const float h = p.size * 0.5f;
+        const float h = ps.SizeOf(p) * 0.5f;
+        const Color col = ps.ColorOf(p);
         const Vector3 rh = r * h, uh = u * h;
         const Vector3 corners[4] = {c - rh - uh, c + rh - uh, c + rh + uh, c - rh + uh};
         for (int k : order)
-            *v++ = {corners[k].x, corners[k].y, corners[k].z, 0, 0, -1, uvs[k][0], uvs[k][1], p.color.r,
-                    p.color.g, p.color.b, p.color.a};
+            *v++ = {corners[k].x, corners[k].y, corners[k].z, 0, 0, -1, uvs[k][0], uvs[k][1], col.r, col.g, col.b, col.a};
     }
 }
 
