@@ -28,9 +28,18 @@ public:
     void SetLocalEulerAngles(const Vector3& e) { SetLocalRotation(Quat::Euler(e)); }
 
     // world
-    Vector3 position() const;
-    Quaternion rotation() const;
-    Vector3 lossyScale() const;
+    Vector3 position() const {
+        Refresh();
+        return _worldPosition;
+    }
+    Quaternion rotation() const {
+        Refresh();
+        return _worldRotation;
+    }
+    Vector3 lossyScale() const {
+        Refresh();
+        return _worldScale;
+    }
     void SetPosition(const Vector3& p);
     void SetRotation(const Quaternion& q);
     void SetPositionAndRotation(const Vector3& p, const Quaternion& q);
@@ -40,7 +49,10 @@ public:
     Vector3 right() const { return Quat::Rotate(rotation(), Vec3::right); }
     Vector3 up() const { return Quat::Rotate(rotation(), Vec3::up); }
     void SetForward(const Vector3& f) { SetRotation(Quat::LookRotation(f)); }
-    const Matrix4x4& localToWorldMatrix() const;
+    const Matrix4x4& localToWorldMatrix() const {
+        Refresh();
+        return _matrix;
+    }
 
     Vector3 TransformPoint(const Vector3& p) const;
     Vector3 InverseTransformPoint(const Vector3& p) const;
@@ -68,13 +80,20 @@ public:
     bool IsChildOf(const Transform* t) const;
 
     // Bumped on every change of this transform's world pose (own or inherited).
-    uint32_t version() const;
+    uint32_t version() const {
+        Refresh();
+        return _version;
+    }
 
 private:
     friend class GameObject;
     friend class Runtime;
     void MarkDirty();
-    void Refresh() const;
+    // Inline so the common case, nothing moved, costs a test at the caller.
+    void Refresh() const {
+        if (_dirty) Recompute();
+    }
+    void Recompute() const;
 
     GameObject* _gameObject;
     Vector3 _localPosition{0.f};

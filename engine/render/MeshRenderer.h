@@ -31,6 +31,7 @@ public:
     void OnDestroy() override;
 
     int registryIndex = -1;  // position in the renderer list (internal)
+    int cullHint = 0;        // the frustum plane that last culled it (internal)
 
 private:
     bool _ownsMaterial = false;

@@ -91,13 +91,26 @@ void InsertionSort(It first, It last, Less less) {
         for (It j = i; j != first && less(*j, *(j - 1)); --j) std::iter_swap(j, j - 1);
 }
 
-bool BoundsVisible(const Bounds& b, const Plane3 planes[6]) {
-    for (int i = 0; i < 6; ++i) {
-        const Plane3& p = planes[i];
-        float r = b.extents.x * std::fabs(p.normal.x) + b.extents.y * std::fabs(p.normal.y) +
-                  b.extents.z * std::fabs(p.normal.z);
-        if (Vec3::Dot(p.normal, b.center) + p.distance < -r) return false;
-    }
+// A frustum plane with its normal's absolute values, worked out once per camera.
+struct CullPlane {
+    Vector3 normal, absNormal;
+    float distance;
+};
+
+// `hint` is the plane that last rejected this box: a renderer out of view usually stays out
+// past the same plane, so it is tried first. Which plane is tried first never changes the answer.
+bool BoundsVisible(const Bounds& b, const CullPlane planes[6], int& hint) {
+    auto outside = [&b](const CullPlane& p) {
+        const float r = b.extents.x * p.absNormal.x + b.extents.y * p.absNormal.y + b.extents.z * p.absNormal.z;
+        return Vec3::Dot(p.normal, b.center) + p.distance < -r;
+    };
+    const int first = hint;
+    if (outside(planes[first])) return false;
+    for (int i = 0; i < 6; ++i)
+        if (i != first && outside(planes[i])) {
+            hint = i;
+            return false;
+        }
     return true;
 }
 
@@ -303,13 +316,16 @@ void RenderCamera(Camera& cam, RenderTexture* internal = nullptr) {
     Frame& f = Scratch();
     f.world.Reset();
     f.overlay.Reset();
-    Plane3 planes[6];
-    cam.FrustumPlanes(planes);
+    Plane3 frustum[6];
+    cam.FrustumPlanes(frustum);
+    CullPlane planes[6];
+    for (int i = 0; i < 6; ++i)
+        planes[i] = {frustum[i].normal, glm::abs(frustum[i].normal), frustum[i].distance};
     for (MeshRenderer* r : Registry().renderers) {
         if (!r->sharedMesh || !r->sharedMaterial || !r->isActiveAndEnabled()) continue;
         int layer = r->gameObject()->layer();
         if (!(cam.cullingMask & Layers::MaskOf(layer))) continue;
-        if (!BoundsVisible(r->bounds(), planes)) {
+        if (!BoundsVisible(r->bounds(), planes, r->cullHint)) {
             st.culledRenderers++;
             continue;
         }

@@ -220,3 +220,32 @@ TEST_F(Culling, PassTimingCountsEachCameraByNameOnlyWhileOn) {
     EXPECT_EQ(Pass("Screen Camera")->count, 3);
     EXPECT_EQ(Pass("Side Camera")->count, 1);
 }
+
+TEST_F(Culling, BoundsFollowAMovedParentAReparentAndAMeshSwap) {
+    Camera* cam = MakeCamera();
+    GameObject* left = GameObject::Create("left");
+    left->transform()->SetPosition({-60, 0, 10});  // out past the left plane
+    GameObject* right = GameObject::Create("right");
+    right->transform()->SetPosition({0, 0, 10});
+    MeshRenderer* r = Put({0, 0, 0});
+    r->transform()->SetParent(left->transform(), false);
+    auto visible = [] {
+        Graphics::RenderFrame();
+        return Graphics::LastFrameStats().visibleRenderers;
+    };
+    EXPECT_EQ(visible(), 0);
+    left->transform()->SetPosition({0, 0, 10});  // the parent moves it into view
+    EXPECT_EQ(visible(), 1);
+    left->transform()->SetPosition({0, 0, -10});  // then behind: culled by another plane than before
+    EXPECT_EQ(visible(), 0);
+    right->transform()->SetPosition({0, 0, 20});
+    r->transform()->SetParent(right->transform(), false);  // re-parented into view
+    EXPECT_EQ(visible(), 1);
+    right->transform()->SetPosition({0, 0, 200});  // past the far plane
+    EXPECT_EQ(visible(), 0);
+    // a bigger mesh on the same transform reaches back into view
+    r->sharedMesh = Primitives::Box({1, 1, 250});
+    EXPECT_EQ(visible(), 1);
+    cam->transform()->SetPosition({0, 0, 400});  // the camera passes it: behind
+    EXPECT_EQ(visible(), 0);
+}
