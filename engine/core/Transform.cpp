@@ -39,13 +39,18 @@ void Transform::Recompute() const {
         _worldScale = _localScale;
         _worldPosition = _localPosition;
     }
+    _matrixStale = true;
+    _dirty = false;
+}
+
+void Transform::BuildMatrix() const {
     glm::mat4 m = glm::mat4_cast(_worldRotation);
     m[0] *= _worldScale.x;
     m[1] *= _worldScale.y;
     m[2] *= _worldScale.z;
     m[3] = glm::vec4(_worldPosition, 1.f);
     _matrix = m;
-    _dirty = false;
+    _matrixStale = false;
 }
 
 void Transform::SetLocalPosition(const Vector3& p) {

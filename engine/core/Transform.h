@@ -51,6 +51,7 @@ public:
     void SetForward(const Vector3& f) { SetRotation(Quat::LookRotation(f)); }
     const Matrix4x4& localToWorldMatrix() const {
         Refresh();
+        if (_matrixStale) BuildMatrix();
         return _matrix;
     }
 
@@ -94,6 +95,9 @@ private:
         if (_dirty) Recompute();
     }
     void Recompute() const;
+    // The matrix waits until someone asks: the bones of a rig move every frame, and only the
+    // parts that draw need theirs.
+    void BuildMatrix() const;
 
     GameObject* _gameObject;
     Vector3 _localPosition{0.f};
@@ -103,6 +107,7 @@ private:
     std::vector<Transform*> _children;
 
     mutable bool _dirty = true;
+    mutable bool _matrixStale = true;
     mutable Vector3 _worldPosition{0.f};
     mutable Quaternion _worldRotation = Quat::Identity();
     mutable Vector3 _worldScale{1.f};

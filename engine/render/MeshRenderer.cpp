@@ -21,7 +21,7 @@ Material* MeshRenderer::material() {
     return sharedMaterial.get();
 }
 
-Bounds MeshRenderer::bounds() const {
+Bounds MeshRenderer::Rebound() const {
     if (!sharedMesh) return Bounds(transform()->position(), Vector3(0.f));
     uint32_t tv = transform()->version();
     if (_boundsMesh != sharedMesh.get() || _boundsTransformVersion != tv ||

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/core/Component.h"
+#include "engine/core/Transform.h"
 #include "engine/render/Mesh.h"
 
 namespace engine {
@@ -23,8 +24,14 @@ public:
     // This renderer's own copy of the material (made on first use), leaving the shared one alone.
     Material* material();
 
-    // The world-space box around the mesh.
-    Bounds bounds() const;
+    // The world-space box around the mesh, kept until the transform or the mesh changes (every
+    // renderer is asked each frame; most have not moved).
+    Bounds bounds() const {
+        if (sharedMesh && _boundsMesh == sharedMesh.get() && _boundsMeshVersion == sharedMesh->version() &&
+            _boundsTransformVersion == transform()->version())
+            return _worldBounds;
+        return Rebound();
+    }
     bool WantsUpdates() const override { return false; }
     void OnEnable() override;
     void OnDisable() override;
@@ -34,6 +41,7 @@ public:
     int cullHint = 0;        // the frustum plane that last culled it (internal)
 
 private:
+    Bounds Rebound() const;
     bool _ownsMaterial = false;
     mutable uint32_t _boundsTransformVersion = 0, _boundsMeshVersion = 0;
     mutable const Mesh* _boundsMesh = nullptr;
