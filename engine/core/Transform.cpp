@@ -137,6 +137,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     }
     _parent = parent;
     if (_parent) _parent->_children.push_back(this);
+    ++_hierarchyVersion;
     if (worldPositionStays) {
         if (_parent) {
             _localPosition = _parent->InverseTransformPoint(wp);
@@ -183,6 +184,7 @@ void Transform::SetSiblingIndex(int i) {
     v.erase(std::remove(v.begin(), v.end(), this), v.end());
     i = std::clamp(i, 0, (int)v.size());
     v.insert(v.begin() + i, this);
+    ++_hierarchyVersion;
 }
 
 bool Transform::IsChildOf(const Transform* t) const {

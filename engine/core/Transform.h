@@ -1,6 +1,7 @@
 #pragma once
 // Position, rotation and scale in a hierarchy. World values are cached and recomputed lazily
 // when this transform or an ancestor changes.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,10 @@ public:
     void SetAsLastSibling() { SetSiblingIndex((int)(_parent ? _parent->_children.size() : 0) - 1); }
     bool IsChildOf(const Transform* t) const;
 
+    // Changes whenever any transform anywhere gains, loses or re-orders children: walks kept
+    // across frames check it.
+    static uint64_t HierarchyVersion() { return _hierarchyVersion; }
+
     // Bumped on every change of this transform's world pose (own or inherited).
     uint32_t version() const {
         Refresh();
@@ -99,6 +104,7 @@ private:
     // parts that draw need theirs.
     void BuildMatrix() const;
 
+    static inline uint64_t _hierarchyVersion = 1;
     GameObject* _gameObject;
     Vector3 _localPosition{0.f};
     Quaternion _localRotation = Quat::Identity();

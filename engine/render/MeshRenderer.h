@@ -39,6 +39,7 @@ public:
 
     int registryIndex = -1;  // position in the renderer list (internal)
     int cullHint = 0;        // the frustum plane that last culled it (internal)
+    uint64_t groupCulled = 0;  // the camera pass whose cull group left it out of view (internal)
 
 private:
     Bounds Rebound() const;

@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
+#include "engine/render/CullGroup.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
@@ -321,10 +322,19 @@ void RenderCamera(Camera& cam, RenderTexture* internal = nullptr) {
     CullPlane planes[6];
     for (int i = 0; i < 6; ++i)
         planes[i] = {frustum[i].normal, glm::abs(frustum[i].normal), frustum[i].distance};
+    // Whole groups out of view first: their renderers then skip their own world poses.
+    static uint64_t pass = 0;
+    ++pass;
+    for (CullGroup* g : Registry().cullGroups)
+        if (g->isActiveAndEnabled()) g->MarkCulled(frustum, pass);
     for (MeshRenderer* r : Registry().renderers) {
         if (!r->sharedMesh || !r->sharedMaterial || !r->isActiveAndEnabled()) continue;
         int layer = r->gameObject()->layer();
         if (!(cam.cullingMask & Layers::MaskOf(layer))) continue;
+        if (r->groupCulled == pass) {
+            st.culledRenderers++;
+            continue;
+        }
         if (!BoundsVisible(r->bounds(), planes, r->cullHint)) {
             st.culledRenderers++;
             continue;
