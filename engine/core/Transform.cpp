@@ -13,7 +13,7 @@ namespace {
 // body at rest) keeps the world pose and the version, so nothing below it is recomputed. -0 and +0
 // count as different, so the world pose stays exactly what a refresh would give.
 template <typename T>
-bool SameBits(const T& a, const T& b) {
+bool SameTransformBits(const T& a, const T& b) {
     return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 }  // namespace
@@ -54,17 +54,17 @@ void Transform::BuildMatrix() const {
 }
 
 void Transform::SetLocalPosition(const Vector3& p) {
-    if (SameBits(p, _localPosition)) return;
+    if (SameTransformBits(p, _localPosition)) return;
     _localPosition = p;
     MarkDirty();
 }
 void Transform::SetLocalRotation(const Quaternion& q) {
-    if (SameBits(q, _localRotation)) return;
+    if (SameTransformBits(q, _localRotation)) return;
     _localRotation = q;
     MarkDirty();
 }
 void Transform::SetLocalScale(const Vector3& s) {
-    if (SameBits(s, _localScale)) return;
+    if (SameTransformBits(s, _localScale)) return;
     _localScale = s;
     MarkDirty();
 }

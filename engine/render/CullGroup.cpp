@@ -9,11 +9,11 @@
 
 namespace engine {
 namespace {
-float LargestAbs(const Vector3& v) { return std::max(std::fabs(v.x), std::max(std::fabs(v.y), std::fabs(v.z))); }
-float SqrLength(const Quaternion& q) { return q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w; }
+float GroupLargestAbs(const Vector3& v) { return std::max(std::fabs(v.x), std::max(std::fabs(v.y), std::fabs(v.z))); }
+float GroupSqrLength(const Quaternion& q) { return q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w; }
 // How much rotating by a quaternion of squared length `n` can stretch a vector: the rotation
 // formula is I + n (R - I) for the unit rotation R, so at most max(1, 2n - 1).
-float Stretch(float n) { return std::max(1.f, 2.f * n - 1.f); }
+float GroupStretch(float n) { return std::max(1.f, 2.f * n - 1.f); }
 }  // namespace
 
 void CullGroup::Awake() {
@@ -88,20 +88,20 @@ float CullGroup::Reach() {
         const Transform* t = node.transform;
         if (i == 0) {
             _reach[0] = 0.f;
-            _scale[0] = LargestAbs(t->lossyScale());
-            _turn[0] = SqrLength(t->rotation());
+            _scale[0] = GroupLargestAbs(t->lossyScale());
+            _turn[0] = GroupSqrLength(t->rotation());
         } else {
             if (!t->gameObject()->activeSelf()) {
                 i = (size_t)node.end;
                 continue;
             }
             const size_t up = (size_t)node.parent;
-            _reach[i] = _reach[up] + Stretch(_turn[up]) * _scale[up] * Vec3::Magnitude(t->localPosition());
-            _scale[i] = _scale[up] * LargestAbs(t->localScale());
-            _turn[i] = _turn[up] * SqrLength(t->localRotation());
+            _reach[i] = _reach[up] + GroupStretch(_turn[up]) * _scale[up] * Vec3::Magnitude(t->localPosition());
+            _scale[i] = _scale[up] * GroupLargestAbs(t->localScale());
+            _turn[i] = _turn[up] * GroupSqrLength(t->localRotation());
         }
         if (node.partFirst != node.partEnd) {
-            const float stretch = Stretch(_turn[i]) * _scale[i];
+            const float stretch = GroupStretch(_turn[i]) * _scale[i];
             for (int k = node.partFirst; k < node.partEnd; ++k) {
                 const MeshRenderer* r = _parts[(size_t)k];
                 if (!r->sharedMesh) continue;
