@@ -115,6 +115,12 @@ float CullGroup::Reach() {
 }
 
 bool CullGroup::MarkCulled(const Plane3 planes[6], uint64_t stamp) {
+    // The box is around the root: with the root itself in view it cannot be out, and the walk
+    // can be spared.
+    const Vector3 root = transform()->position();
+    bool rootInside = true;
+    for (int k = 0; k < 6 && rootInside; ++k) rootInside = Vec3::Dot(planes[k].normal, root) + planes[k].distance >= 0.f;
+    if (rootInside) return false;
     const float reach = Reach();
     if (!std::isfinite(reach)) return false;
     const Vector3 at = transform()->position();
