@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "engine/core/Component.h"
-#include "engine/core/Transform.h"
+#include "engine/core/GameObject.h"
 #include "engine/render/Mesh.h"
 
 namespace engine {
@@ -28,7 +28,7 @@ public:
     // renderer is asked each frame; most have not moved).
     Bounds bounds() const {
         if (sharedMesh && _boundsMesh == sharedMesh.get() && _boundsMeshVersion == sharedMesh->version() &&
-            _boundsTransformVersion == transform()->version())
+            _boundsTransformVersion == gameObject()->transform()->version())
             return _worldBounds;
         return Rebound();
     }

@@ -180,7 +180,7 @@ void Add(BatchList& bl, MeshRenderer* r, const Vector3& camPos) {
                 break;
             }
     }
-    const Matrix4x4& mm = r->transform()->localToWorldMatrix();
+    const Matrix4x4& mm = r->gameObject()->transform()->localToWorldMatrix();
     models.push_back({mm, r->tint});
     float d = Vec3::SqrMagnitude(Vector3(mm[3]) - camPos);
     list[i].sortDistance = std::max(list[i].sortDistance, d);
