@@ -70,14 +70,21 @@ struct Frame {
 
 // Room made once for the pairs a race shows (the largest field and track use some 60): a pair that
 // first comes into view mid-race takes a ready entry instead of growing the list.
-constexpr size_t ReadyBatches = 96, ReadyInstances = 32;
+// A few entries have room for the largest batches (a field of coins, a broken obstacle's
+// pieces), which the full ones borrow; reserved pages that are never written are not resident.
+// The particle lists get room for a busy finish as well.
+constexpr size_t ReadyBatches = 96, ReadyInstances = 32, LargeBatches = 8, LargeInstances = 512;
+constexpr size_t ReadyParticleMaterials = 64, ReadyParticleVertices = 6 * 2048;
 
 Frame MakeFrame() {
     Frame f;
     for (BatchList* bl : {&f.world, &f.overlay}) {
         bl->items.resize(ReadyBatches);
-        for (Batch& b : bl->items) b.models.reserve(ReadyInstances);
+        for (size_t i = 0; i < bl->items.size(); ++i)
+            bl->items[i].models.reserve(i + LargeBatches >= bl->items.size() ? LargeInstances : ReadyInstances);
     }
+    f.particleMaterials.reserve(ReadyParticleMaterials);
+    f.quads.reserve(ReadyParticleVertices);
     return f;
 }
 
@@ -160,12 +167,30 @@ void Add(BatchList& bl, MeshRenderer* r, Mesh* m, const Vector3& camPos) {
         // Full: borrow the room of an entry nobody uses this frame before growing. Which entry a
         // pair lands in changes as things come into view, so the room a big batch once needed
         // moves with it instead of every entry growing in turn.
-        for (size_t k = bl.used; k < list.size(); ++k)
+        bool borrowed = false;
+        for (size_t k = bl.used; k < list.size() && !borrowed; ++k)
             if (list[k].models.capacity() > models.size()) {
                 list[k].models.assign(models.begin(), models.end());
                 models.swap(list[k].models);
-                break;
+                borrowed = true;
             }
+        // Or trade rooms with a pair in use this frame whose instances fit in this one's.
+        for (size_t k = 0; k < bl.used && !borrowed; ++k) {
+            auto& other = list[k].models;
+            if (k == i || other.capacity() <= models.size() || other.size() > models.capacity()) continue;
+            const size_t mine = models.size(), theirs = other.size();
+            const size_t common = std::min(mine, theirs);
+            std::swap_ranges(models.begin(), models.begin() + (std::ptrdiff_t)common, other.begin());
+            if (mine > theirs) {
+                other.insert(other.end(), models.begin() + (std::ptrdiff_t)theirs, models.end());
+                models.resize(theirs);
+            } else {
+                models.insert(models.end(), other.begin() + (std::ptrdiff_t)mine, other.end());
+                other.resize(mine);
+            }
+            models.swap(other);
+            borrowed = true;
+        }
     }
     const Matrix4x4& mm = r->transform()->localToWorldMatrix();
     models.push_back({mm, r->tint});
@@ -233,12 +258,12 @@ void BuildQuads(const ParticleSystem& ps, const FrameUniforms& fu, std::vector<P
     const int order[6] = {0, 2, 1, 0, 3, 2};
     for (const Particle& p : particles) {
         Vector3 c = local ? Vector3(*local * Vector4(p.position, 1.f)) : p.position;
-        const float h = p.size * 0.5f;
+        const float h = ps.SizeOf(p) * 0.5f;
+        const Color col = ps.ColorOf(p);
         const Vector3 rh = r * h, uh = u * h;
         const Vector3 corners[4] = {c - rh - uh, c + rh - uh, c + rh + uh, c - rh + uh};
         for (int k : order)
-            *v++ = {corners[k].x, corners[k].y, corners[k].z, 0, 0, -1, uvs[k][0], uvs[k][1], p.color.r,
-                    p.color.g, p.color.b, p.color.a};
+            *v++ = {corners[k].x, corners[k].y, corners[k].z, 0, 0, -1, uvs[k][0], uvs[k][1], col.r, col.g, col.b, col.a};
     }
 }
 
