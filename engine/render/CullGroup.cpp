@@ -25,9 +25,24 @@ void CullGroup::Awake() {
     _turn.reserve(StartRoom);
 }
 
-void CullGroup::OnEnable() { detail::RegistryAdd(detail::Registry().cullGroups, this); }
-void CullGroup::OnDisable() { detail::RegistryRemove(detail::Registry().cullGroups, this); }
-void CullGroup::OnDestroy() { detail::RegistryRemove(detail::Registry().cullGroups, this); }
+void CullGroup::OnEnable() {
+    detail::RegistryAdd(detail::Registry().cullGroups, this);
+    ++detail::Registry().version;
+}
+void CullGroup::OnDisable() {
+    detail::RegistryRemove(detail::Registry().cullGroups, this);
+    ++detail::Registry().version;
+}
+void CullGroup::OnDestroy() {
+    detail::RegistryRemove(detail::Registry().cullGroups, this);
+    ++detail::Registry().version;
+}
+
+const std::vector<MeshRenderer*>& CullGroup::Parts() {
+    if (_hierarchySeen != Transform::HierarchyVersion() || _componentsSeen != GameObject::ComponentsVersion())
+        Collect();
+    return _parts;
+}
 
 void CullGroup::Add(const Transform* t, int parent) {
     static std::vector<MeshRenderer*> found = [] {
@@ -73,8 +88,7 @@ void CullGroup::Collect() {
 }
 
 float CullGroup::Reach() {
-    if (_hierarchySeen != Transform::HierarchyVersion() || _componentsSeen != GameObject::ComponentsVersion())
-        Collect();
+    Parts();
     // A child sits at parent + rotation(parent scale * local position): no farther from its parent
     // than the parent's stretch and largest scale times its local distance. Scales multiply down
     // the chain, and so do the rotations' squared lengths. A renderer's world box is centred within
@@ -131,7 +145,7 @@ bool CullGroup::MarkCulled(const Plane3 planes[6], uint64_t stamp) {
         // Room for the rounding in the world poses the renderers would be tested with one by one.
         const float slack = 1e-3f * n + 4e-5f * (n * far + std::fabs(pl.distance));
         if (Vec3::Dot(pl.normal, at) + pl.distance < -(reach * n + slack)) {
-            for (MeshRenderer* r : _parts) r->groupCulled = stamp;
+            culledPass = stamp;
             return true;
         }
     }

@@ -22,9 +22,12 @@ public:
     void OnDisable() override;
     void OnDestroy() override;
 
-    // Marks every renderer below with `stamp` when the whole group is outside one of the planes
-    // (normals pointing inwards). Returns whether it did.
+    // Sets `culledPass` to `stamp` when the whole group is outside one of the planes (normals
+    // pointing inwards). Returns whether it did.
     bool MarkCulled(const Plane3 planes[6], uint64_t stamp);
+    uint64_t culledPass = 0;
+    // The renderers below it (active or not), brought up to date with the hierarchy first.
+    const std::vector<MeshRenderer*>& Parts();
     // Half the side of the box around this object's position that holds every renderer below.
     float Reach();
 

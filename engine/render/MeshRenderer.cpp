@@ -8,9 +8,18 @@
 
 namespace engine {
 
-void MeshRenderer::OnEnable() { detail::RegistryAdd(detail::Registry().renderers, this); }
-void MeshRenderer::OnDisable() { detail::RegistryRemove(detail::Registry().renderers, this); }
-void MeshRenderer::OnDestroy() { detail::RegistryRemove(detail::Registry().renderers, this); }
+void MeshRenderer::OnEnable() {
+    detail::RegistryAdd(detail::Registry().renderers, this);
+    ++detail::Registry().version;
+}
+void MeshRenderer::OnDisable() {
+    detail::RegistryRemove(detail::Registry().renderers, this);
+    ++detail::Registry().version;
+}
+void MeshRenderer::OnDestroy() {
+    detail::RegistryRemove(detail::Registry().renderers, this);
+    ++detail::Registry().version;
+}
 
 Material* MeshRenderer::material() {
     if (!sharedMaterial) return nullptr;

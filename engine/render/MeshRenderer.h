@@ -9,6 +9,7 @@
 
 namespace engine {
 
+class CullGroup;
 class LodGroup;
 class Material;
 
@@ -43,7 +44,7 @@ public:
 
     int registryIndex = -1;  // position in the renderer list (internal)
     int cullHint = 0;        // the frustum plane that last culled it (internal)
-    uint64_t groupCulled = 0;  // the camera pass whose cull group left it out of view (internal)
+    CullGroup* cullOwner = nullptr;  // a cull group it is under, if any (internal)
 
 private:
     Bounds Rebound() const;

@@ -318,6 +318,43 @@ void DrawParticles(const Camera& cam, bool overlayPass, const FrameUniforms& fu)
     }
 }
 
+// The renderer list cut into runs of neighbours under the same cull group (or under none), in list
+// order: a group out of view skips its whole run, and the order of what is drawn stays the list's.
+// Rebuilt only when renderers, groups, components or the hierarchy change.
+struct RendererRun {
+    size_t begin, end;
+    const CullGroup* group;
+};
+
+const std::vector<RendererRun>& RendererRuns() {
+    static std::vector<RendererRun> runs = [] {
+        std::vector<RendererRun> v;
+        v.reserve(1024);
+        return v;
+    }();
+    static uint64_t registrySeen = ~0ull, hierarchySeen = 0, componentsSeen = 0;
+    auto& reg = Registry();
+    if (registrySeen == reg.version && hierarchySeen == Transform::HierarchyVersion() &&
+        componentsSeen == GameObject::ComponentsVersion())
+        return runs;
+    for (MeshRenderer* r : reg.renderers) r->cullOwner = nullptr;
+    // A renderer under two groups takes either: each alone being out of view puts it out of view.
+    for (CullGroup* g : reg.cullGroups)
+        for (MeshRenderer* r : g->Parts()) r->cullOwner = g;
+    runs.clear();
+    for (size_t i = 0; i < reg.renderers.size(); ++i) {
+        const CullGroup* g = reg.renderers[i]->cullOwner;
+        if (!runs.empty() && runs.back().group == g)
+            runs.back().end = i + 1;
+        else
+            runs.push_back({i, i + 1, g});
+    }
+    registrySeen = reg.version;
+    hierarchySeen = Transform::HierarchyVersion();
+    componentsSeen = GameObject::ComponentsVersion();
+    return runs;
+}
+
 // `internal`: a smaller stand-in for the screen (the low-end mode), null otherwise.
 void RenderCamera(Camera& cam, RenderTexture* internal = nullptr) {
     PassClock clock(cam.gameObject()->name.c_str());
@@ -355,25 +392,30 @@ void RenderCamera(Camera& cam, RenderTexture* internal = nullptr) {
     ++pass;
     for (CullGroup* g : Registry().cullGroups)
         if (g->isActiveAndEnabled()) g->MarkCulled(frustum, pass);
-    for (MeshRenderer* r : Registry().renderers) {
-        if (!r->sharedMesh || !r->sharedMaterial || !r->isActiveAndEnabled()) continue;
-        int layer = r->gameObject()->layer();
-        if (!(cam.cullingMask & Layers::MaskOf(layer))) continue;
-        if (r->groupCulled == pass) {
-            st.culledRenderers++;
+    const auto& renderers = Registry().renderers;
+    for (const RendererRun& run : RendererRuns()) {
+        // A whole group out of view counts each of its listed renderers as culled, whatever its layer.
+        if (run.group && run.group->culledPass == pass) {
+            st.culledRenderers += (int)(run.end - run.begin);
             continue;
         }
-        if (!BoundsVisible(r->bounds(), planes, r->cullHint)) {
-            st.culledRenderers++;
-            continue;
+        for (size_t ri = run.begin; ri < run.end; ++ri) {
+            MeshRenderer* r = renderers[ri];
+            if (!r->sharedMesh || !r->sharedMaterial || !r->isActiveAndEnabled()) continue;
+            int layer = r->gameObject()->layer();
+            if (!(cam.cullingMask & Layers::MaskOf(layer))) continue;
+            if (!BoundsVisible(r->bounds(), planes, r->cullHint)) {
+                st.culledRenderers++;
+                continue;
+            }
+            st.visibleRenderers++;
+            Mesh* mesh = r->sharedMesh.get();
+            if (r->lodGroup && mesh->coarser()) {
+                mesh = mesh->AtDetail(r->lodGroup->LevelFor(cam, pass));
+                if (mesh != r->sharedMesh.get()) st.coarserRenderers++;
+            }
+            Add(layer == Layers::Overlay ? f.overlay : f.world, r, mesh, fu.cameraPos);
         }
-        st.visibleRenderers++;
-        Mesh* mesh = r->sharedMesh.get();
-        if (r->lodGroup && mesh->coarser()) {
-            mesh = mesh->AtDetail(r->lodGroup->LevelFor(cam, pass));
-            if (mesh != r->sharedMesh.get()) st.coarserRenderers++;
-        }
-        Add(layer == Layers::Overlay ? f.overlay : f.world, r, mesh, fu.cameraPos);
     }
     DrawBatches(f.world, fu, sky);
     DrawParticles(cam, false, fu);

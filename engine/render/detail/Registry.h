@@ -1,5 +1,6 @@
 #pragma once
 // Internal: the lists of enabled render components the frame renderer walks.
+#include <cstdint>
 #include <vector>
 
 namespace engine {
@@ -20,6 +21,8 @@ struct RenderRegistry {
     std::vector<PostProcessVolume*> volumes;
     std::vector<ParticleSystem*> particles;
     std::vector<CullGroup*> cullGroups;
+    // Moves whenever a renderer or a cull group comes or goes, so lists built from these can tell.
+    uint64_t version = 0;
 };
 RenderRegistry& Registry();
 
