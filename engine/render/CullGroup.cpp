@@ -80,8 +80,6 @@ void CullGroup::Collect() {
     roomIn(_reach);
     roomIn(_scale);
     roomIn(_turn);
-    roomIn(_partsSeen);
-    _keptBoxValid = false;
     _reach.resize(_nodes.size());
     _scale.resize(_nodes.size());
     _turn.resize(_nodes.size());
@@ -130,52 +128,7 @@ float CullGroup::Reach() {
     return reach;
 }
 
-bool CullGroup::KeptBoxOut(const Plane3 planes[6]) {
-    const std::vector<MeshRenderer*>& parts = Parts();
-    bool kept = _keptBoxValid;
-    for (size_t k = 0; k < parts.size() && kept; ++k) {
-        const MeshRenderer* r = parts[k];
-        const PartSeen& s = _partsSeen[k];
-        kept = r->sharedMesh.get() == s.mesh && (!s.mesh || s.mesh->version() == s.meshVersion) &&
-               r->gameObject()->transform()->version() == s.transformVersion;
-    }
-    if (!kept) {
-        _partsSeen.clear();
-        Vector3 lo(0.f), hi(0.f);
-        bool any = false;
-        for (const MeshRenderer* r : parts) {
-            const Mesh* m = r->sharedMesh.get();
-            _partsSeen.push_back({m, m ? m->version() : 0u, r->gameObject()->transform()->version()});
-            if (!m) continue;
-            const Bounds b = r->bounds();
-            lo = any ? glm::min(lo, b.center - b.extents) : b.center - b.extents;
-            hi = any ? glm::max(hi, b.center + b.extents) : b.center + b.extents;
-            any = true;
-        }
-        _keptBox = Bounds::FromMinMax(lo, hi);
-        _keptBoxValid = any;
-        if (!any) return false;
-    }
-    const Vector3 c = _keptBox.center, e = _keptBox.extents;
-    if (!std::isfinite(c.x + c.y + c.z + e.x + e.y + e.z)) return false;
-    const float far = Vec3::Magnitude(c) + GroupLargestAbs(e) * 2.f;
-    for (int k = 0; k < 6; ++k) {
-        const Plane3& pl = planes[k];
-        const Vector3 an = glm::abs(pl.normal);
-        const float n = an.x + an.y + an.z;
-        // Room for the rounding of the union against the parts' own boxes.
-        const float slack = 1e-3f * n + 4e-5f * (n * far + std::fabs(pl.distance));
-        if (Vec3::Dot(pl.normal, c) + pl.distance < -(Vec3::Dot(an, e) + slack)) return true;
-    }
-    return false;
-}
-
 bool CullGroup::MarkCulled(const Plane3 planes[6], uint64_t stamp) {
-    if (partsStayPut) {
-        if (!KeptBoxOut(planes)) return false;
-        culledPass = stamp;
-        return true;
-    }
     // The box is around the root: with the root itself in view it cannot be out, and the walk
     // can be spared.
     const Vector3 root = transform()->position();

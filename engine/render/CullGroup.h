@@ -9,7 +9,6 @@
 
 #include "engine/core/Component.h"
 #include "engine/render/Camera.h"
-#include "engine/render/Mesh.h"
 
 namespace engine {
 
@@ -27,9 +26,6 @@ public:
     // pointing inwards). Returns whether it did.
     bool MarkCulled(const Plane3 planes[6], uint64_t stamp);
     uint64_t culledPass = 0;
-    // For a group whose parts stay put (a block of track): its box is then the union of the
-    // parts' own world boxes, kept until one of them moves, changes mesh, or the set changes.
-    bool partsStayPut = false;
     // The renderers below it (active or not), brought up to date with the hierarchy first.
     const std::vector<MeshRenderer*>& Parts();
     // Half the side of the box around this object's position that holds every renderer below.
@@ -45,7 +41,6 @@ private:
         int partFirst, partEnd;  // its renderers in _parts
     };
     void Collect();
-    bool KeptBoxOut(const Plane3 planes[6]);
     void Add(const Transform* t, int parent);
     std::vector<Node> _nodes;
     std::vector<MeshRenderer*> _parts;
@@ -53,14 +48,6 @@ private:
     // of its world rotation (animation blends need not keep quaternions at length one).
     std::vector<float> _reach, _scale, _turn;
     uint64_t _hierarchySeen = 0, _componentsSeen = 0;
-    // The kept box and what each part was when it was made.
-    struct PartSeen {
-        const Mesh* mesh;
-        uint32_t meshVersion, transformVersion;
-    };
-    std::vector<PartSeen> _partsSeen;
-    Bounds _keptBox;
-    bool _keptBoxValid = false;
 };
 
 }  // namespace engine

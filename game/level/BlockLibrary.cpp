@@ -296,7 +296,7 @@ GameObject* BlockLibrary::Build(BlockType type, Transform* parent) const {
     GameObject* root = BuildDepth(type, parent, 0);
     // A block out of view leaves out all its pieces at once (most of the track is behind or far
     // ahead). Only the outer block gets one: a multiblock's parts are under it already.
-    if (root) root->AddComponent<engine::CullGroup>()->partsStayPut = true;
+    if (root) root->AddComponent<engine::CullGroup>();
     if (root && onBlock) onBlock(root, type);
     return root;
 }
