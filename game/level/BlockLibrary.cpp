@@ -8,7 +8,6 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/LayerMask.h"
-#include "engine/render/CullGroup.h"
 #include "engine/core/ContentReader.h"
 #include "game/race/Block.h"
 
@@ -294,9 +293,6 @@ int BlockLibrary::Count() const {
 
 GameObject* BlockLibrary::Build(BlockType type, Transform* parent) const {
     GameObject* root = BuildDepth(type, parent, 0);
-    // A block out of view leaves out all its pieces at once (most of the track is behind or far
-    // ahead). Only the outer block gets one: a multiblock's parts are under it already.
-    if (root) root->AddComponent<engine::CullGroup>();
     if (root && onBlock) onBlock(root, type);
     return root;
 }

@@ -2,9 +2,6 @@
 
 #include "RaceSceneFixture.h"
 #include "engine/core/Log.h"
-#include "engine/render/Camera.h"
-#include "engine/render/CullGroup.h"
-#include "engine/render/MeshRenderer.h"
 #include "game/level/EnemyFactory.h"
 #include "game/level/LevelContent.h"
 #include "game/level/PlayerFactory.h"
@@ -180,54 +177,6 @@ TEST(RacerTuningContent, TemplatesLoadWithoutErrorsAndBadFieldsAreNamed) {
     EXPECT_TRUE(EnemyFactory::LoadConfigurations(RacerTuning::ContentPath("bots"), configs));
     EXPECT_EQ(configs.size(), (size_t)BotTypeCount);
     std::remove(path.c_str());
-}
-
-// Each block is culled as a whole first; over random camera poses along and around the track the
-// same renderers are drawn and left out as when every one is tested on its own.
-TEST_F(Builder, ABlockOutOfViewLeavesOutExactlyWhatItsPiecesWouldOneByOne) {
-    if (!Graphics::IsInitialized()) Graphics::Init({true, 160, 90, "test", false});
-    Graphics::SetHeadlessSize(160, 90);
-    catalogue.levels[0].blocks = {{BlockType::SpecialStart, 1}, {BlockType::BlockStraight, 4}, {BlockType::BlockUp, 1},
-                                  {BlockType::BlockStraight, 3}, {BlockType::SpecialFinish, 1}};
-    builder->Build(0);
-    std::vector<CullGroup*> groups;
-    int pieces = 0;
-    for (Block* b : builder->GetBlocks()) {
-        auto* g = b->gameObject()->GetComponent<CullGroup>();
-        ASSERT_NE(g, nullptr) << b->gameObject()->name;
-        groups.push_back(g);
-        std::vector<MeshRenderer*> found;
-        b->gameObject()->GetComponentsInChildren(found);
-        pieces += (int)found.size();
-    }
-    ASSERT_GT(pieces, 20);
-    for (Camera* c : std::vector<Camera*>(Camera::AllCameras())) c->SetEnabled(false);
-    auto* cam = GameObject::Create("cam")->AddComponent<Camera>();
-    cam->farClipPlane = 400.f;
-    const Vector3 from = builder->GetBlocks().front()->transform()->position();
-    const Vector3 to = builder->GetBlocks().back()->transform()->position();
-    int wholeBlocksOut = 0, someDrawn = 0;
-    for (int pose = 0; pose < 200; ++pose) {
-        const Vector3 along = Vec3::Lerp(from, to, Random::Range(0.f, 1.f));
-        cam->transform()->SetPosition(along + Vector3(Random::Range(-30.f, 30.f), Random::Range(-10.f, 40.f), Random::Range(-30.f, 30.f)));
-        cam->transform()->SetRotation(Quat::Euler(Random::Range(-30.f, 60.f), Random::Range(0.f, 360.f), 0.f));
-        for (CullGroup* g : groups) g->SetEnabled(true);
-        Graphics::RenderFrame();
-        const RenderStats grouped = Graphics::LastFrameStats();
-        Plane3 planes[6];
-        cam->FrustumPlanes(planes);
-        for (CullGroup* g : groups) wholeBlocksOut += g->MarkCulled(planes, 0) ? 1 : 0;
-        for (CullGroup* g : groups) g->SetEnabled(false);
-        Graphics::RenderFrame();
-        const RenderStats alone = Graphics::LastFrameStats();
-        ASSERT_EQ(grouped.visibleRenderers, alone.visibleRenderers) << "pose " << pose;
-        ASSERT_EQ(grouped.culledRenderers, alone.culledRenderers) << "pose " << pose;
-        ASSERT_EQ(grouped.drawCalls, alone.drawCalls) << "pose " << pose;
-        ASSERT_EQ(grouped.triangles, alone.triangles) << "pose " << pose;
-        someDrawn += alone.visibleRenderers > 0 ? 1 : 0;
-    }
-    EXPECT_GT(wholeBlocksOut, 200) << wholeBlocksOut;
-    EXPECT_GT(someDrawn, 50) << someDrawn;
 }
 
 }  // namespace flowtest
