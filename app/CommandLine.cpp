@@ -59,7 +59,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, Options& o) {
                  "Time each render pass (waits for the driver after each; slower) and print the table at exit");
     cli.add_flag("--mute", o.mute, "No sound");
     cli.add_flag("--low", o.low, "Low-end mode: half internal resolution, no motion blur, fewer particles");
-    cli.add_flag("--cold-shaders", o.coldShaders, "Batch races skip the boot scene's shader warm-up (to measure it)");
+    cli.add_flag("--cold-shaders", o.coldShaders, "Batch races skip the boot scene's warm-up: shaders, shared meshes and maps (to measure it)");
     cli.add_option("--record-audio", o.recordAudio, "Record the sound into a WAV file (runs in real time)")
         ->check(OutputFile());
     cli.add_option("--size", size, "Window size WxH (default 540x960)");

@@ -39,6 +39,7 @@
 #include "game/level/LevelContent.h"
 #include "game/localization/Localization.h"
 #include "game/screens/SdkScreenAds.h"
+#include "game/services/LoadAhead.h"
 #include "game/services/SDKManager.h"
 #include "game/services/Version.h"
 
@@ -215,8 +216,13 @@ int Run(const Options& options) {
             }
         }
         Log::Info("Batch: {} races (allocations counted: {})", o.races, AllocCounter::Count() > 0);
-        // Batch races skip the boot scene: warm the shaders as it would.
-        if (!o.coldShaders) Graphics::WarmUp();
+        // Batch races skip the boot scene: warm the shaders and make the run's shared meshes and
+        // maps as it would, outside the first race's build.
+        if (!o.coldShaders) {
+            Graphics::WarmUp();
+            skylane::LoadAhead::Finish();
+            Runtime::ProcessDestroys();  // its scratch objects go now, not in the race's first frame
+        }
         RaceBatch batch;
         batch.Run(o.races, [&](const RaceResult& r) {
             Log::Info("race: {}", r.ToJson());

@@ -33,7 +33,7 @@ struct Options {
     std::string gallery;       // "skins", "jetpacks", "dances": a labelled picture grid instead of the game
     bool autoplayCollectOnly = false;
     bool low = false;            // low-end mode: half internal resolution, no motion blur, half the particles
-    bool coldShaders = false;    // batch races skip the shader warm-up the boot scene does  // set by a replay of an autoplay run: only the prize is collected
+    bool coldShaders = false;    // batch races skip the warm-up the boot scene does (shaders, shared meshes and maps)  // set by a replay of an autoplay run: only the prize is collected
 };
 
 // Runs the program; returns the process exit code.

@@ -154,6 +154,14 @@ bool Graphics::WarmUpStep(double budgetMs) {
     return left == 0;
 }
 
+void Graphics::Prewarm(Mesh& mesh, const Material& material) {
+    if (G().gl) detail::GLPrewarm(&mesh, &material, detail::ScreenW(), detail::ScreenH());
+}
+
+void Graphics::PrewarmParticles(const Material* material) {
+    if (G().gl) detail::GLPrewarm(nullptr, material, detail::ScreenW(), detail::ScreenH());
+}
+
 ResourceCounts Graphics::Resources() { return detail::Live(); }
 
 bool Graphics::IsInitialized() { return G().initialized; }

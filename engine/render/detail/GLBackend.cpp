@@ -472,6 +472,43 @@ void UseMaterial(const Material* mat, const FrameUniforms& fu, bool particles) {
     }
 }
 
+// The motion blur's copy of the last finished frame, as large as the screen.
+void EnsureHistory(int width, int height) {
+    if (g->history && g->historyW == width && g->historyH == height) return;
+    if (!g->history) glGenTextures(1, &g->history);
+    glBindTexture(GL_TEXTURE_2D, g->history);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    g->historyW = width;
+    g->historyH = height;
+    g->historyValid = false;
+}
+
+// The history drawn over the bound target at `alpha`.
+void BlendHistory(float alpha) {
+    glUseProgram(g->blit.id);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, g->history);
+    glUniform1i(g->blit.U("uTex"), 0);
+    glUniform1f(g->blit.U("uAlpha"), alpha);
+    glBindVertexArray(g->emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+}
+
+void CopyScreenToHistory() {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindTexture(GL_TEXTURE_2D, g->history);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, g->historyW, g->historyH);
+}
+
 // A small texture of the given format and sampling: the warm-up binds the kinds the game uses.
 GLuint WarmTexture(bool r8, GLint filter, GLint wrap, int size) {
     GLuint t = 0;
@@ -509,12 +546,22 @@ void WarmBlendState(WarmBlend b) {
 // meshes and particles always depth-test, opaque ones write depth, blended ones do not.
 // Only the draws numbered [from, to) are issued (the states are set for all, which is cheap), so
 // the list can be spread over frames; returns how many draws the list has.
-int WarmPrograms(const GLuint* textures, int textureCount, GLuint r8, int from, int to) {
+int WarmPrograms(const GLuint* textures, int textureCount, GLuint r8, int width, int height, int from, int to) {
     int n = 0;
     auto draw = [&] {
         if (n >= from && n < to) glDrawArrays(GL_TRIANGLES, 0, 3);
         ++n;
     };
+    // The blur's copy of the screen is a draw of the driver's own, compiled at its first use; its
+    // history (a screen-sized texture) is made here too, and drawn back as the blur blends it.
+    if (n >= from && n < to) {
+        EnsureHistory(width, height);
+        CopyScreenToHistory();
+        glViewport(0, 0, 2, 2);
+        BlendHistory(0.5f);
+        g->historyValid = false;
+    }
+    ++n;
     glViewport(0, 0, 2, 2);
     glBindVertexArray(g->particleVao);
     glBindBuffer(GL_ARRAY_BUFFER, g->particleVbo);
@@ -619,7 +666,7 @@ int GLWarmUpStep(int width, int height, int draws) {
     const int count = (int)(sizeof g->warmTextures / sizeof g->warmTextures[0]);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     const int to = draws < 0 ? 1 << 30 : g->warmNext + draws;
-    const int total = WarmPrograms(g->warmTextures, count, g->warmR8, g->warmNext, to);
+    const int total = WarmPrograms(g->warmTextures, count, g->warmR8, width, height, g->warmNext, to);
     g->warmNext = std::min(to, total);
     // Wait for the driver so the compiles are paid here, not in the first frame that needs them.
     glFinish();
@@ -797,6 +844,25 @@ void GLDrawInstanced(Mesh& mesh, const Material& mat, const InstanceData* instan
     glDepthMask(GL_TRUE);
 }
 
+void GLPrewarm(Mesh* mesh, const Material* mat, int width, int height) {
+    if (!g) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, 2, 2);
+    FrameUniforms fu;
+    if (mesh && mat) {
+        InstanceData one{Matrix4x4(1.f), Color::White()};
+        GLDrawInstanced(*mesh, *mat, &one, 1, fu);
+    } else {
+        std::vector<ParticleVertex> quad(6, ParticleVertex{});
+        quad[1].x = quad[2].y = quad[4].x = quad[5].y = 1.f;
+        GLDrawParticles(quad, mat, fu);
+    }
+    glFinish();
+    glViewport(0, 0, width, height);
+    glClearColor(0.f, 0.f, 0.f, 1.f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
 void GLDrawParticles(const std::vector<ParticleVertex>& quads, const Material* mat, const FrameUniforms& fu) {
     if (!g || quads.empty()) return;
     UseMaterial(mat, fu, true);
@@ -828,41 +894,15 @@ void GLMotionBlur(float amount, int width, int height) {
         g->historyValid = g->historyWanted = false;
         return;
     }
-    if (!g->history || g->historyW != width || g->historyH != height) {
-        if (!g->history) glGenTextures(1, &g->history);
-        glBindTexture(GL_TEXTURE_2D, g->history);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        g->historyW = width;
-        g->historyH = height;
-        g->historyValid = false;
-    }
-    if (g->historyValid) {
-        glUseProgram(g->blit.id);
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_CULL_FACE);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, g->history);
-        glUniform1i(g->blit.U("uTex"), 0);
-        glUniform1f(g->blit.U("uAlpha"), Mathf::Clamp(amount, 0.f, 0.95f));
-        glBindVertexArray(g->emptyVao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        glBindVertexArray(0);
-    }
+    EnsureHistory(width, height);
+    if (g->historyValid) BlendHistory(Mathf::Clamp(amount, 0.f, 0.95f));
     g->historyWanted = true;
 }
 
 void GLKeepHistory() {
     if (!g || !g->historyWanted) return;
     g->historyWanted = false;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glBindTexture(GL_TEXTURE_2D, g->history);
-    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, g->historyW, g->historyH);
+    CopyScreenToHistory();
     g->historyValid = true;
 }
 
