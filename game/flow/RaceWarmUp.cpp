@@ -32,7 +32,8 @@ namespace {
 // Builds into a hidden root (nothing wakes, nothing is shown), draws each mesh and material pair and
 // each particle material it holds once, and takes the objects away at the end of the frame: the shared meshes and maps stay
 // in their caches.
-void WarmBuild(const char* name, const std::function<void(Transform*)>& build) {
+using DrawnPairs = std::set<std::pair<const Mesh*, const Material*>>;
+void WarmBuild(const char* name, const std::function<void(Transform*)>& build, DrawnPairs& drawn) {
     GameObject* root = nullptr;
     {
         BuildScope scope;
@@ -47,7 +48,6 @@ void WarmBuild(const char* name, const std::function<void(Transform*)>& build) {
         if (dotted.insert(ps->material.get()).second) Graphics::PrewarmParticles(ps->material.get());
     std::vector<MeshRenderer*> renderers;
     root->GetComponentsInChildren(renderers, true);
-    std::set<std::pair<const Mesh*, const Material*>> drawn;
     for (MeshRenderer* r : renderers) {
         if (!r->sharedMesh || !r->sharedMaterial) continue;
         if (!drawn.insert({r->sharedMesh.get(), r->sharedMaterial.get()}).second) continue;
@@ -56,14 +56,26 @@ void WarmBuild(const char* name, const std::function<void(Transform*)>& build) {
     Runtime::Destroy(root);
 }
 
-// The parts of every rig, skin, jetpack and the crown (each shape's mesh is made on first use).
-void WarmLooks(Transform* root) {
+// The parts of every rig, skin, jetpack and the crown (each shape's mesh is made on first use), a
+// look a job: each costs a few milliseconds.
+void AddLookJobs(std::vector<LoadAhead::Job>& jobs, const std::shared_ptr<DrawnPairs>& drawn) {
+    auto parts = [drawn](const char* name, auto pick) {
+        return [drawn, name, pick] {
+            const LookContent& looks = LookContent::Shared();
+            WarmBuild(name, [&](Transform* root) { CharacterLooks::BuildParts(looks, pick(looks), root); }, *drawn);
+        };
+    };
+    jobs.push_back(parts("WarmRigs", [](const LookContent& l) {
+        std::vector<LookPart> all = l.stick.body;
+        all.insert(all.end(), l.humanoid.body.begin(), l.humanoid.body.end());
+        all.insert(all.end(), l.crown.begin(), l.crown.end());
+        return all;
+    }));
     const LookContent& looks = LookContent::Shared();
-    CharacterLooks::BuildParts(looks, looks.stick.body, root);
-    CharacterLooks::BuildParts(looks, looks.humanoid.body, root);
-    for (const SkinLook& s : looks.skins) CharacterLooks::BuildParts(looks, s.parts, root);
-    for (const JetpackLook& j : looks.jetpacks) CharacterLooks::BuildParts(looks, j.parts, root);
-    CharacterLooks::BuildParts(looks, looks.crown, root);
+    for (size_t i = 0; i < looks.skins.size(); ++i)
+        jobs.push_back(parts("WarmSkin", [i](const LookContent& l) { return l.skins[i].parts; }));
+    for (size_t i = 0; i < looks.jetpacks.size(); ++i)
+        jobs.push_back(parts("WarmJetpack", [i](const LookContent& l) { return l.jetpacks[i].parts; }));
 }
 
 void WarmPickups(Transform* root) {
@@ -74,17 +86,15 @@ void WarmPickups(Transform* root) {
     for (const PickupTuning::Road& r : PickupTuning::Shared().roads) PickupLooks::RoadUnit(r.width, r.length)(root);
 }
 
-// A stretch of scenery per style, over a short straight: every shape kind's mesh and the styles'
-// materials.
-void WarmScenery(Transform* root) {
+// A stretch of one style's scenery over a short straight: its shapes' meshes and its materials. A
+// short stretch need not use every kind of shape, so each shared mesh is drawn as well.
+void WarmScenery(Transform* root, size_t style) {
     const LevelContent& level = LevelContent::Shared();
     auto* scenery = root->gameObject()->AddComponent<Scenery>();
     scenery->styles = level.scenery;
     const std::vector<Vector3> straight = {Vector3(0.f), Vector3(0.f, 0.f, 1500.f)};
-    uint32_t seed = 1;
-    for (const SceneryStyle& s : level.scenery)
-        if (GameObject* made = scenery->Create(s.style, straight, seed++)) made->transform()->SetParent(root, false);
-    // A short stretch need not use every kind of shape.
+    if (GameObject* made = scenery->Create(level.scenery[style].style, straight, (uint32_t)style + 1))
+        made->transform()->SetParent(root, false);
     auto plain = std::make_shared<Material>(ShaderKind::Lit, "WarmScenery");
     for (const auto& mesh : Scenery::SharedMeshes()) Graphics::Prewarm(*mesh, *plain);
 }
@@ -99,10 +109,10 @@ void WarmEffects(Transform* root) {
     PickupLooks::SpeedStream(root);
 }
 
-// Each style's track, finish, obstacle and glow materials on a box, as the level factory dresses
-// them, so every style's maps are uploaded and sampled once. The factory sets the scene's sky and
-// fog as it goes: the boot scene's are put back.
-void WarmStyles(Transform* root) {
+// One style's track, finish, obstacle and glow materials on a box, as the level factory dresses them,
+// so the style's maps are uploaded and sampled once. The factory sets the scene's sky and fog as it
+// goes: the boot scene's are put back.
+void WarmStyle(Transform* root, size_t style) {
     const LevelContent& level = LevelContent::Shared();
     auto* factory = root->gameObject()->AddComponent<LevelFactory>();
     factory->styles = level.styles;
@@ -111,13 +121,11 @@ void WarmStyles(Transform* root) {
     factory->CreateMaterials();
     const auto sky = RenderSettings::skybox;
     const Color fog = RenderSettings::fogColor;
+    factory->Create(level.styles[style].style);
     std::shared_ptr<Mesh> box = Primitives::Box(Vector3(1.f));
-    for (const Style& s : level.styles) {
-        factory->Create(s.style);
-        for (const auto& m : {factory->trackMaterial, factory->finishMaterial, factory->obstacleMaterial,
-                              factory->glowMaterial})
-            if (m) Graphics::Prewarm(*box, *m);
-    }
+    for (const auto& m : {factory->trackMaterial, factory->finishMaterial, factory->obstacleMaterial,
+                          factory->glowMaterial})
+        if (m) Graphics::Prewarm(*box, *m);
     RenderSettings::skybox = sky;
     RenderSettings::fogColor = fog;
 }
@@ -125,6 +133,7 @@ void WarmStyles(Transform* root) {
 }  // namespace
 
 void RaceWarmUp::Jobs(std::vector<LoadAhead::Job>& jobs) {
+    auto drawn = std::make_shared<DrawnPairs>();
     // The content first: the builders below read it.
     jobs.push_back([] {
         LookContent::Shared();
@@ -138,11 +147,15 @@ void RaceWarmUp::Jobs(std::vector<LoadAhead::Job>& jobs) {
         auto quad = WorldLabel::PrepareShared(RaceNicknames());
         Graphics::Prewarm(*quad, Material(ShaderKind::Unlit, "WarmLabel"));
     });
-    jobs.push_back([] { WarmBuild("WarmLooks", WarmLooks); });
-    jobs.push_back([] { WarmBuild("WarmPickups", WarmPickups); });
-    jobs.push_back([] { WarmBuild("WarmScenery", WarmScenery); });
-    jobs.push_back([] { WarmBuild("WarmStyles", WarmStyles); });
-    jobs.push_back([] { WarmBuild("WarmEffects", WarmEffects); });
+    // One job per look, counted from the look content (read now if it is not yet).
+    AddLookJobs(jobs, drawn);
+    jobs.push_back([drawn] { WarmBuild("WarmPickups", WarmPickups, *drawn); });
+    const LevelContent& level = LevelContent::Shared();
+    for (size_t i = 0; i < level.scenery.size(); ++i)
+        jobs.push_back([drawn, i] { WarmBuild("WarmScenery", [i](Transform* t) { WarmScenery(t, i); }, *drawn); });
+    for (size_t i = 0; i < level.styles.size(); ++i)
+        jobs.push_back([drawn, i] { WarmBuild("WarmStyle", [i](Transform* t) { WarmStyle(t, i); }, *drawn); });
+    jobs.push_back([drawn] { WarmBuild("WarmEffects", WarmEffects, *drawn); });
 }
 
 void RaceWarmUp::Register() {

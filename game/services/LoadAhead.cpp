@@ -1,5 +1,6 @@
 #include "game/services/LoadAhead.h"
 
+#include <algorithm>
 #include <chrono>
 #include <deque>
 
@@ -14,6 +15,7 @@ struct LoadAheadQueue {
     size_t asked = 0;  // sources already turned into jobs
     int run = 0;
     double ms = 0.0;
+    double longest = 0.0;  // ms of the slowest job
     bool logged = false;
 };
 LoadAheadQueue& LoadAheadState() {
@@ -44,15 +46,17 @@ bool LoadAhead::Step(double budgetMs) {
     while (!q.jobs.empty()) {
         Job job = std::move(q.jobs.front());
         q.jobs.pop_front();
+        const double before = ms;
         job();
         ++q.run;
         ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        q.longest = std::max(q.longest, ms - before);
         if (ms >= budgetMs) break;
     }
     q.ms += ms;
     if (q.jobs.empty() && !q.logged) {
         q.logged = true;
-        engine::Log::Info("Loaded ahead: {} jobs in {:.1f} ms", q.run, q.ms);
+        engine::Log::Info("Loaded ahead: {} jobs in {:.1f} ms (the longest {:.1f} ms)", q.run, q.ms, q.longest);
     }
     return q.jobs.empty();
 }

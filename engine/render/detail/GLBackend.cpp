@@ -858,9 +858,14 @@ void GLPrewarm(Mesh* mesh, const Material* mat, int width, int height) {
         GLDrawParticles(quad, mat, fu);
     }
     glFinish();
-    glViewport(0, 0, width, height);
+    // Only the corner drawn into is cleared: a full-screen clear per prewarmed pair would cost more
+    // than the draws.
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 2, 2);
     glClearColor(0.f, 0.f, 0.f, 1.f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, width, height);
 }
 
 void GLDrawParticles(const std::vector<ParticleVertex>& quads, const Material* mat, const FrameUniforms& fu) {
