@@ -221,6 +221,7 @@ struct GLState {
     int historyW = 0, historyH = 0;
     bool historyValid = false;
     bool historyWanted = false;  // the blur ran this frame: keep the finished frame for the next
+    bool worldLinked = false, worldOk = false;  // the world's programs, linked at their first use
     bool warmed = false;  // once per context
     int warmNext = 0;     // draws of the warm-up list already issued
     GLuint warmTextures[3] = {0, 0, 0}, warmR8 = 0;
@@ -472,6 +473,20 @@ void UseMaterial(const Material* mat, const FrameUniforms& fu, bool particles) {
     }
 }
 
+// The programs that draw the world and the blur, linked when first needed (by the warm-up, behind
+// the boot screen) rather than before the first picture. False when they cannot be linked: the
+// world is then not drawn (logged once).
+bool WorldPrograms() {
+    if (g->worldLinked) return g->worldOk;
+    g->worldLinked = true;
+    const std::string fog = kFogFS;
+    g->worldOk = Link(g->lit, kMeshVS, kFragHeader + fog + kSurfaceFS + kLitFS) &&
+                 Link(g->unlit, kMeshVS, kFragHeader + fog + kSurfaceFS + kUnlitFS) && Link(g->sky, kSkyVS, kSkyFS) &&
+                 Link(g->blit, kBlitVS, kBlitFS);
+    if (!g->worldOk) Log::Error("GL: the world's programs did not link; only the UI is drawn");
+    return g->worldOk;
+}
+
 // The motion blur's copy of the last finished frame, as large as the screen.
 void EnsureHistory(int width, int height) {
     if (g->history && g->historyW == width && g->historyH == height) return;
@@ -654,7 +669,7 @@ int WarmPrograms(const GLuint* textures, int textureCount, GLuint r8, int width,
 }  // namespace
 
 int GLWarmUpStep(int width, int height, int draws) {
-    if (!g || g->warmed) return -1;
+    if (!g || g->warmed || !WorldPrograms()) return -1;
     if (g->warmNext == 0 && !g->warmTextures[0]) {
         // Sampling kinds: the blank white, linear maps that clamp or repeat, and the point-sampled glyph
         // atlas (software drivers key their compiled variants on the sampler state).
@@ -717,11 +732,8 @@ bool GLInit() {
     g = new GLState();
     g->version = ver;
     g_generation = g_nextGeneration++;
-    std::string fog = kFogFS;
-    bool ok = Link(g->lit, kMeshVS, kFragHeader + fog + kSurfaceFS + kLitFS) &&
-              Link(g->unlit, kMeshVS, kFragHeader + fog + kSurfaceFS + kUnlitFS) &&
-              Link(g->sky, kSkyVS, kSkyFS) && Link(g->screen, kScreenVS, kScreenFS) && Link(g->blit, kBlitVS, kBlitFS);
-    if (!ok) {
+    // Only the screen's program is linked now: the first picture (the boot screen) needs no other.
+    if (!Link(g->screen, kScreenVS, kScreenFS)) {
         GLShutdown();
         return false;
     }
@@ -802,7 +814,7 @@ void GLClear(bool color, bool depth, const Color& c) {
 }
 
 void GLDrawSky(const Material& sky, const FrameUniforms& fu, bool behindTheWorld) {
-    if (!g) return;
+    if (!g || !WorldPrograms()) return;
     Program& p = g->sky;
     glUseProgram(p.id);
     if (behindTheWorld) {
@@ -828,7 +840,7 @@ void GLDrawSky(const Material& sky, const FrameUniforms& fu, bool behindTheWorld
 
 void GLDrawInstanced(Mesh& mesh, const Material& mat, const InstanceData* instances, int count,
                      const FrameUniforms& fu) {
-    if (!g || count <= 0) return;
+    if (!g || count <= 0 || !WorldPrograms()) return;
     EnsureMesh(mesh);
     UseMaterial(&mat, fu, false);
     glEnable(GL_DEPTH_TEST);
@@ -869,7 +881,7 @@ void GLPrewarm(Mesh* mesh, const Material* mat, int width, int height) {
 }
 
 void GLDrawParticles(const std::vector<ParticleVertex>& quads, const Material* mat, const FrameUniforms& fu) {
-    if (!g || quads.empty()) return;
+    if (!g || quads.empty() || !WorldPrograms()) return;
     UseMaterial(mat, fu, true);
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -899,6 +911,7 @@ void GLMotionBlur(float amount, int width, int height) {
         g->historyValid = g->historyWanted = false;
         return;
     }
+    if (!WorldPrograms()) return;
     EnsureHistory(width, height);
     if (g->historyValid) BlendHistory(Mathf::Clamp(amount, 0.f, 0.95f));
     g->historyWanted = true;
@@ -912,7 +925,7 @@ void GLKeepHistory() {
 }
 
 void GLBlit(RenderTexture* source) {
-    if (!g || !source) return;
+    if (!g || !source || !WorldPrograms()) return;
     EnsureTarget(source);
     glUseProgram(g->blit.id);
     glDisable(GL_DEPTH_TEST);
