@@ -29,10 +29,12 @@ using namespace engine;
 
 namespace {
 
-// Builds into a hidden root (nothing wakes, nothing is shown), draws each mesh and material pair and
-// each particle material it holds once, and takes the objects away at the end of the frame: the shared meshes and maps stay
-// in their caches.
+// Mesh and material pairs drawn once already, shared by the jobs of one warm-up.
 using DrawnPairs = std::set<std::pair<const Mesh*, const Material*>>;
+
+// Builds into a hidden root (nothing wakes, nothing is shown), draws each mesh and material pair and
+// each particle material it holds once, and takes the objects away at the end of the frame: the
+// shared meshes and maps stay in their caches.
 void WarmBuild(const char* name, const std::function<void(Transform*)>& build, DrawnPairs& drawn) {
     GameObject* root = nullptr;
     {
