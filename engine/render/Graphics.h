@@ -30,6 +30,7 @@ struct RenderStats {
     int culledRenderers = 0;
     int particleDraws = 0;  // of drawCalls: particle systems
     int screenDraws = 0;    // of drawCalls: the UI's screen batch
+    int coarserRenderers = 0;  // of visibleRenderers: drawn with a coarser mesh than their own
 };
 
 // Render resources alive at a moment: a scene's should go with it.
@@ -64,7 +65,7 @@ public:
     static bool WarmUpStep(double budgetMs);
     // Uploads a mesh and its material's maps and draws them once where the next frame covers them,
     // in the states a frame draws them with, so the first frame that shows them neither uploads nor
-    // waits for the driver to compile. Nothing on the null backend.
+    // waits for the driver to compile; its coarser stand-ins too. Nothing on the null backend.
     static void Prewarm(Mesh& mesh, const Material& material);
     // The same for a particle material (null: the plain round dot).
     static void PrewarmParticles(const Material* material);

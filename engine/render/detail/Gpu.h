@@ -105,6 +105,8 @@ struct InstanceData {
     Matrix4x4 model;
     Color tint;
 };
+// Puts the mesh's current data on the GPU now if it is not there yet (nothing without a context).
+void GLUploadMesh(Mesh& mesh);
 void GLDrawInstanced(Mesh& mesh, const Material& mat, const InstanceData* instances, int count, const FrameUniforms& fu);
 // Uploads the mesh and the material's maps and draws them once into the screen's corner (no mesh:
 // a particle quad in the material), then clears the screen: the driver compiles and allocates for
