@@ -1,9 +1,12 @@
 #pragma once
 // Memory for small objects made and dropped mid-frame (routine frames, task records, subscription
-// handles), from pools of a few block sizes that keep what is freed: a sound effect waits in a
-// routine and a bomb fuse subscribes to a timer, and neither may go to the heap every time.
-// Larger requests go to the heap. Pools grow on demand, never shrink and are never destroyed
-// (blocks may still come back during static teardown, and those held stay reachable).
+// handles) and for every scene object (game objects, components, their life tokens and lists),
+// from pools of block sizes 16 bytes apart that keep what is freed: a sound effect waits in a
+// routine and a bomb fuse subscribes to a timer, and neither may go to the heap every time; an
+// unloaded scene's objects are the memory the next scene is built from.
+// Requests over 1 kB go to the heap. Pools grow on demand by slabs, never shrink and are never
+// destroyed (blocks may still come back during static teardown, and those held stay reachable).
+// Not thread-safe: scene objects, routines and timers belong to the main thread.
 #include <cstddef>
 
 namespace engine {
