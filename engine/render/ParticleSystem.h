@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/BlockPool.h"
 #include "engine/core/Component.h"
 #include "engine/math/Mathf.h"
 
@@ -19,7 +20,8 @@ struct GradientKey {
 };
 // Piecewise-linear colour over a particle's life.
 struct Gradient {
-    std::vector<GradientKey> keys{{0.f, Color::White()}, {1.f, Color::White()}};
+    // Its keys' storage comes from the block pools, as its system's does.
+    std::vector<GradientKey, PoolAllocator<GradientKey>> keys{{0.f, Color::White()}, {1.f, Color::White()}};
     Color Evaluate(float t) const;
 };
 struct CurveKey {
@@ -27,7 +29,7 @@ struct CurveKey {
 };
 // Piecewise-linear number over a particle's life (size multiplier).
 struct LinearCurve {
-    std::vector<CurveKey> keys{{0.f, 1.f}, {1.f, 1.f}};
+    std::vector<CurveKey, PoolAllocator<CurveKey>> keys{{0.f, 1.f}, {1.f, 1.f}};
     float Evaluate(float t) const;
 };
 
