@@ -90,7 +90,9 @@ public:
     // Playing or still holding particles (children included).
     bool IsAlive(bool withChildren = true) const;
     int particleCount() const { return (int)_particles.size(); }
-    const std::vector<Particle>& particles() const { return _particles; }
+    // Buffers of up to 1 kB (about 20 particles: most bursts) come from the block pools.
+    using ParticleList = std::vector<Particle, PoolAllocator<Particle>>;
+    const ParticleList& particles() const { return _particles; }
     float time() const { return _time; }
     // Advances the simulation by dt seconds (LateUpdate calls it with the frame's delta).
     void Simulate(float dt);
@@ -105,7 +107,7 @@ public:
 private:
     void EmitOne();
     void ForChildren(const std::function<void(ParticleSystem*)>& fn) const;
-    std::vector<Particle> _particles;
+    ParticleList _particles;
     bool _playing = false;
     bool _wasAlive = false;
     float _time = 0.f;            // since Play, wraps with looping
