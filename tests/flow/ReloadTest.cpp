@@ -2,10 +2,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "RaceSceneFixture.h"
+#include "engine/core/Time.h"
 #include "support/CountingAllocator.h"
 
 namespace flowtest {
@@ -26,6 +28,7 @@ struct ChildRaces {
     std::vector<std::string> outcomes;
     std::vector<app::RaceResult> results;
     long firstBuildAllocs = 0;  // the scene's builder before the first race
+    size_t mostObjects = 0;     // the most objects and components a race scene held
 };
 
 // Races `races` races of stored level 0 in a child process (a fresh engine) on the profile at `profile`.
@@ -42,12 +45,21 @@ ChildRaces RacesInChild(RaceScene* fixture, int races, const std::string& profil
         c.firstBuildAllocs = alloc_count::During([&] { fixture->LoadRaceForChild(0, ReloadSeed); });
         // In the frame that ends a race, before the next scene is built at its end.
         int hook = FrameLoop::AddHook(
-            Phase::Present, [] { if (SceneManager::HasPendingLoad()) Random::InitState(ReloadSeed); }, 2000);
+            Phase::Present,
+            [&c] {
+                if (Time::FrameCount() % 60 == 0) {
+                    size_t n = 0;
+                    for (const auto& go : Runtime::Objects()) n += 1 + go->components().size();
+                    c.mostObjects = std::max(c.mostObjects, n);
+                }
+                if (SceneManager::HasPendingLoad()) Random::InitState(ReloadSeed);
+            },
+            2000);
         app::RaceBatch batch(60 * 60 * 5);
         batch.Run(races, [&](const app::RaceResult& r) { c.results.push_back(r); });
         FrameLoop::RemoveHook(hook);
         SettingsStore::Instance().Flush();
-        std::string text = fmt::format("{}\n", c.firstBuildAllocs);
+        std::string text = fmt::format("{} {}\n", c.firstBuildAllocs, c.mostObjects);
         for (const auto& r : c.results)
             text += fmt::format("{} {} {}\n", r.allocsLoad, r.allocsReload, RaceOutcome(r));
         if (::write(fds[1], text.data(), text.size()) != (ssize_t)text.size()) ::_exit(2);
@@ -64,7 +76,9 @@ ChildRaces RacesInChild(RaceScene* fixture, int races, const std::string& profil
     ChildRaces c;
     size_t at = text.find('\n');
     if (at == std::string::npos) return c;
-    c.firstBuildAllocs = std::stol(text.substr(0, at));
+    const size_t gap = text.find(' ');
+    c.firstBuildAllocs = std::stol(text.substr(0, gap));
+    c.mostObjects = (size_t)std::stoul(text.substr(gap + 1, at - gap - 1));
     for (size_t next; (next = text.find('\n', at + 1)) != std::string::npos; at = next) {
         std::string line = text.substr(at + 1, next - at - 1);
         app::RaceResult r;
@@ -98,21 +112,27 @@ TEST_F(RaceScene, TwoRacesInARowRaceAsEachInAFreshProcess) {
     EXPECT_NE(first.outcomes[0], second.outcomes[0]);
 }
 
-// The first build pays for the pools; the second race's build takes its objects from them.
+// The first build pays for the pools; the second race's build takes its objects from them. Made
+// without pools, a scene costs several allocations per object and component (each with its life
+// token, the lists): the second build must cost less than one per object or component. (The first
+// build is not compared: what this process ran before the fork has warmed the pools already.)
 TEST_F(RaceScene, TheSecondRaceIsBuiltWithFarFewerAllocations) {
     const std::string profile = _profile + "-pools";
-    ChildRaces c = RacesInChild(this, 2, profile);
+    ChildRaces c = RacesInChild(this, 3, profile);
     RemoveFiles(profile);
-    ASSERT_EQ(c.results.size(), 2u);
-    const auto& one = c.results[0];
-    const auto& two = c.results[1];
-    // The first race's build: its builder, then its first frame (the level, racers and pickups).
-    const long firstBuild = c.firstBuildAllocs + (long)one.allocsLoad;
-    // The second's: its builder runs in the frame that ends the first race, its level in its first frame.
-    const long secondBuild = (long)one.allocsReload + (long)two.allocsLoad;
-    EXPECT_GT(firstBuild, 20000);
-    EXPECT_LT(secondBuild * 4, firstBuild) << "first " << firstBuild << ", second " << secondBuild;
-    EXPECT_LT(two.allocsLoad * 6, one.allocsLoad) << "first frames: " << one.allocsLoad << " and " << two.allocsLoad;
+    ASSERT_EQ(c.results.size(), 3u);
+    ASSERT_GT(c.mostObjects, 2000u);
+    // A build after a race: its builder runs in the frame that ends the race before, its level in
+    // its own first frame.
+    for (size_t i = 1; i < c.results.size(); ++i) {
+        const long build = (long)c.results[i - 1].allocsReload + (long)c.results[i].allocsLoad;
+        EXPECT_LT(build, (long)c.mostObjects) << "race " << i + 1 << ": " << build << " allocations for "
+                                               << c.mostObjects << " objects and components";
+    }
+    // The third race is built as cheaply as the second: nothing grows race after race.
+    const long second = (long)c.results[0].allocsReload + (long)c.results[1].allocsLoad;
+    const long third = (long)c.results[1].allocsReload + (long)c.results[2].allocsLoad;
+    EXPECT_LE(third, second + second / 10);
 }
 
 }  // namespace flowtest
