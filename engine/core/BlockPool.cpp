@@ -17,16 +17,25 @@
 namespace engine {
 
 namespace {
-// Free blocks by size class. Blocks are carved from slabs of ChunkBytes, so a scene's thousands of
-// objects cost a few dozen heap requests the first time and none once the pools hold enough.
+// Free blocks by size class. Small blocks are carved from slabs of ChunkBytes, so a scene's
+// thousands of objects cost a few dozen heap requests the first time and none once the pools hold
+// enough; large blocks are made one at a time.
 class BlockPools {
 public:
-    // Steps of 16 bytes up to 512, then of 128 up to 1024: a block wastes little of itself, which
+    // Steps of 16 bytes up to 512, then of 128 up to 1 kB: a block wastes little of itself, which
     // matters when a scene's objects all live in them.
-    static constexpr int Classes = 36;
-    static constexpr std::size_t SizeOf(int k) { return k < 32 ? 16u * (std::size_t)(k + 1) : 512u + 128u * (std::size_t)(k - 31); }
+    static constexpr int SmallClasses = 36;
+    // The larger sizes serve the physics library's shapes, bodies and arrays, which culling makes
+    // and drops all race long. Steps of about 1.5 keep what rounding up wastes small.
+    static constexpr std::size_t LargeSizes[] = {1536,  2048,  3072,  4096,  6144,  8192, 12288,
+                                                 16384, 24576, 32768, 49152, 65536};
+    static constexpr int Classes = SmallClasses + (int)std::size(LargeSizes);
+    static constexpr std::size_t SizeOf(int k) {
+        return k < 32 ? 16u * (std::size_t)(k + 1)
+                      : k < SmallClasses ? 512u + 128u * (std::size_t)(k - 31) : LargeSizes[k - SmallClasses];
+    }
     static constexpr std::size_t ChunkBytes = 32 * 1024;
-    static constexpr int Prewarm = 32;  // blocks of each size made up front
+    static constexpr int Prewarm = 32;  // blocks of each small size made up front
 
     static BlockPools& Get() {
         static BlockPools* p = new BlockPools();
@@ -35,11 +44,12 @@ public:
     static int ClassOf(std::size_t bytes) {
         if (bytes <= 512) return bytes == 0 ? 0 : (int)((bytes + 15) / 16) - 1;
         if (bytes <= 1024) return 31 + (int)((bytes - 512 + 127) / 128);
-        return -1;
+        const std::size_t* at = std::lower_bound(std::begin(LargeSizes), std::end(LargeSizes), bytes);
+        return at == std::end(LargeSizes) ? -1 : SmallClasses + (int)(at - std::begin(LargeSizes));
     }
     void* Take(int k) {
         auto& free = _free[(size_t)k];
-        if (free.empty()) Grow(k, std::max<std::size_t>(ChunkBytes / SizeOf(k), Prewarm));
+        if (free.empty()) Grow(k, k < SmallClasses ? std::max<std::size_t>(ChunkBytes / SizeOf(k), Prewarm) : 1);
         void* p = free.back();
         free.pop_back();
         return p;
@@ -51,7 +61,8 @@ public:
 
 private:
     BlockPools() {
-        for (int k = 0; k < Classes; ++k) Grow(k, Prewarm);
+        for (int k = 0; k < SmallClasses; ++k) Grow(k, Prewarm);
+        for (int k = SmallClasses; k < Classes; ++k) _free[(size_t)k].reserve(16);
     }
     // Makes n more blocks of class k in one slab; the free list gets room for every block made.
     void Grow(int k, std::size_t n) {

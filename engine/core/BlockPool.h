@@ -1,12 +1,13 @@
 #pragma once
 // Memory for small objects made and dropped mid-frame (routine frames, task records, subscription
-// handles) and for every scene object (game objects, components, their life tokens and lists),
-// from pools of block sizes 16 bytes apart that keep what is freed: a sound effect waits in a
+// handles), for every scene object (game objects, components, their life tokens and lists) and
+// for the physics library's blocks, from pools that keep what is freed: a sound effect waits in a
 // routine and a bomb fuse subscribes to a timer, and neither may go to the heap every time; an
-// unloaded scene's objects are the memory the next scene is built from.
-// Requests over 1 kB go to the heap. Pools grow on demand by slabs, never shrink and are never
-// destroyed (blocks may still come back during static teardown, and those held stay reachable).
-// Not thread-safe: scene objects, routines and timers belong to the main thread.
+// unloaded scene's objects are the memory the next scene is built from. Sizes step by 16 bytes up
+// to 512, then grow by about 1.5; requests over 64 kB go to the heap. Pools grow on demand (small
+// sizes by slabs), never shrink and are never destroyed (blocks may still come back during static
+// teardown, and those held stay reachable).
+// Not thread-safe: scene objects, routines, timers and the physics belong to the main thread.
 #include <cstddef>
 
 namespace engine {
