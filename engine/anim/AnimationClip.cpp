@@ -23,10 +23,24 @@ float AnimationClip::WrapTime(float time) const {
 
 namespace {
 
+// The bones of a clip are mostly keyed at the same times with the same ease: within one sample the
+// eased share of the segment is worked out once and reused while its inputs are the same.
+struct EaseMemo {
+    Ease ease = Ease::Linear;
+    float elapsed = -1.f, span = -1.f, value = 0.f;
+    float operator()(Ease e, float el, float sp) {
+        if (e != ease || el != elapsed || sp != span) {
+            ease = e, elapsed = el, span = sp;
+            value = Easing::Evaluate(e, el, sp);
+        }
+        return value;
+    }
+};
+
 // Segment of `keys` that holds t: keys[i] .. next, with u in [0,1] already eased.
 template <typename Key>
 bool Segment(const std::vector<Key>& keys, float t, float length, bool loop, size_t& i, size_t& next,
-             float& u) {
+             float& u, EaseMemo& eased) {
     const size_t n = keys.size();
     if (n == 0) return false;
     if (n == 1 || t <= keys[0].time) {
@@ -36,7 +50,7 @@ bool Segment(const std::vector<Key>& keys, float t, float length, bool loop, siz
             next = 0;
             const float span = keys[0].time + length - keys[n - 1].time;
             const float e = t + length - keys[n - 1].time;
-            u = span > 0.f ? Easing::Evaluate(keys[i].ease, e, span) : 1.f;
+            u = span > 0.f ? eased(keys[i].ease, e, span) : 1.f;
             return true;
         }
         i = next = 0;
@@ -49,7 +63,7 @@ bool Segment(const std::vector<Key>& keys, float t, float length, bool loop, siz
     if (i + 1 < n) {
         next = i + 1;
         const float span = keys[next].time - keys[i].time;
-        u = span > 0.f ? Easing::Evaluate(keys[i].ease, t - keys[i].time, span) : 1.f;
+        u = span > 0.f ? eased(keys[i].ease, t - keys[i].time, span) : 1.f;
         return true;
     }
     if (!loop) {
@@ -59,7 +73,7 @@ bool Segment(const std::vector<Key>& keys, float t, float length, bool loop, siz
     }
     next = 0;
     const float span = keys[0].time + length - keys[i].time;
-    u = span > 0.f ? Easing::Evaluate(keys[i].ease, t - keys[i].time, span) : 1.f;
+    u = span > 0.f ? eased(keys[i].ease, t - keys[i].time, span) : 1.f;
     return true;
 }
 
@@ -67,16 +81,17 @@ bool Segment(const std::vector<Key>& keys, float t, float length, bool loop, siz
 
 void AnimationClip::Sample(float time, Pose& out) const {
     const float t = WrapTime(time);
+    EaseMemo eased;
     for (const BoneCurve& c : curves) {
         if (c.slot < 0 || (size_t)c.slot >= out.Size()) continue;
         size_t i = 0, j = 0;
         float u = 0.f;
-        if (Segment(c.rotation, t, length, loop, i, j, u)) {
+        if (Segment(c.rotation, t, length, loop, i, j, u, eased)) {
             const Quaternion& a = c.rotation[i].rotation;
             const Quaternion& b = c.rotation[j].rotation;
             out.rotation[(size_t)c.slot] = u <= 0.f ? a : Quat::LerpUnclamped(a, b, u);
         }
-        if (Segment(c.position, t, length, loop, i, j, u))
+        if (Segment(c.position, t, length, loop, i, j, u, eased))
             out.offset[(size_t)c.slot] = Vec3::LerpUnclamped(c.position[i].value, c.position[j].value, u);
     }
 }

@@ -2,7 +2,7 @@
 // Memory for small objects made and dropped mid-frame (routine frames, task records, subscription
 // handles), from pools of a few block sizes that keep what is freed: a sound effect waits in a
 // routine and a bomb fuse subscribes to a timer, and neither may go to the heap every time.
-// Larger requests go to the heap. Pools grow on demand, never shrink and are never destroyed
+// Requests over 64 kB go to the heap. Pools grow on demand, never shrink and are never destroyed
 // (blocks may still come back during static teardown, and those held stay reachable).
 #include <cstddef>
 

@@ -87,11 +87,6 @@ float Angle(const Quaternion& a, const Quaternion& b) {
 
 bool Equal(const Quaternion& a, const Quaternion& b) { return Dot(a, b) > 1.f - 1e-6f; }
 
-Quaternion Normalize(const Quaternion& q) {
-    float m = Mathf::Sqrt(Dot(q, q));
-    if (m < Mathf::Epsilon) return Identity();
-    return Make(q.x / m, q.y / m, q.z / m, q.w / m);
-}
 
 static Quaternion FromBasis(const Vector3& X, const Vector3& Y, const Vector3& Z) {
     // Columns X, Y, Z; standard extraction choosing the largest diagonal term.
@@ -137,10 +132,6 @@ Quaternion LookRotation(const Vector3& forward, const Vector3& up) {
     return FromBasis(x, y, z);
 }
 
-Quaternion LerpUnclamped(const Quaternion& a, const Quaternion& b0, float t) {
-    Quaternion b = Dot(a, b0) < 0.f ? Make(-b0.x, -b0.y, -b0.z, -b0.w) : b0;
-    return Normalize(Make(a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), a.z + t * (b.z - a.z), a.w + t * (b.w - a.w)));
-}
 Quaternion Lerp(const Quaternion& a, const Quaternion& b, float t) { return LerpUnclamped(a, b, Mathf::Clamp01(t)); }
 
 Quaternion SlerpUnclamped(const Quaternion& a, const Quaternion& b0, float t) {

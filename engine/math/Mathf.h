@@ -185,11 +185,19 @@ inline Quaternion Inverse(const Quaternion& q) { return Make(-q.x, -q.y, -q.z, q
 inline float Dot(const Quaternion& a, const Quaternion& b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
 float Angle(const Quaternion& a, const Quaternion& b);
 bool Equal(const Quaternion& a, const Quaternion& b);
-Quaternion Normalize(const Quaternion& q);
+inline Quaternion Normalize(const Quaternion& q) {
+    float m = Mathf::Sqrt(Dot(q, q));
+    if (m < Mathf::Epsilon) return Identity();
+    return Make(q.x / m, q.y / m, q.z / m, q.w / m);
+}
 Quaternion LookRotation(const Vector3& forward, const Vector3& up = Vec3::up);
 Quaternion FromToRotation(const Vector3& from, const Vector3& to);
 Quaternion Lerp(const Quaternion& a, const Quaternion& b, float t);
-Quaternion LerpUnclamped(const Quaternion& a, const Quaternion& b, float t);
+// Inline: the animators blend every bone of every rider with it each frame.
+inline Quaternion LerpUnclamped(const Quaternion& a, const Quaternion& b0, float t) {
+    Quaternion b = Dot(a, b0) < 0.f ? Make(-b0.x, -b0.y, -b0.z, -b0.w) : b0;
+    return Normalize(Make(a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), a.z + t * (b.z - a.z), a.w + t * (b.w - a.w)));
+}
 Quaternion Slerp(const Quaternion& a, const Quaternion& b, float t);
 Quaternion SlerpUnclamped(const Quaternion& a, const Quaternion& b, float t);
 Quaternion RotateTowards(const Quaternion& from, const Quaternion& to, float maxDegrees);

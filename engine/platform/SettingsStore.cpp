@@ -61,6 +61,39 @@ struct SettingsStore::Impl {
     std::set<std::string> deleted;  // removed since the last flush
     bool deleteAll = false;
     long commits = 0;
+    // Nodes kept for reuse: the end of a race saves a handful of keys, and neither marking a key
+    // dirty after a flush nor storing a key for the first time should go to the heap then.
+    static constexpr size_t SpareNodes = 32, SpareKeyRoom = 32;
+    std::vector<std::set<std::string>::node_type> spareDirty;
+    std::vector<std::map<std::string, Value>::node_type> spareValues;
+
+    Impl() {
+        spareDirty.reserve(SpareNodes);
+        spareValues.reserve(SpareNodes);
+        for (size_t i = 0; i < SpareNodes; ++i) {
+            std::set<std::string> one{std::string()};
+            spareDirty.push_back(one.extract(one.begin()));
+            spareDirty.back().value().reserve(SpareKeyRoom);
+            std::map<std::string, Value> pair{{std::string(), Value{}}};
+            spareValues.push_back(pair.extract(pair.begin()));
+            spareValues.back().key().reserve(SpareKeyRoom);
+        }
+    }
+    void MarkDirty(const std::string& k) {
+        if (dirty.count(k)) return;
+        if (spareDirty.empty()) {
+            dirty.insert(k);
+            return;
+        }
+        auto node = std::move(spareDirty.back());
+        spareDirty.pop_back();
+        node.value() = k;
+        dirty.insert(std::move(node));
+    }
+    void ClearDirty() {
+        while (!dirty.empty() && spareDirty.size() < SpareNodes) spareDirty.push_back(dirty.extract(dirty.begin()));
+        dirty.clear();
+    }
 
     ~Impl() {
         FlushLocked();
@@ -230,8 +263,8 @@ struct SettingsStore::Impl {
         bool ok = sqlite3_exec(db, "BEGIN IMMEDIATE; DROP TABLE IF EXISTS settings;", nullptr, nullptr, nullptr) ==
                       SQLITE_OK &&
                   sqlite3_exec(db, CreateTable, nullptr, nullptr, nullptr) == SQLITE_OK;
-        dirty.clear();
-        for (auto& [k, v] : values) dirty.insert(k);
+        ClearDirty();
+        for (auto& [k, v] : values) MarkDirty(k);
         if (ok) ok = WriteDirty();
         if (ok) ok = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
         if (!ok) {
@@ -241,7 +274,7 @@ struct SettingsStore::Impl {
             CloseDb();
             return;
         }
-        dirty.clear();
+        ClearDirty();
         Log::Warning("Settings store '{}' had damaged rows; kept the file as '{}' and rewrote the store", path,
                      aside);
     }
@@ -379,15 +412,25 @@ struct SettingsStore::Impl {
             sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
             return;  // keep the pending changes for the next flush
         }
-        dirty.clear();
+        ClearDirty();
         deleted.clear();
         deleteAll = false;
     }
 
     void Put(const std::string& k, Value v) {
         std::lock_guard<std::mutex> lock(mutex);
-        values[k] = std::move(v);
-        dirty.insert(k);
+        if (auto it = values.find(k); it != values.end()) {
+            it->second = std::move(v);
+        } else if (!spareValues.empty()) {
+            auto node = std::move(spareValues.back());
+            spareValues.pop_back();
+            node.key() = k;
+            node.mapped() = std::move(v);
+            values.insert(std::move(node));
+        } else {
+            values.emplace(k, std::move(v));
+        }
+        MarkDirty(k);
         deleted.erase(k);
     }
     template <typename T>

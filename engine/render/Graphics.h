@@ -27,6 +27,7 @@ struct RenderStats {
     int culledRenderers = 0;
     int particleDraws = 0;  // of drawCalls: particle systems
     int screenDraws = 0;    // of drawCalls: the UI's screen batch
+    int coarserRenderers = 0;  // of visibleRenderers: drawn with a coarser mesh than their own
 };
 
 // Render resources alive at a moment: a scene's should go with it.

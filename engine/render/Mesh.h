@@ -63,6 +63,17 @@ public:
     detail::MeshGpu* gpu() const { return _gpu.get(); }
     void SetGpu(std::unique_ptr<detail::MeshGpu> g);
 
+    // A cheaper stand-in with the same bounds, drawn instead when the object is small on screen
+    // (see LodGroup); it may have its own coarser one. Clones do not keep it.
+    void SetCoarser(std::shared_ptr<Mesh> m) { _coarser = std::move(m); }
+    Mesh* coarser() const { return _coarser.get(); }
+    // This mesh `level` steps coarser, or the coarsest there is.
+    Mesh* AtDetail(int level) {
+        Mesh* m = this;
+        for (; level > 0 && m->_coarser; --level) m = m->_coarser.get();
+        return m;
+    }
+
 private:
     std::vector<Vector3> _vertices, _normals;
     std::vector<Vector2> _uv;
@@ -71,6 +82,7 @@ private:
     Bounds _bounds;
     uint32_t _version = 1;
     std::unique_ptr<detail::MeshGpu> _gpu;
+    std::shared_ptr<Mesh> _coarser;
 };
 
 // Procedural shapes centred on the origin, with normals and UVs. Sizes are in metres.

@@ -8,6 +8,7 @@
 
 namespace engine {
 
+class LodGroup;
 class Material;
 
 class MeshRenderer : public Component {
@@ -20,6 +21,9 @@ public:
     // Multiplied into this renderer's colour without touching the material, so renderers of one
     // mesh and material in different colours still draw in one instanced call.
     Color tint = Color::White();
+    // When set, the mesh is drawn at the group's level of detail (its coarser stand-ins far away).
+    // The group sits on this object or one above it, so it goes no earlier than the renderer.
+    LodGroup* lodGroup = nullptr;
     // This renderer's own copy of the material (made on first use), leaving the shared one alone.
     Material* material();
 

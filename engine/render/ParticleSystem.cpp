@@ -46,7 +46,11 @@ void ParticleSystem::OnDisable() { detail::RegistryRemove(detail::Registry().par
 
 void ParticleSystem::ForChildren(const std::function<void(ParticleSystem*)>& fn) const {
     // fn never recurses into ForChildren (it acts on single systems), so one scratch list will do
-    static std::vector<ParticleSystem*> all;
+    static std::vector<ParticleSystem*> all = [] {
+        std::vector<ParticleSystem*> v;
+        v.reserve(64);
+        return v;
+    }();
     all.clear();
     gameObject()->GetComponentsInChildren(all, true);
     for (ParticleSystem* p : all)
@@ -115,7 +119,8 @@ void ParticleSystem::EmitOne() {
             Vector2 disc = Random::InsideUnitCircle();
             pos = {disc.x * radius, disc.y * radius, 0.f};
             // spread grows with the distance from the axis, up to coneAngle at the rim
-            float spread = Mathf::Tan(coneAngle * Mathf::Deg2Rad);
+            if (coneAngle != _spreadAngle) _spreadAngle = coneAngle, _spread = Mathf::Tan(coneAngle * Mathf::Deg2Rad);
+            const float spread = _spread;
             dir = Vec3::Normalize({disc.x * spread, disc.y * spread, 1.f});
             break;
         }
@@ -142,8 +147,6 @@ void ParticleSystem::EmitOne() {
     }
     p.age = 0.f;
     p.lifetime = Mathf::Max(1e-3f, startLifetime);
-    p.size = startSize;
-    p.color = startColor;
     _particles.push_back(p);
 }
 
@@ -153,17 +156,21 @@ void ParticleSystem::Simulate(float dt) {
     Vector3 g = Vector3(0.f, -9.81f * gravityModifier, 0.f);
     // Weightless systems (most: flames, trails, sparkles) need not bring their transform up to date.
     if (simulationSpace == SimulationSpace::Local && gravityModifier != 0.f) g = transform()->InverseTransformDirection(g);
+    // In place: the living keep their order, the dead are overwritten.
+    const Vector3 pull = g * dt;
+    const bool weightless = gravityModifier == 0.f;  // adding a zero pull changes no velocity
+    Particle* all = _particles.data();
+    const size_t count = _particles.size();
     size_t w = 0;
-    for (size_t i = 0; i < _particles.size(); ++i) {
-        Particle p = _particles[i];
-        p.age += dt;
-        if (p.age >= p.lifetime) continue;
-        p.velocity += g * dt;
-        p.position += p.velocity * dt;
-        float t = p.age / p.lifetime;
-        p.color = startColor * colorOverLifetime.Evaluate(t);
-        p.size = startSize * sizeOverLifetime.Evaluate(t);
-        _particles[w++] = p;
+    for (size_t i = 0; i < count; ++i) {
+        Particle& p = all[i];
+        const float age = p.age + dt;
+        if (age >= p.lifetime) continue;
+        Particle& q = all[w++];
+        if (&q != &p) q = p;
+        q.age = age;
+        if (!weightless) q.velocity += pull;
+        q.position += q.velocity * dt;
     }
     _particles.resize(w);
 

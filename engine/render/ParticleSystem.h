@@ -40,10 +40,11 @@ struct Burst {
     int count = 10;
 };
 
+// Size and colour follow from the age (ParticleSystem::SizeOf, ColorOf): they are worked out where a
+// particle is drawn, not at every step of every particle.
 struct Particle {
     Vector3 position, velocity;
-    float age, lifetime, size;
-    Color color;
+    float age, lifetime;
 };
 
 class ParticleSystem : public Component {
@@ -89,6 +90,14 @@ public:
     bool IsAlive(bool withChildren = true) const;
     int particleCount() const { return (int)_particles.size(); }
     const std::vector<Particle>& particles() const { return _particles; }
+    // A particle just emitted has the start size and colour; later, those times its age's share of
+    // the over-lifetime curves.
+    float SizeOf(const Particle& p) const {
+        return p.age > 0.f ? startSize * sizeOverLifetime.Evaluate(p.age / p.lifetime) : startSize;
+    }
+    Color ColorOf(const Particle& p) const {
+        return p.age > 0.f ? startColor * colorOverLifetime.Evaluate(p.age / p.lifetime) : startColor;
+    }
     float time() const { return _time; }
     // Advances the simulation by dt seconds (LateUpdate calls it with the frame's delta).
     void Simulate(float dt);
@@ -109,6 +118,8 @@ private:
     float _time = 0.f;            // since Play, wraps with looping
     float _emitAccumulator = 0.f;
     size_t _nextBurst = 0;
+    // The cone's spread, tan(coneAngle), kept for the angle it was worked out for.
+    float _spreadAngle = -1.f, _spread = 0.f;
 };
 
 }  // namespace engine

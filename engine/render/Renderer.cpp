@@ -1,5 +1,6 @@
 // The frame renderer. For each camera: clear, sky, then the visible renderers of its culling mask
-// grouped by (mesh, material) into instanced draws, each instance with its own tint (opaque first,
+// grouped by (mesh, material) into instanced draws (a renderer under a LodGroup is drawn with the
+// coarser mesh its group's level picks), each instance with its own tint (opaque first,
 // blended ones far to near), the particle systems (one draw per material), and last the "Overlay"
 // layer over a cleared depth buffer. After the screen cameras: motion blur, then the UI's screen
 // batch, then the finished frame is kept as the blur's history. The counters are kept on the null
@@ -12,6 +13,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Light.h"
+#include "engine/render/LodGroup.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
@@ -68,14 +70,21 @@ struct Frame {
 
 // Room made once for the pairs a race shows (the largest field and track use some 60): a pair that
 // first comes into view mid-race takes a ready entry instead of growing the list.
-constexpr size_t ReadyBatches = 96, ReadyInstances = 32;
+// A few entries have room for the largest batches (a field of coins, a broken obstacle's
+// pieces), which the full ones borrow; reserved pages that are never written are not resident.
+// The particle lists get room for a busy finish as well.
+constexpr size_t ReadyBatches = 96, ReadyInstances = 32, LargeBatches = 8, LargeInstances = 512;
+constexpr size_t ReadyParticleMaterials = 64, ReadyParticleVertices = 6 * 2048;
 
 Frame MakeFrame() {
     Frame f;
     for (BatchList* bl : {&f.world, &f.overlay}) {
         bl->items.resize(ReadyBatches);
-        for (Batch& b : bl->items) b.models.reserve(ReadyInstances);
+        for (size_t i = 0; i < bl->items.size(); ++i)
+            bl->items[i].models.reserve(i + LargeBatches >= bl->items.size() ? LargeInstances : ReadyInstances);
     }
+    f.particleMaterials.reserve(ReadyParticleMaterials);
+    f.quads.reserve(ReadyParticleVertices);
     return f;
 }
 
@@ -127,8 +136,7 @@ FrameUniforms MakeUniforms(const Camera& cam) {
 
 // Finds or opens the batch of this renderer's (mesh, material) pair. Neighbouring renderers
 // usually share a pair, so the last hit is tried first; the lists hold tens of batches at most.
-void Add(BatchList& bl, MeshRenderer* r, const Vector3& camPos) {
-    Mesh* m = r->sharedMesh.get();
+void Add(BatchList& bl, MeshRenderer* r, Mesh* m, const Vector3& camPos) {
     const Material* mat = r->sharedMaterial.get();
     auto& list = bl.items;
     size_t i = bl.used;
@@ -159,12 +167,30 @@ void Add(BatchList& bl, MeshRenderer* r, const Vector3& camPos) {
         // Full: borrow the room of an entry nobody uses this frame before growing. Which entry a
         // pair lands in changes as things come into view, so the room a big batch once needed
         // moves with it instead of every entry growing in turn.
-        for (size_t k = bl.used; k < list.size(); ++k)
+        bool borrowed = false;
+        for (size_t k = bl.used; k < list.size() && !borrowed; ++k)
             if (list[k].models.capacity() > models.size()) {
                 list[k].models.assign(models.begin(), models.end());
                 models.swap(list[k].models);
-                break;
+                borrowed = true;
             }
+        // Or trade rooms with a pair in use this frame whose instances fit in this one's.
+        for (size_t k = 0; k < bl.used && !borrowed; ++k) {
+            auto& other = list[k].models;
+            if (k == i || other.capacity() <= models.size() || other.size() > models.capacity()) continue;
+            const size_t mine = models.size(), theirs = other.size();
+            const size_t common = std::min(mine, theirs);
+            std::swap_ranges(models.begin(), models.begin() + (std::ptrdiff_t)common, other.begin());
+            if (mine > theirs) {
+                other.insert(other.end(), models.begin() + (std::ptrdiff_t)theirs, models.end());
+                models.resize(theirs);
+            } else {
+                models.insert(models.end(), other.begin() + (std::ptrdiff_t)mine, other.end());
+                other.resize(mine);
+            }
+            models.swap(other);
+            borrowed = true;
+        }
     }
     const Matrix4x4& mm = r->transform()->localToWorldMatrix();
     models.push_back({mm, r->tint});
@@ -210,6 +236,8 @@ void DrawBatches(BatchList& bl, const FrameUniforms& fu, const Material* sky = n
             sky = nullptr;
         }
         if (b.mesh->triangleCount() == 0) continue;
+        // A mesh's stand-ins go up with it, so an object going far later does not upload mid-race.
+        for (Mesh* c = b.mesh->coarser(); c; c = c->coarser()) GLUploadMesh(*c);
         st.drawCalls++;
         st.triangles += b.mesh->triangleCount() * (int)b.models.size();
         GLDrawInstanced(*b.mesh, *b.material, b.models.data(), (int)b.models.size(), fu);
@@ -230,12 +258,12 @@ void BuildQuads(const ParticleSystem& ps, const FrameUniforms& fu, std::vector<P
     const int order[6] = {0, 2, 1, 0, 3, 2};
     for (const Particle& p : particles) {
         Vector3 c = local ? Vector3(*local * Vector4(p.position, 1.f)) : p.position;
-        const float h = p.size * 0.5f;
+        const float h = ps.SizeOf(p) * 0.5f;
+        const Color col = ps.ColorOf(p);
         const Vector3 rh = r * h, uh = u * h;
         const Vector3 corners[4] = {c - rh - uh, c + rh - uh, c + rh + uh, c - rh + uh};
         for (int k : order)
-            *v++ = {corners[k].x, corners[k].y, corners[k].z, 0, 0, -1, uvs[k][0], uvs[k][1], p.color.r,
-                    p.color.g, p.color.b, p.color.a};
+            *v++ = {corners[k].x, corners[k].y, corners[k].z, 0, 0, -1, uvs[k][0], uvs[k][1], col.r, col.g, col.b, col.a};
     }
 }
 
@@ -305,6 +333,9 @@ void RenderCamera(Camera& cam, RenderTexture* internal = nullptr) {
     f.overlay.Reset();
     Plane3 planes[6];
     cam.FrustumPlanes(planes);
+    // Levels of detail are read once per group and pass.
+    static uint32_t pass = 0;
+    if (++pass == 0) pass = 1;
     for (MeshRenderer* r : Registry().renderers) {
         if (!r->sharedMesh || !r->sharedMaterial || !r->isActiveAndEnabled()) continue;
         int layer = r->gameObject()->layer();
@@ -314,10 +345,12 @@ void RenderCamera(Camera& cam, RenderTexture* internal = nullptr) {
             continue;
         }
         st.visibleRenderers++;
-        if (layer == Layers::Overlay)
-            Add(f.overlay, r, fu.cameraPos);
-        else
-            Add(f.world, r, fu.cameraPos);
+        Mesh* mesh = r->sharedMesh.get();
+        if (r->lodGroup && mesh->coarser()) {
+            mesh = mesh->AtDetail(r->lodGroup->LevelFor(cam, pass));
+            if (mesh != r->sharedMesh.get()) st.coarserRenderers++;
+        }
+        Add(layer == Layers::Overlay ? f.overlay : f.world, r, mesh, fu.cameraPos);
     }
     DrawBatches(f.world, fu, sky);
     DrawParticles(cam, false, fu);

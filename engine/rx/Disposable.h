@@ -56,10 +56,14 @@ public:
             }
         return false;
     }
+    // Room for n handles (the list keeps it across Clear).
+    void Reserve(size_t n) { _items.reserve(n); }
     void Clear() {
-        auto items = std::move(_items);
-        _items.clear();
+        std::vector<Disposable> items;
+        items.swap(_items);
         for (auto& d : items) d->Dispose();
+        items.clear();
+        if (_items.empty()) _items.swap(items);
     }
     void Dispose() override {
         if (_disposed) return;

@@ -1,6 +1,7 @@
 #pragma once
 // A hot stream of values: subscribers are called in subscription order on every OnNext.
 // Subscribing or disposing inside a callback is safe.
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -38,10 +39,11 @@ public:
         auto st = _state;  // keep alive if the owner dies in a callback
         if (st->completed) return;
         ++st->depth;
-        for (size_t i = 0, n = st->observers.size(); i < n; ++i) {
-            if (!st->observers[i].alive) continue;
-            auto fn = st->observers[i].fn;  // the vector may grow during the call
-            fn(v);
+        for (size_t i = 0, n = st->observers.size(); i < n && i < st->observers.size(); ++i) {
+            // Called in place: subscribing during the call appends without moving the others,
+            // and nothing is removed before the outermost call returns.
+            Entry& e = st->observers[i];
+            if (e.alive) e.fn(v);
         }
         if (--st->depth == 0 && st->dirty) st->Compact();
     }
@@ -49,6 +51,12 @@ public:
     void OnCompleted() {
         if (!_state) return;
         _state->completed = true;
+        if (_state->depth > 0) {
+            // Inside a callback: the running observer must outlive its call.
+            for (auto& o : _state->observers) o.alive = false;
+            _state->dirty = true;
+            return;
+        }
         _state->observers.clear();
     }
 
@@ -65,7 +73,7 @@ private:
         bool alive = true;
     };
     struct State {
-        std::vector<Entry> observers;
+        std::deque<Entry> observers;  // stable while appended to
         int nextId = 1;
         int depth = 0;
         bool dirty = false;

@@ -266,9 +266,12 @@ TaskHandle TaskGroup::Add(TaskHandle h) {
     return h;
 }
 void TaskGroup::Clear() {
-    auto all = std::move(_tasks);
-    _tasks.clear();
+    std::vector<TaskHandle> all;
+    all.swap(_tasks);
     for (auto& t : all) t.Stop();
+    // The list's room stays, unless stopping a task started others.
+    all.clear();
+    if (_tasks.empty()) _tasks.swap(all);
 }
 void TaskGroup::Dispose() {
     if (_disposed) return;

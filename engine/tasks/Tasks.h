@@ -142,6 +142,8 @@ class TaskGroup final : public rx::IDisposable {
 public:
     ~TaskGroup() override { Dispose(); }
     TaskHandle Add(TaskHandle h);
+    // Room for n tasks running at once (the list keeps it).
+    void Reserve(int n) { _tasks.reserve((size_t)n); }
     TaskHandle Start(Routine r) { return Add(Tasks::Start(std::move(r))); }
     TaskHandle Run(std::function<Routine()> f) { return Add(Tasks::Run(std::move(f))); }
     TaskHandle DelayedCall(double s, std::function<void()> a, bool realTime = false) {

@@ -98,7 +98,11 @@ void Canvas::Rebuild() {
         gameObject()->GetComponentsInChildren(graphics, true);
         size_t room = 0;
         for (Graphic* g : graphics) room += g->ReserveCache(s);
-        _draw.vertices.reserve(room);
+        // A clipped subtree comes back with more corners than it went in with (each cut triangle
+        // a fan), and its triangles pass through the clip's scratch list.
+        _draw.vertices.reserve(room + room / 2);
+        _clipScratch.reserve(room);
+        _clipOutline.reserve(64);
         _draw.batches.reserve(graphics.size() + 8);
         _nodes.reserve(graphics.size());
     }

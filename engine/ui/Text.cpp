@@ -93,8 +93,12 @@ void Text::ParseRichText(const std::string& s, std::vector<char32_t>& cps, std::
     }
     cps.clear();
     tints.clear();
-    std::vector<char32_t> all = DecodeUtf8(s);
-    std::vector<Color> stack;
+    // Scratch kept between calls: a label whose markup changes mid-race parses without the heap.
+    static std::vector<char32_t> all;
+    static std::vector<Color> stack;
+    static std::string tag;
+    DecodeUtf8(s, all);
+    stack.clear();
     auto hex = [](char32_t ch) -> int {
         if (ch >= '0' && ch <= '9') return (int)(ch - '0');
         if (ch >= 'a' && ch <= 'f') return (int)(ch - 'a') + 10;
@@ -106,7 +110,7 @@ void Text::ParseRichText(const std::string& s, std::vector<char32_t>& cps, std::
             size_t close = i + 1;
             while (close < all.size() && all[close] != '>' && all[close] != '<' && close - i < 32) ++close;
             if (close < all.size() && all[close] == '>') {
-                std::string tag;
+                tag.clear();
                 for (size_t k = i + 1; k < close; ++k) tag += (char)(all[k] < 128 ? all[k] : '?');
                 bool known = true;
                 if (tag == "b" || tag == "/b" || tag == "i" || tag == "/i") {
@@ -181,6 +185,7 @@ void Text::PrepareGlyphs(float pxPerUnit) {
     if (!f) return;
     const int px = std::max(1, (int)std::lround(fontSize * pxPerUnit));
     for (char32_t c : NumberGlyphs) f->GetGlyph(c, px);
+    for (char32_t c : laterGlyphs) f->GetGlyph(c, px);
     if (text.empty()) return;
     std::vector<char32_t>& cps = _cache.cps;
     std::vector<Color>& tints = _cache.tints;

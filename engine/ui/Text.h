@@ -20,8 +20,16 @@ enum class TextEffect { None, Outline, Shadow };
 
 class Text : public Graphic {
 public:
-    Text() { raycastTarget = false; }
+    Text() {
+        raycastTarget = false;
+        // Room for a short label, so one whose value changes mid-race lays out in place.
+        _cache.cps.reserve(24);
+        _cache.tints.reserve(24);
+        _cache.lines.reserve(2);
+    }
     std::string text;
+    // Glyphs the label shows later besides its text and digits, rasterised with its first layout.
+    std::u32string laterGlyphs;
     bool richText = true;
     float fontSize = 48.f;  // reference pixels
     TextAnchor alignment = TextAnchor::MiddleCenter;

@@ -98,7 +98,11 @@ void UiDrawList::ClipFrom(size_t from, const std::vector<Vector2>& clip, std::ve
         const Texture* texture;
         size_t first, count;
     };
-    static thread_local std::vector<Span> spans;
+    static thread_local std::vector<Span> spans = [] {
+        std::vector<Span> v;
+        v.reserve(64);
+        return v;
+    }();
     spans.clear();
     for (size_t k = keep; k < batches.size(); ++k) {
         const UiBatch& b = batches[k];
@@ -110,7 +114,17 @@ void UiDrawList::ClipFrom(size_t from, const std::vector<Vector2>& clip, std::ve
         ++keep;
     }
     batches.resize(keep);
-    static thread_local std::vector<ClipVertex> poly, next;
+    // A triangle cut by a polygon of n sides has at most n + 3 corners.
+    static thread_local std::vector<ClipVertex> poly = [] {
+        std::vector<ClipVertex> v;
+        v.reserve(128);
+        return v;
+    }();
+    static thread_local std::vector<ClipVertex> next = [] {
+        std::vector<ClipVertex> v;
+        v.reserve(128);
+        return v;
+    }();
     for (const Span& span : spans) {
         Use(span.texture);
         for (size_t t = span.first; t + 2 < span.first + span.count; t += 3) {

@@ -45,6 +45,8 @@ void SoundManager::Initialize() {
     SetupLogging();
     PopulateMap();
     GrowPool(_initialPoolSize);
+    // Every sound that plays waits in a routine: room for a busy moment's worth, made up front.
+    _routines.Reserve(std::max(64, 2 * _initialPoolSize));
     _initialized = true;
 }
 

@@ -8,6 +8,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/InlineFunction.h"
 #include "engine/rx/Subject.h"
 #include "engine/tasks/Tasks.h"
 #include "game/audio/PlayMode.h"
@@ -20,7 +21,8 @@ class SoundManager;
 
 class SoundPlayer {
 public:
-    using Callback = std::function<void(GameSound)>;
+    // Kept inline: a sound with a report is started mid-race.
+    using Callback = engine::InlineFunction<void(GameSound), 48>;
 
     static constexpr float RELEASE_MARGIN = 1.f;       // seconds of real time past the clip's end
     static constexpr float RETRYRELEASE_WAIT = 0.1f;  // seconds of game time between later checks

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "engine/core/Runtime.h"
+#include "engine/render/LodGroup.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
@@ -19,33 +20,58 @@ using namespace engine;
 
 namespace {
 
-// Unit meshes, one per shape for the whole process: riders that share a shape share its batch.
-const std::shared_ptr<Mesh>& ShapeMesh(const LookContent& looks, const std::string& shape) {
-    static std::map<std::string, std::shared_ptr<Mesh>> cache;
-    auto& m = cache[shape];
-    if (m) return m;
-    if (shape == "sphere") m = Primitives::Sphere(0.5f, 20, 14);
-    else if (shape == "capsule") m = Primitives::Capsule(0.5f, 2.f, 16);
-    else if (shape == "box") m = Primitives::RoundedBox(Vector3(1.f), 0.18f, 3);
-    else if (shape == "cylinder") m = Primitives::Cylinder(0.5f, 1.f, 20);
-    else if (shape == "cone") m = Primitives::Cone(0.5f, 1.f, 20);
-    else if (shape == "torus") m = Primitives::Torus(0.4f, 0.1f, 24, 10);
-    else if (shape == "hemisphere") {
+// One shape at one level of detail: 0 as authored, 1 with fewer segments and rings for riders small
+// on screen (null when the shape has no such level: it is light, or worn by few). Each coarser mesh
+// is one draw call more while near and far riders are in view, so only the shapes riders wear by
+// the dozen have one. Segment counts stay multiples of four and ring counts even, so both levels
+// reach the same extremes and have the same bounds: parts are scaled by their mesh's bounds.
+std::shared_ptr<Mesh> BuildShapeMesh(const LookContent& looks, const std::string& shape, int level) {
+    if (level > 1) return nullptr;
+    const bool fine = level == 0;
+    if (shape == "sphere") return Primitives::Sphere(0.5f, fine ? 20 : 8, fine ? 14 : 6);
+    if (shape == "capsule") return Primitives::Capsule(0.5f, 2.f, fine ? 16 : 8);
+    if (shape == "box") return Primitives::RoundedBox(Vector3(1.f), 0.18f, fine ? 3 : 1);
+    // Five sides reach as far out of the ring's plane as ten do.
+    if (shape == "torus") return Primitives::Torus(0.4f, 0.1f, fine ? 24 : 12, fine ? 10 : 5);
+    auto lathe = looks.lathes.find(shape);
+    if (shape == "nozzle" && lathe != looks.lathes.end()) return Primitives::Lathe(lathe->second, fine ? 20 : 12);
+    if (!fine) return nullptr;
+    if (shape == "cylinder") return Primitives::Cylinder(0.5f, 1.f, 20);
+    if (shape == "cone") return Primitives::Cone(0.5f, 1.f, 20);
+    if (shape == "hemisphere") {
         std::vector<Vector2> dome;
         for (int i = 0; i <= 8; ++i) {
             float a = Mathf::PI * 0.5f * (float)i / 8.f;
             dome.push_back({0.5f * std::cos(a), 0.5f * std::sin(a)});
         }
-        m = Primitives::Lathe(dome, 20);
-    } else if (auto it = looks.lathes.find(shape); it != looks.lathes.end()) {
-        m = Primitives::Lathe(it->second, 20);
-    } else {
-        m = Primitives::Box(Vector3(1.f));
+        return Primitives::Lathe(dome, 20);
     }
-    m->name = "Look." + shape;
-    m->RecalculateBounds();
+    if (lathe != looks.lathes.end()) return Primitives::Lathe(lathe->second, 20);
+    return Primitives::Box(Vector3(1.f));
+}
+
+}  // namespace
+
+// Unit meshes, one per shape for the whole process: riders that share a shape share its batch.
+// Each carries its coarser stand-ins, made here with it (load time, never mid-race).
+const std::shared_ptr<Mesh>& CharacterLooks::PartMesh(const LookContent& looks, const std::string& shape) {
+    static std::map<std::string, std::shared_ptr<Mesh>> cache;
+    auto& m = cache[shape];
+    if (m) return m;
+    Mesh* finer = nullptr;
+    for (int level = 0; level < LodGroup::Levels; ++level) {
+        std::shared_ptr<Mesh> made = BuildShapeMesh(looks, shape, level);
+        if (!made) break;
+        made->name = level == 0 ? "Look." + shape : "Look." + shape + ".lod" + std::to_string(level);
+        made->RecalculateBounds();
+        if (finer) finer->SetCoarser(made);
+        else m = made;
+        finer = made.get();
+    }
     return m;
 }
+
+namespace {
 
 const std::shared_ptr<Material>& SolidMaterial() {
     static auto m = [] {
@@ -142,7 +168,7 @@ void CharacterLooks::BuildParts(const LookContent& looks, const std::vector<Look
         if (boneOf && !p.bone.empty()) at = boneOf(p.bone);
         if (!at) continue;
         GameObject* go = GameObject::Create(p.name.empty() ? "Part." + p.shape : p.name, at);
-        const auto& mesh = ShapeMesh(looks, p.shape);
+        const auto& mesh = PartMesh(looks, p.shape);
         Vector3 extent = mesh->bounds().size();
         Vector3 scale(p.size.x / std::max(extent.x, 1e-4f), p.size.y / std::max(extent.y, 1e-4f),
                       p.size.z / std::max(extent.z, 1e-4f));
@@ -151,6 +177,8 @@ void CharacterLooks::BuildParts(const LookContent& looks, const std::vector<Look
         go->transform()->SetLocalScale(scale);
         auto* r = go->AddComponent<MeshRenderer>(mesh, p.glow ? GlowMaterial() : SolidMaterial());
         r->tint = ResolveColor(p.color, colors, fallback);
+        // Glow parts are few and bright: they keep their own mesh (and spare the draw calls).
+        if (!p.glow) r->lodGroup = go->GetComponentInParent<LodGroup>(true);
         if (made) made->push_back(go);
     }
 }

@@ -2,7 +2,8 @@
 // Builds riders from their authored looks (LookContent): the two rigs with bones and bindings, the
 // skin models hanging from the bones, the jetpack models with their two flames, the foot trails and
 // the crown. Every part is one of a few shared unit meshes, scaled and tinted per renderer, so all
-// riders together draw in about one instanced call per shape.
+// riders together draw in about one instanced call per shape. Under a LodGroup (race riders) parts
+// are drawn with coarser stand-ins of their shape when the rider is small on screen.
 #include <optional>
 
 #include "engine/core/GameObject.h"
@@ -10,6 +11,7 @@
 #include "game/character/RacerSkinner.h"
 
 namespace engine {
+class Mesh;
 class ParticleSystem;
 }
 
@@ -34,6 +36,8 @@ struct CharacterLooks {
     static engine::ParticleSystem* BuildTrail(const LookContent& looks, engine::Transform* parent, const char* name);
     // The crown model (no sound); its origin sits on the head.
     static engine::GameObject* BuildCrown(const LookContent& looks, engine::Transform* parent);
+    // The shared unit mesh of a part shape, its coarser stand-ins chained behind it (Mesh::coarser).
+    static const std::shared_ptr<engine::Mesh>& PartMesh(const LookContent& looks, const std::string& shape);
     // A parts list as child objects of `parent`, colours from `colors` then `fallback`.
     static void BuildParts(const LookContent& looks, const std::vector<LookPart>& parts, engine::Transform* parent,
                            const std::map<std::string, std::string>& colors = {},

@@ -64,7 +64,14 @@ JetpackEquipment* RacerSkinner::GetJetpackEquipment() const {
 }
 
 RigAnimation* RacerSkinner::GetAnimationStateController() const {
-    return _currentCharacterEquipment ? _currentCharacterEquipment->GetComponent<RigAnimation>() : nullptr;
+    if (!_currentCharacterEquipment) return nullptr;
+    const uint64_t version = engine::GameObject::ComponentsVersion();
+    if (_rigOf != _currentCharacterEquipment || _rigVersion != version) {
+        _rigOf = _currentCharacterEquipment;
+        _rigVersion = version;
+        _rig = _currentCharacterEquipment->GetComponent<RigAnimation>();
+    }
+    return _rig;
 }
 
 void RacerSkinner::ChangeToWinAnimation(Win win, bool rootMotion) {

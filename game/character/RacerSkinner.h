@@ -95,6 +95,11 @@ private:
     void SwitchEquipment(CharacterEquipment* from, CharacterEquipment* to);
 
     CharacterEquipment* _currentCharacterEquipment = nullptr;
+    // The equipment's animation controller, asked for every frame: looked up again only when the
+    // equipment changes or a component is added or destroyed anywhere.
+    mutable const CharacterEquipment* _rigOf = nullptr;
+    mutable uint64_t _rigVersion = 0;
+    mutable RigAnimation* _rig = nullptr;
     std::optional<SkinInitial> _skinInitial;
     AnimationState _animationState;
     bool _jetpackState = true;

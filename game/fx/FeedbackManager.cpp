@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
+#include "engine/platform/Haptics.h"
 
 namespace skylane {
 
@@ -11,6 +12,7 @@ void FeedbackManager::Awake() {
         return;
     }
     _instance = this;
+    engine::Haptics::Instance();  // made with the race rather than at its first coin
 }
 
 void FeedbackManager::OnDestroy() {

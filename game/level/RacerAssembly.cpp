@@ -4,6 +4,7 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/LodGroup.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/audio/AudioSource.h"
 #include "game/ai/AIInput.h"
@@ -93,6 +94,10 @@ GameObject* RacerAssembly::Build(const RacerTuning& t, bool isPlayer, Transform*
     // The character stands on the bottom of the rider body.
     GameObject* character = GameObject::Create("Character", model->transform());
     character->transform()->SetLocalPosition({0.f, -t.capsuleHeight * 0.5f, 0.f});
+    // Riders far down the track or across the finish platform draw their looks coarser.
+    auto* detail = character->AddComponent<LodGroup>();
+    detail->size = t.capsuleHeight;
+    detail->thresholds = {RiderDetailCoarse, 0.f};  // the looks have one coarser level
     RacerSkinner* skinner = CharacterLooks::BuildCharacter(LookContent::Shared(), character->transform(), rider);
     presenter->crownBinding = skinner->items ? skinner->items->CrownBinding() : nullptr;
     skinner->onRigChanged = [presenter](CharacterEquipment* rig) { presenter->crownBinding = rig->CrownBinding(); };

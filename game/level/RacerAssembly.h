@@ -14,6 +14,10 @@ class RacerPresenter;
 struct RacerAssembly {
     static constexpr float OrientationLead = 12.f;  // units the orientation target sits ahead of the move target
     static constexpr float LabelHeight = 2.4f;      // units above the rider body
+    // A rider's height as a fraction of the screen's below which its looks are drawn coarser: past
+    // some 8 m at a 60 degree view (with the hysteresis band: coarser under 0.16, about 150 pixels
+    // of a 960-pixel screen, and back above 0.24). Nearer, the rider looks exactly as authored.
+    static constexpr float RiderDetailCoarse = 0.2f;
 
     // The player's racer (with PlayerInput) or a bot's (with AIInput).
     static engine::GameObject* Build(const RacerTuning& tuning, bool isPlayer, engine::Transform* parent);

@@ -157,14 +157,16 @@ const LocalizationTable::Phrases* Localization::CurrentTable(Lookup kind) {
     return find(_language);
 }
 
-std::string Localization::GetString(const std::string& key) {
+const std::string& Localization::GetString(const std::string& key) {
     const auto* table = CurrentTable(Lookup::Text);
     Log::Debug("{}", key);
     if (table) {
         auto it = table->find(key);
         if (it != table->end()) return it->second;
     }
-    return "[invalid key: " + key + "]";
+    static std::string missing;
+    missing = "[invalid key: " + key + "]";
+    return missing;
 }
 
 std::shared_ptr<engine::Sprite> Localization::GetSprite(const std::string& key) {

@@ -47,7 +47,8 @@ public:
     static void RemovePro(LocalizedUGUIPro* pro);
     static void RemoveImage(LocalizedImg* li);
 
-    static std::string GetString(const std::string& key);
+    // The phrase, valid until the next call or language change.
+    static const std::string& GetString(const std::string& key);
     // The table names a sprite or font for the key (registered by the game under that name).
     static std::shared_ptr<engine::Sprite> GetSprite(const std::string& key);
     static std::shared_ptr<engine::Font> GetFont(const std::string& key);

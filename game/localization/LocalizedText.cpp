@@ -24,7 +24,9 @@ void FillLabel(Component* widget, Text*& label, const std::string& key, const st
         Log::Error("no text label to localize on {}", widget->gameObject()->name);
         return;
     }
-    label->text = Localization::GetString(key) + suffix;
+    // In place: a label shown again mid-race keeps its string's room.
+    label->text.assign(Localization::GetString(key));
+    label->text += suffix;
 }
 
 TaskHandle Defer(TaskHandle& pending, double seconds, std::function<void()> action) {

@@ -6,6 +6,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/rx/Observable.h"
 #include "game/audio/SoundManager.h"
 #include "game/race/RaceContext.h"
@@ -30,6 +31,7 @@ void RiderCollision::Awake() {
     _riderPlayer = GetComponent<RiderPlayer>();
     _isPLayer = _riderPlayer != nullptr;
     _riderSystem = GetComponent<RiderSystem>();
+    _disposable.Reserve(16);
     // A bot's hit flash and the bomb it may get are made with it, hidden until needed: bumping and
     // bombing allocate nothing.
     if (!_isPLayer && _riderSystem) {
@@ -44,6 +46,11 @@ void RiderCollision::Awake() {
                 bomb->SetActive(false);
                 _bomb = bomb;
             }
+        // Their particles wake only when first shown: their room is made now.
+        std::vector<ParticleSystem*> systems;
+        for (GameObject* go : {_hit.get(), _bomb.get()})
+            if (go) go->GetComponentsInChildren(systems, true);
+        for (ParticleSystem* ps : systems) ps->Reserve();
     }
 }
 
@@ -151,27 +158,20 @@ void RiderCollision::OnPlayerContact(const Vector3& p, const Vector3& n) {
             bomb = Instantiate(bombTemplate, p, body->rotation(), body);
         }
         if (rigidbody) rigidbody->AddForceAtPosition(push, p, ForceMode::Impulse);
-        Weak<RacerPresenter> racerRef(racer);
-        Weak<GameObject> bombRef(bomb);
-        // Shared between the sound's report and the timers: the first to fire explodes.
-        auto fired = std::make_shared<bool>(false);
-        auto fire = [this, id, racerRef, bombRef, fired] {
-            if (*fired) return;
-            *fired = true;
-            Explode(id, racerRef, bombRef);
-        };
+        const uint64_t serial = ++_bombSerial;
+        _armed = Armed{serial, id, Weak<RacerPresenter>(racer), Weak<GameObject>(bomb)};
         const float fuse = CountdownSeconds();
         bool counting = false;
         if (SoundManager::HasInstance()) {
             SoundManager* sounds = SoundManager::Instance();
             sounds->PlaySoundPositioned(GameSound::GameBombAttach, p);
             Weak<RiderCollision> self(this);
-            counting = sounds->PlaySoundPositioned(GameSound::GameBombCountDown, p, [self, fire](GameSound) {
-                if (self.get()) fire();
+            counting = sounds->PlaySoundPositioned(GameSound::GameBombCountDown, p, [self, serial](GameSound) {
+                if (RiderCollision* me = self.get()) me->FireArmed(serial);
             }) != nullptr;
         }
         const double wait = counting ? fuse + SoundManager::RELEASE_MARGIN + BackstopMargin : fuse;
-        _disposable.Add(rx::Observable::Timer(wait).Subscribe([fire](int64_t) { fire(); }));
+        _disposable.Add(rx::Observable::Timer(wait).Subscribe([this, serial](int64_t) { FireArmed(serial); }));
         return;
     }
     registry->RemoveRacer(id);
@@ -180,6 +180,13 @@ void RiderCollision::OnPlayerContact(const Vector3& p, const Vector3& n) {
     _disposable.Add(rx::Observable::Timer(KnockOutSeconds).Subscribe([registry, racerRef](int64_t) {
         if (RacerPresenter* r = racerRef.get()) registry->AddRacer(r);
     }));
+}
+
+void RiderCollision::FireArmed(uint64_t serial) {
+    if (serial == 0 || _armed.serial != serial) return;
+    Armed armed = std::move(_armed);
+    _armed = Armed{};
+    Explode(armed.racerId, std::move(armed.racer), std::move(armed.bomb));
 }
 
 void RiderCollision::Explode(int racerId, Weak<RacerPresenter> racerRef, Weak<GameObject> bombRef) {

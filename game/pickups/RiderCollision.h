@@ -9,6 +9,7 @@
 // it. When no countdown plays (sound off, no clip), a game-time timer of the countdown's length
 // stands in, and a backstop timer a little longer than the playback covers a report that never
 // comes. Whichever fires first explodes the bomb; later ones find it gone and do nothing.
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -61,6 +62,9 @@ public:
 private:
     void ThrowDirt(const engine::Collision& collision);
     void Explode(int racerId, engine::Weak<RacerPresenter> racer, engine::Weak<engine::GameObject> bomb);
+    // Explodes the armed bomb if it is still bomb `serial`: the sound's report and the backstop
+    // timer both call it, and the first one wins.
+    void FireArmed(uint64_t serial);
     RacerPresenter* Presenter() const;
 
     bool _isPLayer = false;
@@ -70,6 +74,13 @@ private:
     engine::Weak<engine::GameObject>
         _hit;  // this bot's hit flash, made hidden with the bot and shown at every bump
     engine::Weak<engine::GameObject> _bomb;  // the bomb it gets, made hidden with it
+    struct Armed {
+        uint64_t serial = 0;  // 0: none ticking
+        int racerId = 0;
+        engine::Weak<RacerPresenter> racer;
+        engine::Weak<engine::GameObject> bomb;
+    } _armed;
+    uint64_t _bombSerial = 0;
 };
 
 }  // namespace skylane

@@ -19,6 +19,12 @@ void RiderEffects::Awake() {
     if (magnet) magnet->SetActive(false);
     PrepareFinalFx();
     if (forceField) forceField->SetActive(false);
+    // The pickups' particles first play mid-race, on objects that stay off until then: their
+    // room is made now.
+    std::vector<ParticleSystem*> systems;
+    for (GameObject* go : {magnet, forceField, superSpeed ? superSpeed->gameObject() : nullptr})
+        if (go) go->GetComponentsInChildren(systems, true);
+    for (ParticleSystem* ps : systems) ps->Reserve();
 }
 
 void RiderEffects::OnEnable() {

@@ -13,6 +13,7 @@ using namespace engine;
 void RiderPlayer::Awake() {
     _currentPickupDistance = pickupDistance;
     _riderEffects = GetComponent<RiderEffects>();
+    _disposable.Reserve(64);  // a timer per pickup power taken in the race
 }
 
 void RiderPlayer::Start() {

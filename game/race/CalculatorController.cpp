@@ -23,6 +23,12 @@ void CalculatorController::Initialize(WaypointController* waypoints, TrackContro
     _waypointController = waypoints;
     _trackController = track;
     _racerController = racers;
+    // Room for the largest field, so ranking the racers mid-race never grows the lists.
+    constexpr size_t Room = 32;
+    _racersDistances.reserve(Room);
+    _finishedRacers.reserve(Room);
+    _activeRacers.reserve(Room);
+    _racersPlaces.reserve(Room);
 }
 
 Vector3 CalculatorController::CalculateTrackPosition(const Vector3& position, const Vector3& wp0, const Vector3& wp1) {

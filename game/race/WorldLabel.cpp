@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numeric>
 #include <string_view>
 #include <vector>
@@ -61,23 +62,6 @@ Registry& Labels() {
 // The share of the texture the two lines and their backdrop cover.
 constexpr float ContentShare = 0.75f;
 
-// The outline: every pixel within sqrt(10) of a covered one, as steps in the pixel array (the
-// columns are stored mirrored: one pixel right is one pixel back).
-constexpr int OutlineReach = 10;
-struct Disc {
-    std::vector<ptrdiff_t> offsets;
-};
-const Disc& OutlineDisc() {
-    static const Disc disc = [] {
-        Disc d;
-        for (int oy = -3; oy <= 3; ++oy)
-            for (int ox = -3; ox <= 3; ++ox)
-                if (ox * ox + oy * oy <= OutlineReach)
-                    d.offsets.push_back(((ptrdiff_t)oy * WorldLabel::TextureWidth - ox) * 4);
-        return d;
-    }();
-    return disc;
-}
 }  // namespace
 
 const std::vector<WorldLabel*>& WorldLabel::All() { return Labels().labels; }
@@ -212,11 +196,6 @@ void WorldLabel::SetAlpha(float alpha) {
     ApplyAlpha();
 }
 
-// The quad shows the texture mirrored along u when it faces the camera: write columns reversed.
-uint8_t* WorldLabel::Pixel(int x, int y) {
-    return &Scratch()[((size_t)y * TextureWidth + (size_t)(TextureWidth - 1 - x)) * 4];
-}
-
 // Every label draws here and copies the result into its texture: one buffer for all of them,
 // rather than a second copy of each label's pixels.
 std::vector<uint8_t>& WorldLabel::Scratch() {
@@ -224,10 +203,50 @@ std::vector<uint8_t>& WorldLabel::Scratch() {
     return pixels;
 }
 
+namespace {
+// The outline's working plane: one byte of alpha per pixel with a margin round the texture, so a
+// glyph partly off the texture still darkens the pixels it reaches and the passes need no bounds
+// checks. Rows are stored the way the text reads (not mirrored).
+constexpr int OutlineMargin = 10;
+constexpr int PlaneWidth = WorldLabel::TextureWidth + 2 * OutlineMargin;
+constexpr int PlaneHeight = WorldLabel::TextureHeight + 2 * OutlineMargin;
+struct OutlinePlanes {
+    std::vector<uint8_t> alpha, reach1, reach2, reach3;  // the alpha, and its maxima 1, 2, 3 pixels along a row
+    // The part of the shared drawing buffer the last label wrote (columns as stored): the rest is zero.
+    int usedX0 = 0, usedX1 = -1, usedY0 = 0, usedY1 = -1;
+    // The backdrop's corner distances, hypot(dx, dy) for offsets up to its radius.
+    float corner[17][17];
+    OutlinePlanes()
+        : alpha((size_t)PlaneWidth * PlaneHeight), reach1(alpha.size()), reach2(alpha.size()), reach3(alpha.size()) {
+        for (int dy = 0; dy <= 16; ++dy)
+            for (int dx = 0; dx <= 16; ++dx) corner[dy][dx] = std::hypot((float)dx, (float)dy);
+    }
+    void Use(int x0, int x1, int y0, int y1) {  // texture coordinates, inclusive
+        const int m0 = WorldLabel::TextureWidth - 1 - x1, m1 = WorldLabel::TextureWidth - 1 - x0;
+        if (usedX1 < usedX0) usedX0 = m0, usedX1 = m1, usedY0 = y0, usedY1 = y1;
+        usedX0 = std::min(usedX0, m0), usedX1 = std::max(usedX1, m1);
+        usedY0 = std::min(usedY0, y0), usedY1 = std::max(usedY1, y1);
+    }
+};
+OutlinePlanes& LabelOutlinePlanes() {
+    static OutlinePlanes planes;
+    return planes;
+}
+}  // namespace
+
 void WorldLabel::Redraw() {
     _stale = false;
+    ++_redraws;
     std::vector<uint8_t>& scratch = Scratch();
-    std::fill(scratch.begin(), scratch.end(), 0);
+    OutlinePlanes& planes = LabelOutlinePlanes();
+    // Only what the last label drew needs clearing.
+    for (int y = planes.usedY0; y <= planes.usedY1 && planes.usedX0 <= planes.usedX1; ++y)
+        std::fill_n(&scratch[((size_t)y * TextureWidth + (size_t)planes.usedX0) * 4], (size_t)(planes.usedX1 - planes.usedX0 + 1) * 4, 0);
+    planes.usedX0 = 0, planes.usedX1 = -1;
+    // The quad shows the texture mirrored along u: columns are written reversed.
+    auto pixel = [&scratch](int x, int y) {
+        return &scratch[((size_t)y * TextureWidth + (size_t)(TextureWidth - 1 - x)) * 4];
+    };
     auto font = Font::Default();
     if (font) {
         const int sizes[2] = {pixelSize, pixelSize * 3 / 4};
@@ -247,70 +266,140 @@ void WorldLabel::Redraw() {
             const int left = std::max(2, (int)((TextureWidth - wide) * 0.5f) - 12);
             const int rightEdge = std::min(TextureWidth - 3, (int)((TextureWidth + wide) * 0.5f) + 12);
             const float radius = 16.f;
-            for (int y = top; y <= bottom; ++y)
+            // Columns between the corners' centres are all alike within a row.
+            const int midLo = std::max(left, left + (int)radius), midHi = std::min(rightEdge, rightEdge - (int)radius);
+            auto shade = [&](float dist, uint8_t* p) {
+                if (dist > radius) return;
+                const float edge = Mathf::Clamp01(radius - dist);  // one pixel of soft edge
+                p[0] = 13;
+                p[1] = 20;
+                p[2] = 51;
+                p[3] = (uint8_t)(100.f * edge);
+            };
+            auto distance = [&](float dx, float dy) {
+                const float ax = std::abs(dx), ay = std::abs(dy);
+                return ax <= 16.f && ay <= 16.f ? planes.corner[(int)ay][(int)ax] : std::hypot(dx, dy);
+            };
+            planes.Use(left, rightEdge, top, bottom);
+            for (int y = top; y <= bottom; ++y) {
+                const float cy = Mathf::Clamp((float)y, top + radius, bottom - radius);
+                uint8_t row[4] = {0, 0, 0, 0};
+                shade(cy == (float)y ? 0.f : distance(0.f, y - cy), row);
                 for (int x = left; x <= rightEdge; ++x) {
+                    if (x == midLo && midLo <= midHi) {
+                        // The middle span: one shade for the whole run (stored mirrored, so it ends at midLo).
+                        if (row[3] || row[0])
+                            for (uint8_t* p = pixel(midHi, y); p <= pixel(midLo, y); p += 4) std::memcpy(p, row, 4);
+                        x = midHi;
+                        continue;
+                    }
                     const float cx = Mathf::Clamp((float)x, left + radius, rightEdge - radius);
-                    const float cy = Mathf::Clamp((float)y, top + radius, bottom - radius);
                     // Away from the corners the distance is 0: no square root there.
-                    const float dist = (cx == (float)x && cy == (float)y) ? 0.f : std::hypot(x - cx, y - cy);
-                    if (dist > radius) continue;
-                    const float edge = Mathf::Clamp01(radius - dist);  // one pixel of soft edge
-                    uint8_t* p = Pixel(x, y);
-                    p[0] = 13;
-                    p[1] = 20;
-                    p[2] = 51;
-                    p[3] = (uint8_t)(100.f * edge);
+                    const float dist = (cx == (float)x && cy == (float)y) ? 0.f : distance(x - cx, y - cy);
+                    shade(dist, pixel(x, y));
                 }
+            }
         }
         int baseline = 6 + (int)font->Ascender(sizes[0]);
         const PixelBuffer& atlas = font->texture()->Pixels();
         for (int l = 0; l < 2; ++l) {
             const int size = sizes[l];
-            // Two passes: a dark outline three pixels round every glyph, then the white fill.
-            for (int pass = 0; pass < 2; ++pass) {
-                float pen = (TextureWidth - width[l]) * 0.5f;
-                for (size_t k = 0; k < count[l]; ++k) {
-                    const Font::Glyph& g = font->GetGlyph(text[l][k], size);
-                    if (g.valid) {
-                        const int x0 = (int)pen + g.bearingX, y0 = baseline - g.bearingY;
-                        for (int y = 0; y < g.h; ++y)
-                            for (int x = 0; x < g.w; ++x) {
-                                const uint8_t cov = atlas[(size_t)(g.y + y) * Font::AtlasSize + (size_t)(g.x + x)];
-                                if (!cov) continue;
-                                if (pass == 0) {
-                                    const int cx = x0 + x, cy = y0 + y;
-                                    const uint8_t a = (uint8_t)std::min(255, cov * 2);
-                                    if (cx >= 3 && cy >= 3 && cx + 3 < TextureWidth && cy + 3 < TextureHeight) {
-                                        uint8_t* centre = Pixel(cx, cy);
-                                        for (ptrdiff_t d : OutlineDisc().offsets) {
-                                            uint8_t* p = centre + d;
-                                            p[0] = p[1] = p[2] = 0;
-                                            p[3] = std::max(p[3], a);
-                                        }
-                                        continue;
-                                    }
-                                    for (int oy = -3; oy <= 3; ++oy)
-                                        for (int ox = -3; ox <= 3; ++ox) {
-                                            if (ox * ox + oy * oy > OutlineReach) continue;
-                                            const int px = cx + ox, py = cy + oy;
-                                            if (px < 0 || py < 0 || px >= TextureWidth || py >= TextureHeight) continue;
-                                            uint8_t* p = Pixel(px, py);
-                                            p[0] = p[1] = p[2] = 0;
-                                            p[3] = std::max(p[3], a);
-                                        }
-                                } else {
-                                    const int px = x0 + x, py = y0 + y;
-                                    if (px < 0 || py < 0 || px >= TextureWidth || py >= TextureHeight) continue;
-                                    uint8_t* p = Pixel(px, py);
-                                    // White over the outline by coverage.
-                                    const float c = cov / 255.f;
-                                    for (int ch = 0; ch < 3; ++ch) p[ch] = (uint8_t)(p[ch] * (1.f - c) + 255.f * c);
-                                    p[3] = std::max(p[3], cov);
-                                }
-                            }
+            // A dark outline three pixels round every glyph (every pixel within sqrt(10) of a covered
+            // one takes the strongest alpha that reaches it), then the white fill. The outline is a
+            // dilation of the line's alpha: row maxima over 1, 2 and 3 pixels, then the disc's seven
+            // rows combined.
+            int rowLo = PlaneHeight, rowHi = -1, colLo = PlaneWidth, colHi = -1;  // plane coordinates
+            float pen = (TextureWidth - width[l]) * 0.5f;
+            for (size_t k = 0; k < count[l]; ++k) {
+                const Font::Glyph& g = font->GetGlyph(text[l][k], size);
+                if (g.valid) {
+                    const int x0 = (int)pen + g.bearingX, y0 = baseline - g.bearingY;
+                    for (int y = 0; y < g.h; ++y) {
+                        const int py = y0 + y + OutlineMargin;
+                        if (py < OutlineMargin - 3 || py >= PlaneHeight - OutlineMargin + 3) continue;
+                        const uint8_t* src = &atlas[(size_t)(g.y + y) * Font::AtlasSize + (size_t)g.x];
+                        uint8_t* dst = &planes.alpha[(size_t)py * PlaneWidth];
+                        for (int x = 0; x < g.w; ++x) {
+                            const uint8_t cov = src[x];
+                            const int px = x0 + x + OutlineMargin;
+                            if (!cov || px < OutlineMargin - 3 || px >= PlaneWidth - OutlineMargin + 3) continue;
+                            dst[px] = std::max(dst[px], (uint8_t)std::min(255, cov * 2));
+                            rowLo = std::min(rowLo, py);
+                            rowHi = std::max(rowHi, py);
+                            colLo = std::min(colLo, px);
+                            colHi = std::max(colHi, px);
+                        }
                     }
-                    pen += g.advance;
                 }
+                pen += g.advance;
+            }
+            if (rowHi >= 0) {
+                // The row maxima over every row the disc reads (those past the glyphs come out zero),
+                // then the texture pixels it can darken.
+                for (int py = rowLo - 6; py <= rowHi + 6; ++py) {
+                    const size_t row = (size_t)py * PlaneWidth;
+                    const uint8_t* a = &planes.alpha[row];
+                    uint8_t *r1 = &planes.reach1[row], *r2 = &planes.reach2[row], *r3 = &planes.reach3[row];
+                    for (int px = colLo - 3; px <= colHi + 3; ++px) {
+                        const uint8_t m1 = std::max({a[px - 1], a[px], a[px + 1]});
+                        const uint8_t m2 = std::max({m1, a[px - 2], a[px + 2]});
+                        r1[px] = m1;
+                        r2[px] = m2;
+                        r3[px] = std::max({m2, a[px - 3], a[px + 3]});
+                    }
+                }
+                const int yLo = std::max(0, rowLo - 3 - OutlineMargin), yHi = std::min(TextureHeight - 1, rowHi + 3 - OutlineMargin);
+                const int xLo = std::max(0, colLo - 3 - OutlineMargin), xHi = std::min(TextureWidth - 1, colHi + 3 - OutlineMargin);
+                if (yLo <= yHi && xLo <= xHi) planes.Use(xLo, xHi, yLo, yHi);
+                for (int y = yLo; y <= yHi; ++y) {
+                    const size_t at = (size_t)(y + OutlineMargin) * PlaneWidth + OutlineMargin;
+                    auto rowOf = [&](const std::vector<uint8_t>& plane, int dy) {
+                        return &plane[at + (ptrdiff_t)dy * PlaneWidth];
+                    };
+                    const uint8_t *up3 = rowOf(planes.reach1, -3), *up2 = rowOf(planes.reach2, -2),
+                                  *up1 = rowOf(planes.reach3, -1), *mid = rowOf(planes.reach3, 0),
+                                  *dn1 = rowOf(planes.reach3, 1), *dn2 = rowOf(planes.reach2, 2),
+                                  *dn3 = rowOf(planes.reach1, 3);
+                    // The row's outline first (a plain loop over bytes the compiler can widen), then
+                    // the pixels it reaches.
+                    uint8_t* out = &planes.reach1[(size_t)(PlaneHeight - 1) * PlaneWidth];  // a row no glyph reaches
+                    for (int x = xLo; x <= xHi; ++x)
+                        out[x] = std::max(std::max(std::max(up3[x], up2[x]), std::max(up1[x], mid[x])),
+                                          std::max(std::max(dn1[x], dn2[x]), dn3[x]));
+                    for (int x = xLo; x <= xHi; ++x) {
+                        const uint8_t a = out[x];
+                        if (!a) continue;
+                        uint8_t* p = pixel(x, y);
+                        p[0] = p[1] = p[2] = 0;
+                        p[3] = std::max(p[3], a);
+                    }
+                }
+                for (int py = rowLo; py <= rowHi; ++py)  // zero again for the next line
+                    std::fill_n(&planes.alpha[(size_t)py * PlaneWidth + (size_t)colLo], (size_t)(colHi - colLo + 1), 0);
+            }
+            pen = (TextureWidth - width[l]) * 0.5f;
+            for (size_t k = 0; k < count[l]; ++k) {
+                const Font::Glyph& g = font->GetGlyph(text[l][k], size);
+                if (g.valid) {
+                    const int x0 = (int)pen + g.bearingX, y0 = baseline - g.bearingY;
+                    for (int y = 0; y < g.h; ++y)
+                        for (int x = 0; x < g.w; ++x) {
+                            const uint8_t cov = atlas[(size_t)(g.y + y) * Font::AtlasSize + (size_t)(g.x + x)];
+                            if (!cov) continue;
+                            const int px = x0 + x, py = y0 + y;
+                            if (px < 0 || py < 0 || px >= TextureWidth || py >= TextureHeight) continue;
+                            uint8_t* p = pixel(px, py);
+                            if (cov == 255) {  // fully covered: white whatever was under it
+                                p[0] = p[1] = p[2] = p[3] = 255;
+                                continue;
+                            }
+                            // White over the outline by coverage.
+                            const float c = cov / 255.f;
+                            for (int ch = 0; ch < 3; ++ch) p[ch] = (uint8_t)(p[ch] * (1.f - c) + 255.f * c);
+                            p[3] = std::max(p[3], cov);
+                        }
+                }
+                pen += g.advance;
             }
             baseline += (int)font->LineHeight(size);
         }

@@ -66,16 +66,19 @@ public:
     const std::string& First() const { return _first; }
     const std::string& Second() const { return _second; }
     float Alpha() const { return _alpha; }
+    // How many times the texture was drawn (tests check that unchanged text draws nothing).
+    int RedrawCount() const { return _redraws; }
+    const engine::Texture& LabelTexture() const { return *_texture; }
 
 private:
     void Redraw();
     void ApplyAlpha();
-    uint8_t* Pixel(int x, int y);
     static std::vector<uint8_t>& Scratch();
     std::string _first, _second;
     float _alpha = 1.f;
     float _fade = 1.f;          // overlap fade, eased toward its target
     float _appliedAlpha = -1.f;
+    int _redraws = 0;
     bool _stale = false;  // the text changed while the label was hidden: drawn when it shows
     LabelRect _rect;
     std::shared_ptr<engine::Texture> _texture;

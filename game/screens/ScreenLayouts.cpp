@@ -64,6 +64,9 @@ RectTransform* FullScreen(Transform* parent, const char* name) {
     return rt;
 }
 
+// The letters of every place's suffix (1st, 2nd, 3rd, 4th).
+constexpr std::u32string_view OrdinalLetters = U"stndrh";
+
 // A gold disc with a white ring: place badges and level marks.
 Image* Badge(Transform* parent, const char* name, Vector2 anchor, Vector2 pos, float d, Color face) {
     K::Circle(parent, std::string(name) + " Shadow", anchor, pos + Vector2(0.f, -8.f), d, Color(0.f, 0.f, 0.f, 0.3f));
@@ -333,6 +336,7 @@ GameplayScreen* ScreenLayouts::BuildGameplayScreen(Transform* parent) {
     auto* placeGroup = K::Group(root, "PlaceGroup", TopRight, {-130.f, -110.f}, {200.f, 200.f});
     Image* placeBadge = Badge(placeGroup->transform(), "Place", Centre, {0.f, 0.f}, 190.f, Gold);
     Text* place = K::Label(placeBadge->transform(), "1st", Centre, {0.f, 0.f}, {190.f, 190.f}, 72.f);
+    place->laterGlyphs = OrdinalLetters;  // the place changes all race long
     placeGroup->transform()->SetParent(lp, true);
 
     // Keys on the right under the bar, bombs on the left.
@@ -361,6 +365,7 @@ GameplayScreen* ScreenLayouts::BuildGameplayScreen(Transform* parent) {
         Image* b = K::Icon(p, UiIcon::Bomb, Centre, {0.f, 0.f}, 64.f, Color::FromHex(0xFF5A4A));
         return b->gameObject();
     };
+    bombs->Prepare(8);  // the row shows six; gaining one mid-race builds nothing
 
     // Speed along the bottom, with the cap marker and the hint above it.
     auto* speed = K::Group(root, "Speed", Bottom, {0.f, 330.f}, {860.f, 230.f});
@@ -438,6 +443,7 @@ LevelFinishScreen* ScreenLayouts::BuildLevelFinishScreen(Transform* parent) {
     placeNumber->effectDistance = 10.f;
     Text* placeOrder = K::Label(badge->transform(), "st", Centre, {92.f, 42.f}, {120.f, 100.f}, 72.f, K::White,
                                 TextAnchor::MiddleLeft);
+    placeOrder->laterGlyphs = OrdinalLetters;
 
     auto* prize = K::Panel(root, "Prize", Centre, {0.f, 80.f}, {560.f, 160.f}, Panel, 80.f);
     Image* prizeIcon = K::Icon(prize->transform(), UiIcon::Diamond, Left, {110.f, 0.f}, 110.f, K::Diamond);

@@ -406,3 +406,53 @@ TEST_F(AnimatorTest, BadContentIsRefusedNamingFileEntryAndField) {
 }
 
 }  // namespace
+
+namespace {
+BoneCurve SwingCurve(int slot, float t1, Ease ease, float degrees) {
+    BoneCurve c;
+    c.slot = slot;
+    RotationKey a, b;
+    a.time = 0.f, a.ease = ease;
+    b.time = t1, b.ease = ease;
+    b.rotation = Quat::Euler(degrees, 0.f, 0.f);
+    c.rotation = {a, b};
+    PositionKey p, q;
+    p.time = 0.f, p.ease = ease;
+    q.time = t1, q.ease = ease;
+    q.value = Vector3(0.f, degrees / 100.f, 0.f);
+    c.position = {p, q};
+    return c;
+}
+}  // namespace
+
+// Bones keyed at the same times with the same ease share their eased segment share within a sample;
+// bones keyed at other times or with another ease must still get their own. Every bone of a mixed
+// clip equals the same bone sampled from a clip of its own, bit for bit.
+TEST(AnimationClipSample, EveryBoneMatchesItsCurveSampledAlone) {
+    const BoneCurve curves[] = {
+        SwingCurve(0, 0.5f, Ease::InOutSine, 40.f), SwingCurve(1, 0.5f, Ease::InOutSine, -70.f),
+        SwingCurve(2, 0.5f, Ease::OutBack, 30.f),   SwingCurve(3, 0.3f, Ease::InOutSine, 60.f),
+        SwingCurve(4, 0.5f, Ease::InOutSine, 10.f), SwingCurve(5, 0.3f, Ease::Linear, 90.f),
+    };
+    AnimationClip mixed;
+    mixed.length = 1.f;
+    for (const BoneCurve& c : curves) mixed.curves.push_back(c);
+    for (float t : {0.f, 0.1f, 0.25f, 0.3f, 0.45f, 0.7f, 0.95f, 1.3f}) {
+        Pose all;
+        all.Resize(std::size(curves));
+        mixed.Sample(t, all);
+        for (const BoneCurve& c : curves) {
+            AnimationClip alone;
+            alone.length = 1.f;
+            alone.curves = {c};
+            Pose one;
+            one.Resize(std::size(curves));
+            alone.Sample(t, one);
+            const size_t s = (size_t)c.slot;
+            EXPECT_EQ(all.rotation[s], one.rotation[s]) << "bone " << s << " at " << t;
+            EXPECT_EQ(all.offset[s], one.offset[s]) << "bone " << s << " at " << t;
+        }
+        // The bones on different eases or times really do differ from their neighbours' share.
+        if (t > 0.f && t < 0.3f) EXPECT_NE(all.offset[3].y / 0.6f, all.offset[0].y / 0.4f) << t;
+    }
+}

@@ -123,4 +123,30 @@ TEST_F(EquipmentRace, ChestsDrawShopItemsFromTheLoadedCatalogue) {
     ChestController::BestWeights() = saved;
 }
 
+// The animation controller a racer's skinner hands out is the one of the rig worn now, through
+// switches of rig back and forth.
+TEST_F(EquipmentRace, TheAnimationControllerFollowsTheRigWorn) {
+    LoadRace(0);
+    StartRace();
+    ASSERT_TRUE(Controller());
+    RacerPresenter* player = nullptr;
+    for (RacerPresenter* r : Controller()->RacerController()->GetAllRacers())
+        if (r->IsPlayer()) player = r;
+    ASSERT_TRUE(player);
+    RacerSkinner* s = SkinnerOf(player);
+    ASSERT_TRUE(s && s->stickman && s->humanoid);
+    RigAnimation* stick = s->stickman->GetComponent<RigAnimation>();
+    RigAnimation* human = s->humanoid->GetComponent<RigAnimation>();
+    ASSERT_TRUE(stick && human);
+    ASSERT_NE(stick, human);
+    for (int round = 0; round < 2; ++round) {
+        s->SwitchEquipmentToStickman();
+        EXPECT_EQ(s->GetAnimationStateController(), stick) << round;
+        FrameLoop::Step(2, 1.f / 60.f);
+        EXPECT_EQ(s->GetAnimationStateController(), stick) << round;
+        s->SwitchEquipmentToHumanoid();
+        EXPECT_EQ(s->GetAnimationStateController(), human) << round;
+    }
+}
+
 }  // namespace flowtest

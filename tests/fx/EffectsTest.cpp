@@ -223,10 +223,11 @@ TEST_F(Effects, APickupBurstCoversOnlyASmallPartOfTheScreen) {
         int count = 0;
         for (ParticleSystem* ps : systems)
             for (const Particle& p : ps->particles()) {
-                minX = std::min(minX, p.position.x - p.size * 0.5f);
-                maxX = std::max(maxX, p.position.x + p.size * 0.5f);
-                minY = std::min(minY, p.position.y - p.size * 0.5f);
-                maxY = std::max(maxY, p.position.y + p.size * 0.5f);
+                const float size = ps->SizeOf(p);
+                minX = std::min(minX, p.position.x - size * 0.5f);
+                maxX = std::max(maxX, p.position.x + size * 0.5f);
+                minY = std::min(minY, p.position.y - size * 0.5f);
+                maxY = std::max(maxY, p.position.y + size * 0.5f);
                 ++count;
             }
         if (count == 0) continue;

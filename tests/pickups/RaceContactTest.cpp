@@ -1,6 +1,7 @@
 // Bots bumping the player in the real race scene: bombs with the sound on and off, knock-aside and
 // re-adding, and the finish flight onto the platform.
 #include "flow/RaceSceneFixture.h"
+#include "support/CountingAllocator.h"
 #include "engine/anim/Animator.h"
 #include "game/character/CharacterEquipment.h"
 #include "game/character/RacerSkinner.h"
@@ -78,6 +79,25 @@ TEST_F(RaceContact, ABombedBotExplodesWithSoundOn) {
     Run(1.f + RiderCollision::BackstopMargin + 0.3f);
     EXPECT_EQ(botObject.get(), nullptr);
     EXPECT_EQ(RiderCollision::BotsExploded, 1);
+}
+
+TEST_F(RaceContact, BombingABotWithTheSoundOnAllocatesNothing) {
+    SettingsStore::Instance().SetInt("sound", 100);
+    Load();
+    std::vector<RacerPresenter*> bots;
+    for (RacerPresenter* r : wc->RacerController()->GetAllRacers())
+        if (!r->IsPlayer()) bots.push_back(r);
+    ASSERT_GE(bots.size(), 2u);
+    Run(1.f);
+    Bump(bots[0]);  // the first bomb of the race starts the sounds' and timers' lists
+    Run(0.5f);
+    const long allocs = alloc_count::During([&] { Bump(bots[1]); });
+    EXPECT_TRUE(bots[1]->IsBombed());
+    EXPECT_EQ(allocs, 0);
+    Weak<GameObject> second(bots[1]->gameObject());
+    Run(RiderCollision::CountdownSeconds() + 1.f + RiderCollision::BackstopMargin + 0.3f);
+    EXPECT_EQ(second.get(), nullptr);
+    EXPECT_EQ(RiderCollision::BotsExploded, 2);
 }
 
 TEST_F(RaceContact, WithoutBombsABotIsKnockedOutAndBackUnderANewId) {

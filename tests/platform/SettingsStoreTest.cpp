@@ -12,6 +12,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/SettingsStore.h"
+#include "support/CountingAllocator.h"
 #include "support/KilledChild.h"
 
 using engine::SettingsStore;
@@ -83,6 +84,26 @@ TEST_F(Store, DefaultsAndTypes) {
     s.SetString("coins", "now a string");
     EXPECT_EQ(s.GetInt("coins", 3), 3);
     EXPECT_EQ(s.GetString("coins"), "now a string");
+}
+
+TEST_F(Store, SavingKnownAndNewKeysBetweenFlushesAllocatesNothing) {
+    const std::string keys[] = {"coins", "diamonds", "fuel_amount", "a_key_longer_than_short"};
+    {
+        SettingsStore s(path);
+        s.SetInt("coins", 1);
+        s.Flush();
+        for (int round = 5; round <= 7; ++round) {
+            // New keys in the first round, known ones after; every one dirty again after the flush.
+            EXPECT_EQ(alloc_count::During([&] {
+                          for (const std::string& k : keys) s.SetInt(k, round);
+                      }),
+                      0)
+                << round;
+            s.Flush();
+        }
+    }
+    SettingsStore s(path);
+    for (const std::string& k : keys) EXPECT_EQ(s.GetInt(k, 0), 7) << k;
 }
 
 TEST_F(Store, FloatsReadBackBitExactAcrossReopen) {

@@ -7,6 +7,7 @@
 #include "engine/loop/FrameLoop.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
+#include "engine/render/Texture.h"
 #include "game/race/WorldLabel.h"
 
 namespace racetest {
@@ -97,6 +98,97 @@ TEST(WorldLabels, CrowdedFieldStaysInsideTheScreenAndReadable) {
                                  std::abs(a.y - b.y) * 2.f < (a.h + b.h) * 0.75f;
             EXPECT_FALSE(overlap) << i << " " << j;
         }
+    FrameLoop::ResetWorld();
+}
+
+namespace {
+std::vector<uint8_t> LabelPixels(const WorldLabel& l) {
+    const auto& px = l.LabelTexture().Pixels();
+    return std::vector<uint8_t>(px.data(), px.data() + (size_t)WorldLabel::TextureWidth * WorldLabel::TextureHeight * 4);
+}
+WorldLabel* MakeLabel() {
+    GameObject* anchor = GameObject::Create("Label");
+    return GameObject::Create("Nickname", anchor->transform())->AddComponent<WorldLabel>();
+}
+}  // namespace
+
+// A label draws its texture only when the text it shows changes; a hidden one waits until it shows,
+// and then looks exactly like one drawn straight away.
+TEST(WorldLabels, RedrawsOnlyWhenTheShownTextChanges) {
+    FrameLoop::ResetWorld();
+    Graphics::Init({true, 540, 960, "labels", false});
+    WorldLabel* label = MakeLabel();
+    label->SetText("Rina", "2nd");
+    ASSERT_EQ(label->RedrawCount(), 1);
+    const std::vector<uint8_t> second = LabelPixels(*label);
+    label->SetText("Rina", "2nd");
+    EXPECT_EQ(label->RedrawCount(), 1);
+    label->SetText("Rina", "3rd");
+    EXPECT_EQ(label->RedrawCount(), 2);
+    EXPECT_NE(LabelPixels(*label), second);
+    label->SetText("Rina", "2nd");
+    EXPECT_EQ(label->RedrawCount(), 3);
+    EXPECT_EQ(LabelPixels(*label), second);
+
+    label->SetAlpha(0.f);
+    label->SetText("Rina", "5th");
+    label->SetText("Rina", "4th");
+    EXPECT_EQ(label->RedrawCount(), 3);
+    label->SetAlpha(1.f);
+    EXPECT_EQ(label->RedrawCount(), 4);
+    WorldLabel* direct = MakeLabel();
+    direct->SetText("Rina", "4th");
+    EXPECT_EQ(LabelPixels(*label), LabelPixels(*direct));
+    FrameLoop::ResetWorld();
+}
+
+// What a label's texture holds, for short, long (past the texture's edge) and Chinese names: the
+// backdrop's colour in its middle, white where the glyphs are, and a dark outline around them that
+// reaches three pixels out and no further.
+TEST(WorldLabels, TextIsWhiteWithADarkOutlineOnTheBackdrop) {
+    FrameLoop::ResetWorld();
+    Graphics::Init({true, 540, 960, "labels", false});
+    constexpr int W = WorldLabel::TextureWidth, H = WorldLabel::TextureHeight;
+    const char* names[][2] = {{"Rina", "2nd"}, {"Maximilian-Longname-XYZ", "17th"}, {"小明", "1st"}, {"W", ""}};
+    for (auto& n : names) {
+        WorldLabel* label = MakeLabel();
+        label->SetText(n[0], n[1]);
+        const std::vector<uint8_t> px = LabelPixels(*label);
+        auto at = [&](int x, int y) { return &px[((size_t)y * W + x) * 4]; };
+        int white = 0, outline = 0, backdrop = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                const uint8_t* p = at(x, y);
+                if (p[0] == 255 && p[3] == 255) ++white;
+                if (p[0] == 0 && p[1] == 0 && p[2] == 0 && p[3] > 100) {
+                    ++outline;
+                    // An outline pixel has a lit glyph pixel within three pixels.
+                    bool near = false;
+                    for (int oy = -3; oy <= 3 && !near; ++oy)
+                        for (int ox = -3; ox <= 3 && !near; ++ox) {
+                            const int qx = x + ox, qy = y + oy;
+                            if (ox * ox + oy * oy > 10 || qx < 0 || qy < 0 || qx >= W || qy >= H) continue;
+                            near = at(qx, qy)[0] > 0;
+                        }
+                    EXPECT_TRUE(near) << n[0] << " " << x << "," << y;
+                }
+                if (p[0] == 13 && p[1] == 20 && p[2] == 51 && p[3] == 100) ++backdrop;
+            }
+        EXPECT_GT(white, 20) << n[0];
+        EXPECT_GT(outline, white / 2) << n[0];
+        EXPECT_GT(backdrop, 200) << n[0];
+        // Every fully lit pixel has its outline round it where it meets the backdrop: no backdrop
+        // pixel touches a white one.
+        for (int y = 1; y + 1 < H; ++y)
+            for (int x = 1; x + 1 < W; ++x) {
+                if (at(x, y)[0] != 255 || at(x, y)[3] != 255) continue;
+                for (int oy = -1; oy <= 1; ++oy)
+                    for (int ox = -1; ox <= 1; ++ox) {
+                        const uint8_t* q = at(x + ox, y + oy);
+                        EXPECT_FALSE(q[0] == 13 && q[1] == 20 && q[2] == 51) << n[0] << " " << x << "," << y;
+                    }
+            }
+    }
     FrameLoop::ResetWorld();
 }
 

@@ -96,8 +96,52 @@ TEST_F(Particles, GravityAndSizeAndColourOverLifetime) {
     ASSERT_EQ(ps->particleCount(), 1);
     const Particle& p = ps->particles()[0];
     EXPECT_NEAR(p.velocity.y, -9.81f, 1e-4f);
-    EXPECT_NEAR(p.size, 1.f, 1e-5f);
-    EXPECT_NEAR(p.color.a, 0.5f, 1e-5f);
+    EXPECT_NEAR(ps->SizeOf(p), 1.f, 1e-5f);
+    EXPECT_NEAR(ps->ColorOf(p).a, 0.5f, 1e-5f);
+}
+
+// A particle just emitted shows the start size and colour, whatever the curves say at age 0; from its
+// first step on it follows them.
+TEST_F(Particles, JustEmittedShowsTheStartSizeAndColour) {
+    auto* ps = Make();
+    ps->rateOverTime = 0.f;
+    ps->startLifetime = 1.f;
+    ps->startSize = 3.f;
+    ps->startColor = Color(1.f, 0.5f, 0.25f, 1.f);
+    ps->sizeOverLifetime.keys = {{0.f, 0.f}, {1.f, 1.f}};
+    ps->colorOverLifetime.keys = {{0.f, Color(0, 0, 0, 0)}, {1.f, Color(1, 1, 1, 1)}};
+    ps->Emit(1);
+    const Particle& p = ps->particles()[0];
+    EXPECT_FLOAT_EQ(ps->SizeOf(p), 3.f);
+    EXPECT_FLOAT_EQ(ps->ColorOf(p).g, 0.5f);
+    ps->Simulate(0.25f);
+    const Particle& q = ps->particles()[0];
+    EXPECT_NEAR(ps->SizeOf(q), 0.75f, 1e-5f);
+    EXPECT_NEAR(ps->ColorOf(q).g, 0.125f, 1e-5f);
+    EXPECT_NEAR(ps->ColorOf(q).a, 0.25f, 1e-5f);
+}
+
+// A cone widened between two emissions spreads the later particles wider: the spread follows the angle.
+TEST_F(Particles, AConeWidenedMidwaySpreadsWider) {
+    auto* ps = Make();
+    ps->rateOverTime = 0.f;
+    ps->shape = EmitterShape::Cone;
+    ps->radius = 1.f;
+    auto widest = [&] {
+        float cosMin = 1.f;
+        for (const Particle& p : ps->particles())
+            cosMin = std::min(cosMin, Vec3::Dot(Vec3::Normalize(p.velocity), Vec3::forward));
+        return std::acos(cosMin) * Mathf::Rad2Deg;
+    };
+    ps->coneAngle = 10.f;
+    ps->Emit(300);
+    EXPECT_LE(widest(), 10.01f);
+    EXPECT_GT(widest(), 8.f);
+    ps->Clear(false);
+    ps->coneAngle = 60.f;
+    ps->Emit(300);
+    EXPECT_LE(widest(), 60.01f);
+    EXPECT_GT(widest(), 50.f);
 }
 
 TEST_F(Particles, NonLoopingSystemStopsAndDeactivatesWhenFinished) {

@@ -9,6 +9,7 @@
 #include "engine/rx/ReactiveDictionary.h"
 #include "engine/rx/ReactiveProperty.h"
 #include "engine/rx/Subject.h"
+#include "support/CountingAllocator.h"
 
 using namespace engine;
 using namespace engine::rx;
@@ -222,5 +223,37 @@ TEST(Subject, HotStreamInSubscriptionOrderSafeToChangeFromCallbacks) {
     s.OnCompleted();
     s.OnNext(3);
     EXPECT_EQ(got, (std::vector<std::string>{"a1", "a2", "late2"}));
+    EXPECT_FALSE(s.HasObservers());
+}
+
+TEST(Subject, SendingToObserversWithLargeCapturesAllocatesNothing) {
+    Subject<Unit> s;
+    // Captures above std::function's inline room: copying such an observer would allocate.
+    struct Big {
+        double a, b, c, d;
+    } big{1, 2, 3, 4};
+    double sum = 0;
+    std::vector<Disposable> subs;
+    for (int i = 0; i < 20; ++i) subs.push_back(s.Subscribe([big, &sum](const Unit&) { sum += big.a + big.d; }));
+    s.OnNext(Unit{});
+    EXPECT_EQ(alloc_count::During([&] {
+                  for (int k = 0; k < 10; ++k) s.OnNext(Unit{});
+              }),
+              0);
+    EXPECT_EQ(sum, 20 * 11 * 5.0);
+}
+
+TEST(Subject, CompletingInsideACallbackStopsTheRestAndLaterSends) {
+    Subject<int> s;
+    std::vector<int> got;
+    auto a = s.Subscribe([&](const int& v) {
+        got.push_back(v);
+        s.OnCompleted();
+        got.push_back(-v);  // the running observer is still whole
+    });
+    auto b = s.Subscribe([&](const int& v) { got.push_back(100 + v); });
+    s.OnNext(1);
+    s.OnNext(2);
+    EXPECT_EQ(got, (std::vector<int>{1, -1}));
     EXPECT_FALSE(s.HasObservers());
 }

@@ -15,6 +15,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/screens/CanvasElement3D.h"
+#include "support/CountingAllocator.h"
 #include "game/screens/ImageCounter.h"
 #include "game/screens/ImageFlash.h"
 #include "game/screens/KeysCounter.h"
@@ -131,6 +132,41 @@ TEST_F(Widgets, ImageCounterKeepsOneIconPerUnit) {
     EXPECT_EQ(bombs->Shown(), 0);
     Frames(1);
     EXPECT_EQ(made, 4);
+}
+
+TEST_F(Widgets, APreparedImageCounterShowsItsIconsInsteadOfMakingThem) {
+    GameObject* go = GameObject::Create("Bombs");
+    go->AddComponent<RectTransform>();
+    auto* bombs = go->AddComponent<ImageCounter>();
+    int made = 0;
+    bombs->item = [&made](Transform* parent) {
+        ++made;
+        GameObject* icon = GameObject::Create("Bomb " + std::to_string(made), parent);
+        icon->AddComponent<RectTransform>();
+        return icon;
+    };
+    bombs->Prepare(4);
+    EXPECT_EQ(made, 4);
+    EXPECT_EQ(bombs->Shown(), 0);
+    bombs->SetCount(3);
+    EXPECT_EQ(bombs->Shown(), 3);
+    long allocs = alloc_count::During([&] {
+        bombs->SetCount(1);
+        bombs->SetCount(4);
+        bombs->SetCount(2);
+    });
+    EXPECT_EQ(allocs, 0);
+    EXPECT_EQ(bombs->Shown(), 2);
+    EXPECT_EQ(made, 4);
+    // The shown icons are the last children, in the order they were shown.
+    Transform* t = go->transform();
+    ASSERT_EQ(t->childCount(), 4);
+    EXPECT_TRUE(t->GetChild(2)->gameObject()->activeSelf());
+    EXPECT_TRUE(t->GetChild(3)->gameObject()->activeSelf());
+    EXPECT_FALSE(t->GetChild(0)->gameObject()->activeSelf());
+    bombs->SetCount(5);  // past what was made ahead: one more is built
+    EXPECT_EQ(bombs->Shown(), 5);
+    EXPECT_EQ(made, 5);
 }
 
 TEST_F(Widgets, UIAnimationShowsAfterItsDelayAndHidesAfterItsAction) {

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <exception>
 
+#include "engine/core/BlockPool.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -28,6 +29,25 @@ ObjectOwner* OwnerOf(const btCollisionObject* o) { return o ? static_cast<Object
 
 const PhysicsWorld* g_world = nullptr;
 
+// Bullet's memory comes from the engine's block pools (and through them from operator new, so
+// the allocation count sees it): culling adds and removes bodies, shapes and broadphase nodes
+// all race long, and those blocks are reused instead of going back to the heap. Bullet frees
+// without a size, so each block starts with its own; Bullet aligns inside what it is given.
+constexpr size_t BulletBlockHeader = 16;
+void* BulletBlockNew(size_t bytes) {
+    const size_t total = bytes + BulletBlockHeader;
+    auto* base = static_cast<unsigned char*>(PoolAllocate(total));
+    *reinterpret_cast<size_t*>(base) = total;
+    return base + BulletBlockHeader;
+}
+void BulletBlockDelete(void* p) {
+    if (!p) return;
+    auto* base = static_cast<unsigned char*>(p) - BulletBlockHeader;
+    PoolFree(base, *reinterpret_cast<size_t*>(base));
+}
+// Before any Bullet object exists (a block must be freed by the allocator that made it).
+[[maybe_unused]] const bool g_bulletBlocksSet = (btAlignedAllocSetCustom(BulletBlockNew, BulletBlockDelete), true);
+
 // The points a convex hull is built from. A flat-shaded mesh repeats each corner once per face:
 // the repeats go. A hull of many points makes every contact test walk all of them (the pieces of
 // a broken obstacle, hundreds each, tumbling onto one another cost milliseconds a frame), so a
@@ -35,7 +55,17 @@ const PhysicsWorld* g_world = nullptr;
 // a cube: a coarser hull, good enough for the rough pieces debris are.
 constexpr size_t MaxHullPoints = 32;
 const std::vector<Vector3>& HullPoints(const std::vector<Vector3>& verts) {
-    static std::vector<Vector3> unique, kept;
+    // Room for the largest piece a break makes, so the scratch lists do not grow mid-race.
+    static std::vector<Vector3> unique = [] {
+        std::vector<Vector3> v;
+        v.reserve(4096);
+        return v;
+    }();
+    static std::vector<Vector3> kept = [] {
+        std::vector<Vector3> v;
+        v.reserve(32);
+        return v;
+    }();
     unique.assign(verts.begin(), verts.end());
     auto less = [](const Vector3& a, const Vector3& b) {
         if (a.x != b.x) return a.x < b.x;
@@ -62,6 +92,18 @@ const std::vector<Vector3>& HullPoints(const std::vector<Vector3>& verts) {
             }
     return kept;
 }
+
+// The solver's scratch lists grow to the busiest step seen: room for a race's busiest (a break's
+// pieces piling up among the racers) is made up front. Pages never written are not resident.
+struct PreparedImpulseSolver : btSequentialImpulseConstraintSolver {
+    PreparedImpulseSolver() {
+        m_tmpSolverBodyPool.reserve(256);
+        m_tmpSolverContactConstraintPool.reserve(512);
+        m_tmpSolverContactFrictionConstraintPool.reserve(1024);
+        m_orderTmpConstraintPool.reserve(512);
+        m_orderFrictionConstraintPool.reserve(1024);
+    }
+};
 
 // Children of a compound body each keep their own layer: Bullet asks before testing a child.
 bool ChildPairFilter(const btCollisionShape* s0, const btCollisionShape* s1) {
@@ -120,7 +162,7 @@ PhysicsWorld::PhysicsWorld() {
     _config = std::make_unique<btDefaultCollisionConfiguration>(info);
     _dispatcher = std::make_unique<btCollisionDispatcher>(_config.get());
     _broadphase = std::make_unique<btDbvtBroadphase>();
-    _solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+    _solver = std::make_unique<PreparedImpulseSolver>();
     _world = std::make_unique<btDiscreteDynamicsWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(), _config.get());
     _world->setGravity(ToBt(_gravity));
     // Static objects are kept asleep and refreshed by hand when moved.
@@ -139,6 +181,7 @@ PhysicsWorld::PhysicsWorld() {
         _freeBodies.push_back(std::move(bp));
         _freeColliders.push_back(std::make_unique<ColliderProxy>());
     }
+    PrewarmBulletBlocks();
     g_world = this;
     gCompoundChildShapePairCallback = &ChildPairFilter;
     gCompoundCompoundChildShapePairCallback = &ChildPairFilter;
@@ -149,6 +192,28 @@ PhysicsWorld::PhysicsWorld() {
     _events.reserve(512);
     _collision.contacts.reserve(64);
     _reattach.reserve(16);
+}
+
+void PhysicsWorld::PrewarmBulletBlocks() {
+    // What those activations make inside Bullet (bodies, their shapes, standalone objects) is
+    // made once here and dropped: the blocks stay in the pools for them. A race's build fills
+    // the pools further; more made here only adds resident memory.
+    std::vector<std::unique_ptr<btCollisionObject>> objects;
+    std::vector<std::unique_ptr<btCollisionShape>> shapes;
+    objects.reserve(2 * BulletPrewarm);
+    shapes.reserve(4 * BulletPrewarm);
+    btSphereShape sphere(0.05f);
+    for (int i = 0; i < BulletPrewarm; ++i) {
+        btRigidBody::btRigidBodyConstructionInfo info(1.f, nullptr, &sphere, btVector3(1, 1, 1));
+        objects.push_back(std::make_unique<btRigidBody>(info));
+        objects.push_back(std::make_unique<btCollisionObject>());
+        auto hull = std::make_unique<btConvexHullShape>();
+        for (size_t k = 0; k < MaxHullPoints; ++k) hull->addPoint(btVector3((float)k, 0.f, 0.f), false);
+        shapes.push_back(std::move(hull));
+        shapes.push_back(std::make_unique<btBoxShape>(btVector3(1, 1, 1)));
+        shapes.push_back(std::make_unique<btSphereShape>(1.f));
+        shapes.push_back(std::make_unique<btCompoundShape>(false, 4));
+    }
 }
 
 void PhysicsWorld::EnsureHooks() {

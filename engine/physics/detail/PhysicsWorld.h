@@ -144,6 +144,7 @@ public:
 private:
     PhysicsWorld();
     void EnsureHooks();
+    void PrewarmBulletBlocks();
     bool BuildShape(ColliderProxy* cp);
     void AttachCollider(ColliderProxy* cp);
     void DetachCollider(ColliderProxy* cp);
@@ -190,6 +191,7 @@ private:
     BodyProxy* NewBodyProxy();
     void FreeBodyProxy(BodyProxy* bp);
     static constexpr int ProxyPrewarm = 256, ProxyRoom = 1024;
+    static constexpr int BulletPrewarm = 64;
     std::vector<std::unique_ptr<ColliderProxy>> _freeColliders;
     std::vector<std::unique_ptr<BodyProxy>> _freeBodies;
     std::vector<Collider*> _colliderScratch;

@@ -781,6 +781,10 @@ void GLDrawSky(const Material& sky, const FrameUniforms& fu, bool behindTheWorld
     glBindVertexArray(0);
 }
 
+void GLUploadMesh(Mesh& mesh) {
+    if (g) EnsureMesh(mesh);
+}
+
 void GLDrawInstanced(Mesh& mesh, const Material& mat, const InstanceData* instances, int count,
                      const FrameUniforms& fu) {
     if (!g || count <= 0) return;

@@ -105,6 +105,8 @@ struct InstanceData {
     Matrix4x4 model;
     Color tint;
 };
+// Puts the mesh's current data on the GPU now if it is not there yet (nothing without a context).
+void GLUploadMesh(Mesh& mesh);
 void GLDrawInstanced(Mesh& mesh, const Material& mat, const InstanceData* instances, int count, const FrameUniforms& fu);
 void GLDrawParticles(const std::vector<ParticleVertex>& quads, const Material* mat, const FrameUniforms& fu);
 void GLMotionBlur(float amount, int width, int height);
