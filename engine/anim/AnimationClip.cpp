@@ -25,7 +25,7 @@ namespace {
 
 // The bones of a clip are mostly keyed at the same times with the same ease: within one sample the
 // eased share of the segment is worked out once and reused while its inputs are the same.
-struct EaseMemo {
+struct ClipEaseMemo {
     Ease ease = Ease::Linear;
     float elapsed = -1.f, span = -1.f, value = 0.f;
     float operator()(Ease e, float el, float sp) {
@@ -40,7 +40,7 @@ struct EaseMemo {
 // Segment of `keys` that holds t: keys[i] .. next, with u in [0,1] already eased.
 template <typename Key>
 bool Segment(const std::vector<Key>& keys, float t, float length, bool loop, size_t& i, size_t& next,
-             float& u, EaseMemo& eased) {
+             float& u, ClipEaseMemo& eased) {
     const size_t n = keys.size();
     if (n == 0) return false;
     if (n == 1 || t <= keys[0].time) {
@@ -81,7 +81,7 @@ bool Segment(const std::vector<Key>& keys, float t, float length, bool loop, siz
 
 void AnimationClip::Sample(float time, Pose& out) const {
     const float t = WrapTime(time);
-    EaseMemo eased;
+    ClipEaseMemo eased;
     for (const BoneCurve& c : curves) {
         if (c.slot < 0 || (size_t)c.slot >= out.Size()) continue;
         size_t i = 0, j = 0;

@@ -302,6 +302,7 @@ void Runtime::DestroyNow(GameObject* go) {
         auto& v = go->_transform._parent->_children;
         v.erase(std::remove(v.begin(), v.end(), &go->_transform), v.end());
         go->_transform._parent = nullptr;
+        ++Transform::_hierarchyVersion;
     }
     // Remove from the registry (swap-remove) and free.
     auto& objs = S().objects;

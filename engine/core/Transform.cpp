@@ -1,12 +1,22 @@
 #include "engine/core/Transform.h"
 
 #include <algorithm>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 
 namespace engine {
+namespace {
+// Bit for bit: a value set again unchanged (an animation holding a bone, physics writing back a
+// body at rest) keeps the world pose and the version, so nothing below it is recomputed. -0 and +0
+// count as different, so the world pose stays exactly what a refresh would give.
+template <typename T>
+bool SameTransformBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+}  // namespace
 
 void Transform::MarkDirty() {
     // A dirty transform has dirty descendants: they were marked with it, a child only becomes
@@ -18,8 +28,7 @@ void Transform::MarkDirty() {
     for (Transform* c : _children) c->MarkDirty();
 }
 
-void Transform::Refresh() const {
-    if (!_dirty) return;
+void Transform::Recompute() const {
     if (_parent) {
         _parent->Refresh();
         _worldRotation = Quat::Mul(_parent->_worldRotation, _localRotation);
@@ -30,62 +39,43 @@ void Transform::Refresh() const {
         _worldScale = _localScale;
         _worldPosition = _localPosition;
     }
+    _matrixStale = true;
+    _dirty = false;
+}
+
+void Transform::BuildMatrix() const {
     glm::mat4 m = glm::mat4_cast(_worldRotation);
     m[0] *= _worldScale.x;
     m[1] *= _worldScale.y;
     m[2] *= _worldScale.z;
     m[3] = glm::vec4(_worldPosition, 1.f);
     _matrix = m;
-    _dirty = false;
-}
-
-uint32_t Transform::version() const {
-    Refresh();
-    return _version;
+    _matrixStale = false;
 }
 
 void Transform::SetLocalPosition(const Vector3& p) {
+    if (SameTransformBits(p, _localPosition)) return;
     _localPosition = p;
     MarkDirty();
 }
 void Transform::SetLocalRotation(const Quaternion& q) {
+    if (SameTransformBits(q, _localRotation)) return;
     _localRotation = q;
     MarkDirty();
 }
 void Transform::SetLocalScale(const Vector3& s) {
+    if (SameTransformBits(s, _localScale)) return;
     _localScale = s;
     MarkDirty();
 }
 
-Vector3 Transform::position() const {
-    Refresh();
-    return _worldPosition;
-}
-Quaternion Transform::rotation() const {
-    Refresh();
-    return _worldRotation;
-}
-Vector3 Transform::lossyScale() const {
-    Refresh();
-    return _worldScale;
-}
-const Matrix4x4& Transform::localToWorldMatrix() const {
-    Refresh();
-    return _matrix;
-}
 
 void Transform::SetPosition(const Vector3& p) {
-    if (_parent) {
-        _localPosition = _parent->InverseTransformPoint(p);
-    } else {
-        _localPosition = p;
-    }
-    MarkDirty();
+    SetLocalPosition(_parent ? _parent->InverseTransformPoint(p) : p);
 }
 
 void Transform::SetRotation(const Quaternion& q) {
-    _localRotation = _parent ? Quat::Mul(Quat::Inverse(_parent->rotation()), q) : q;
-    MarkDirty();
+    SetLocalRotation(_parent ? Quat::Mul(Quat::Inverse(_parent->rotation()), q) : q);
 }
 
 void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
@@ -147,6 +137,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     }
     _parent = parent;
     if (_parent) _parent->_children.push_back(this);
+    ++_hierarchyVersion;
     if (worldPositionStays) {
         if (_parent) {
             _localPosition = _parent->InverseTransformPoint(wp);
@@ -193,6 +184,7 @@ void Transform::SetSiblingIndex(int i) {
     v.erase(std::remove(v.begin(), v.end(), this), v.end());
     i = std::clamp(i, 0, (int)v.size());
     v.insert(v.begin() + i, this);
+    ++_hierarchyVersion;
 }
 
 bool Transform::IsChildOf(const Transform* t) const {

@@ -1,6 +1,7 @@
 #pragma once
 // Position, rotation and scale in a hierarchy. World values are cached and recomputed lazily
 // when this transform or an ancestor changes.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -28,9 +29,18 @@ public:
     void SetLocalEulerAngles(const Vector3& e) { SetLocalRotation(Quat::Euler(e)); }
 
     // world
-    Vector3 position() const;
-    Quaternion rotation() const;
-    Vector3 lossyScale() const;
+    Vector3 position() const {
+        Refresh();
+        return _worldPosition;
+    }
+    Quaternion rotation() const {
+        Refresh();
+        return _worldRotation;
+    }
+    Vector3 lossyScale() const {
+        Refresh();
+        return _worldScale;
+    }
     void SetPosition(const Vector3& p);
     void SetRotation(const Quaternion& q);
     void SetPositionAndRotation(const Vector3& p, const Quaternion& q);
@@ -40,7 +50,11 @@ public:
     Vector3 right() const { return Quat::Rotate(rotation(), Vec3::right); }
     Vector3 up() const { return Quat::Rotate(rotation(), Vec3::up); }
     void SetForward(const Vector3& f) { SetRotation(Quat::LookRotation(f)); }
-    const Matrix4x4& localToWorldMatrix() const;
+    const Matrix4x4& localToWorldMatrix() const {
+        Refresh();
+        if (_matrixStale) BuildMatrix();
+        return _matrix;
+    }
 
     Vector3 TransformPoint(const Vector3& p) const;
     Vector3 InverseTransformPoint(const Vector3& p) const;
@@ -67,15 +81,30 @@ public:
     void SetAsLastSibling() { SetSiblingIndex((int)(_parent ? _parent->_children.size() : 0) - 1); }
     bool IsChildOf(const Transform* t) const;
 
+    // Changes whenever any transform anywhere gains, loses or re-orders children: walks kept
+    // across frames check it.
+    static uint64_t HierarchyVersion() { return _hierarchyVersion; }
+
     // Bumped on every change of this transform's world pose (own or inherited).
-    uint32_t version() const;
+    uint32_t version() const {
+        Refresh();
+        return _version;
+    }
 
 private:
     friend class GameObject;
     friend class Runtime;
     void MarkDirty();
-    void Refresh() const;
+    // Inline so the common case, nothing moved, costs a test at the caller.
+    void Refresh() const {
+        if (_dirty) Recompute();
+    }
+    void Recompute() const;
+    // The matrix waits until someone asks: the bones of a rig move every frame, and only the
+    // parts that draw need theirs.
+    void BuildMatrix() const;
 
+    static inline uint64_t _hierarchyVersion = 1;
     GameObject* _gameObject;
     Vector3 _localPosition{0.f};
     Quaternion _localRotation = Quat::Identity();
@@ -84,6 +113,7 @@ private:
     std::vector<Transform*> _children;
 
     mutable bool _dirty = true;
+    mutable bool _matrixStale = true;
     mutable Vector3 _worldPosition{0.f};
     mutable Quaternion _worldRotation = Quat::Identity();
     mutable Vector3 _worldScale{1.f};

@@ -22,7 +22,7 @@ int LodGroup::Update(float screenFraction) {
     return _level;
 }
 
-int LodGroup::LevelFor(const Camera& cam, uint32_t pass) {
+int LodGroup::LevelFor(const Camera& cam, uint64_t pass) {
     if (pass != _pass) {
         _pass = pass;
         Update(ScreenFraction(cam));

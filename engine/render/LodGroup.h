@@ -33,11 +33,11 @@ public:
     // Takes one reading of the size on screen and returns the level then in force.
     int Update(float screenFraction);
     // The level for one camera pass: read once per `pass`, the same answer for the rest of it.
-    int LevelFor(const Camera& cam, uint32_t pass);
+    int LevelFor(const Camera& cam, uint64_t pass);
 
 private:
     int _level = 0;
-    uint32_t _pass = 0;
+    uint64_t _pass = 0;
 };
 
 }  // namespace engine

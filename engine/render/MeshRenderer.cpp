@@ -21,12 +21,13 @@ Material* MeshRenderer::material() {
     return sharedMaterial.get();
 }
 
-Bounds MeshRenderer::bounds() const {
-    if (!sharedMesh) return Bounds(transform()->position(), Vector3(0.f));
-    uint32_t tv = transform()->version();
+Bounds MeshRenderer::Rebound() const {
+    const Transform* t = gameObject()->transform();
+    if (!sharedMesh) return Bounds(t->position(), Vector3(0.f));
+    uint32_t tv = t->version();
     if (_boundsMesh != sharedMesh.get() || _boundsTransformVersion != tv ||
         _boundsMeshVersion != sharedMesh->version()) {
-        _worldBounds = TransformBounds(sharedMesh->bounds(), transform()->localToWorldMatrix());
+        _worldBounds = TransformBounds(sharedMesh->bounds(), t->localToWorldMatrix());
         _boundsMesh = sharedMesh.get();
         _boundsTransformVersion = tv;
         _boundsMeshVersion = sharedMesh->version();

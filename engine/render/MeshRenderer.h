@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
 #include "engine/render/Mesh.h"
 
 namespace engine {
@@ -27,16 +28,25 @@ public:
     // This renderer's own copy of the material (made on first use), leaving the shared one alone.
     Material* material();
 
-    // The world-space box around the mesh.
-    Bounds bounds() const;
+    // The world-space box around the mesh, kept until the transform or the mesh changes (every
+    // renderer is asked each frame; most have not moved).
+    Bounds bounds() const {
+        if (sharedMesh && _boundsMesh == sharedMesh.get() && _boundsMeshVersion == sharedMesh->version() &&
+            _boundsTransformVersion == gameObject()->transform()->version())
+            return _worldBounds;
+        return Rebound();
+    }
     bool WantsUpdates() const override { return false; }
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
 
     int registryIndex = -1;  // position in the renderer list (internal)
+    int cullHint = 0;        // the frustum plane that last culled it (internal)
+    uint64_t groupCulled = 0;  // the camera pass whose cull group left it out of view (internal)
 
 private:
+    Bounds Rebound() const;
     bool _ownsMaterial = false;
     mutable uint32_t _boundsTransformVersion = 0, _boundsMeshVersion = 0;
     mutable const Mesh* _boundsMesh = nullptr;

@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
+#include "engine/render/CullGroup.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Light.h"
 #include "engine/render/LodGroup.h"
@@ -100,13 +101,26 @@ void InsertionSort(It first, It last, Less less) {
         for (It j = i; j != first && less(*j, *(j - 1)); --j) std::iter_swap(j, j - 1);
 }
 
-bool BoundsVisible(const Bounds& b, const Plane3 planes[6]) {
-    for (int i = 0; i < 6; ++i) {
-        const Plane3& p = planes[i];
-        float r = b.extents.x * std::fabs(p.normal.x) + b.extents.y * std::fabs(p.normal.y) +
-                  b.extents.z * std::fabs(p.normal.z);
-        if (Vec3::Dot(p.normal, b.center) + p.distance < -r) return false;
-    }
+// A frustum plane with its normal's absolute values, worked out once per camera.
+struct CullPlane {
+    Vector3 normal, absNormal;
+    float distance;
+};
+
+// `hint` is the plane that last rejected this box: a renderer out of view usually stays out
+// past the same plane, so it is tried first. Which plane is tried first never changes the answer.
+bool BoundsVisible(const Bounds& b, const CullPlane planes[6], int& hint) {
+    auto outside = [&b](const CullPlane& p) {
+        const float r = b.extents.x * p.absNormal.x + b.extents.y * p.absNormal.y + b.extents.z * p.absNormal.z;
+        return Vec3::Dot(p.normal, b.center) + p.distance < -r;
+    };
+    const int first = hint;
+    if (outside(planes[first])) return false;
+    for (int i = 0; i < 6; ++i)
+        if (i != first && outside(planes[i])) {
+            hint = i;
+            return false;
+        }
     return true;
 }
 
@@ -192,7 +206,7 @@ void Add(BatchList& bl, MeshRenderer* r, Mesh* m, const Vector3& camPos) {
             borrowed = true;
         }
     }
-    const Matrix4x4& mm = r->transform()->localToWorldMatrix();
+    const Matrix4x4& mm = r->gameObject()->transform()->localToWorldMatrix();
     models.push_back({mm, r->tint});
     float d = Vec3::SqrMagnitude(Vector3(mm[3]) - camPos);
     list[i].sortDistance = std::max(list[i].sortDistance, d);
@@ -331,16 +345,25 @@ void RenderCamera(Camera& cam, RenderTexture* internal = nullptr) {
     Frame& f = Scratch();
     f.world.Reset();
     f.overlay.Reset();
-    Plane3 planes[6];
-    cam.FrustumPlanes(planes);
-    // Levels of detail are read once per group and pass.
-    static uint32_t pass = 0;
-    if (++pass == 0) pass = 1;
+    Plane3 frustum[6];
+    cam.FrustumPlanes(frustum);
+    CullPlane planes[6];
+    for (int i = 0; i < 6; ++i)
+        planes[i] = {frustum[i].normal, glm::abs(frustum[i].normal), frustum[i].distance};
+    // Whole groups out of view first: their renderers then skip their own world poses.
+    static uint64_t pass = 0;
+    ++pass;
+    for (CullGroup* g : Registry().cullGroups)
+        if (g->isActiveAndEnabled()) g->MarkCulled(frustum, pass);
     for (MeshRenderer* r : Registry().renderers) {
         if (!r->sharedMesh || !r->sharedMaterial || !r->isActiveAndEnabled()) continue;
         int layer = r->gameObject()->layer();
         if (!(cam.cullingMask & Layers::MaskOf(layer))) continue;
-        if (!BoundsVisible(r->bounds(), planes)) {
+        if (r->groupCulled == pass) {
+            st.culledRenderers++;
+            continue;
+        }
+        if (!BoundsVisible(r->bounds(), planes, r->cullHint)) {
             st.culledRenderers++;
             continue;
         }

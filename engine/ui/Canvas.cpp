@@ -136,8 +136,13 @@ void Canvas::Walk(Transform* t, const Affine2& parentToCanvas, const Affine2& pa
         Vector2 size = (aMax - aMin) + rt->sizeDelta;
         Vector2 pivotPos = aMin + (aMax - aMin) * rt->pivot + rt->anchoredPosition;
         Vector3 sc = t->localScale();
-        float rotZ = t->localEulerAngles().z * 3.14159265f / 180.f;
-        Affine2 local = Affine2::Translate(pivotPos) * Affine2::Rotate(rotZ) * Affine2::Scale({sc.x, sc.y});
+        // Most elements are not turned: no angle to take out of the quaternion (a turn of exactly
+        // zero would multiply the same map).
+        const Quaternion& q = t->localRotation();
+        const bool turned = q.x != 0.f || q.y != 0.f || q.z != 0.f || q.w != 1.f;
+        Affine2 local = Affine2::Translate(pivotPos);
+        if (turned) local = local * Affine2::Rotate(t->localEulerAngles().z * 3.14159265f / 180.f);
+        local = local * Affine2::Scale({sc.x, sc.y});
         toCanvas = parentToCanvas * local;
         visual = parentVisual * local;
         if (sel && sel->isPressed()) visual = visual * Affine2::Scale({sel->pressedScale, sel->pressedScale});

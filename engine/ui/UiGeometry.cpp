@@ -240,13 +240,24 @@ void ShapeBuilder::FillStar(const Vector2* local, size_t count, const Color& c) 
         outer[i] = cur + off;
         inner[i] = cur - off;
     }
-    Color clear = Clear(c);
+    // Three triangles per point, all on the white texel: the colours are packed once and the
+    // vertices written in place (this is the bulk of every panel and bar the canvas builds).
+    _list.Use(_list.white);
+    const Vector2 uv = _list.whiteUv;
+    const uint8_t r = Byte(c.r), g = Byte(c.g), b = Byte(c.b), a = Byte(c.a), a0 = Byte(0.f);
+    auto& verts = _list.vertices;
+    const size_t at = verts.size();
+    verts.resize(at + 9 * n);
+    ScreenVertex* v = verts.data() + at;
+    auto solid = [&](Vector2 q) { *v++ = {q.x, q.y, uv.x, uv.y, r, g, b, a}; };
+    auto faded = [&](Vector2 q) { *v++ = {q.x, q.y, uv.x, uv.y, r, g, b, a0}; };
     for (size_t i = 0; i < n; ++i) {
         size_t j = (i + 1) % n;
-        Tri(center, inner[i], inner[j], c, c, c);
-        Tri(inner[i], outer[i], outer[j], c, clear, clear);
-        Tri(inner[i], outer[j], inner[j], c, clear, c);
+        solid(center), solid(inner[i]), solid(inner[j]);
+        solid(inner[i]), faded(outer[i]), faded(outer[j]);
+        solid(inner[i]), faded(outer[j]), solid(inner[j]);
     }
+    _list.batches.back().count += 9 * n;
 }
 
 void ShapeBuilder::RoundedRect(Rect r, float radius, const Color& c) {

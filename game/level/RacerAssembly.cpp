@@ -4,6 +4,7 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/CullGroup.h"
 #include "engine/render/LodGroup.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/audio/AudioSource.h"
@@ -87,6 +88,8 @@ GameObject* RacerAssembly::Build(const RacerTuning& t, bool isPlayer, Transform*
     auto* follow = rider->AddComponent<FollowTarget>();
     follow->dumpingDistance = t.dumpingDistance;
     follow->chaseSpeedMultiply = t.chaseSpeedMultiply;
+    // Its rig's parts are culled together first: most riders are out of view at any time.
+    rider->AddComponent<CullGroup>();
     auto* orient = rider->AddComponent<OrientToTarget>();
     orient->rotatingSpeed = t.rotatingSpeed;
     GameObject* model = GameObject::Create("Model", rider->transform());

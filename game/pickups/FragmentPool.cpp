@@ -26,6 +26,8 @@ void FragmentPool::Awake() {
     _instance = this;
     _pieces.reserve((size_t)size * 2 + 8);
     for (int i = 0; i < size; ++i) _pieces.push_back(Make());
+    _merged.reserve(_pieces.capacity());
+    _mergeNow.reserve(_pieces.capacity());
     // After the frame's destroys, where a delayed destroy of a piece would have run.
     _hook = FrameLoop::AddHook(Phase::EndOfFrame, [this] { ReturnDue(); });
     _groups.reserve(MergedGroups * 2);
@@ -92,7 +94,21 @@ FragmentPool::Group FragmentPool::MakeGroup() {
     return g;
 }
 
+bool FragmentPool::MergedPiecesUnchanged() {
+    _mergeNow.clear();
+    for (size_t i = 0; i < _pieces.size(); ++i) {
+        const Piece& p = _pieces[i];
+        if (p.flying)
+            _mergeNow.push_back({i, p.go->transform()->version(), p.mesh->version(), p.renderer->sharedMaterial.get()});
+    }
+    const bool same = _mergedOnce && _mergeNow == _merged;
+    _merged.swap(_mergeNow);
+    _mergedOnce = true;
+    return same;
+}
+
 void FragmentPool::Merge() {
+    if (MergedPiecesUnchanged()) return;
     for (Group& g : _groups) {
         g.vertices.clear();
         g.normals.clear();

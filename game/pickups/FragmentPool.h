@@ -72,9 +72,20 @@ private:
     Group MakeGroup();
     void ReturnDue();
     void Merge();
+    bool MergedPiecesUnchanged();
 
     std::vector<Piece> _pieces;
     std::vector<Group> _groups;
+    // What the merged meshes were last built from. While it stays the same (nothing flying, or
+    // every piece at rest) the merged meshes stand as they are.
+    struct MergedPiece {
+        size_t piece;
+        uint32_t transform, mesh;
+        const engine::Material* material;
+        bool operator==(const MergedPiece&) const = default;
+    };
+    std::vector<MergedPiece> _merged, _mergeNow;
+    bool _mergedOnce = false;
     int _hook = -1, _mergeHook = -1;
     static inline engine::Weak<FragmentPool> _instance;
 };

@@ -207,17 +207,17 @@ namespace {
 // The outline's working plane: one byte of alpha per pixel with a margin round the texture, so a
 // glyph partly off the texture still darkens the pixels it reaches and the passes need no bounds
 // checks. Rows are stored the way the text reads (not mirrored).
-constexpr int OutlineMargin = 10;
-constexpr int PlaneWidth = WorldLabel::TextureWidth + 2 * OutlineMargin;
-constexpr int PlaneHeight = WorldLabel::TextureHeight + 2 * OutlineMargin;
-struct OutlinePlanes {
+constexpr int LabelOutlineMargin = 10;
+constexpr int LabelPlaneWidth = WorldLabel::TextureWidth + 2 * LabelOutlineMargin;
+constexpr int LabelPlaneHeight = WorldLabel::TextureHeight + 2 * LabelOutlineMargin;
+struct LabelPlanes {
     std::vector<uint8_t> alpha, reach1, reach2, reach3;  // the alpha, and its maxima 1, 2, 3 pixels along a row
     // The part of the shared drawing buffer the last label wrote (columns as stored): the rest is zero.
     int usedX0 = 0, usedX1 = -1, usedY0 = 0, usedY1 = -1;
     // The backdrop's corner distances, hypot(dx, dy) for offsets up to its radius.
     float corner[17][17];
-    OutlinePlanes()
-        : alpha((size_t)PlaneWidth * PlaneHeight), reach1(alpha.size()), reach2(alpha.size()), reach3(alpha.size()) {
+    LabelPlanes()
+        : alpha((size_t)LabelPlaneWidth * LabelPlaneHeight), reach1(alpha.size()), reach2(alpha.size()), reach3(alpha.size()) {
         for (int dy = 0; dy <= 16; ++dy)
             for (int dx = 0; dx <= 16; ++dx) corner[dy][dx] = std::hypot((float)dx, (float)dy);
     }
@@ -228,8 +228,8 @@ struct OutlinePlanes {
         usedY0 = std::min(usedY0, y0), usedY1 = std::max(usedY1, y1);
     }
 };
-OutlinePlanes& LabelOutlinePlanes() {
-    static OutlinePlanes planes;
+LabelPlanes& LabelOutlinePlanes() {
+    static LabelPlanes planes;
     return planes;
 }
 }  // namespace
@@ -238,7 +238,7 @@ void WorldLabel::Redraw() {
     _stale = false;
     ++_redraws;
     std::vector<uint8_t>& scratch = Scratch();
-    OutlinePlanes& planes = LabelOutlinePlanes();
+    LabelPlanes& planes = LabelOutlinePlanes();
     // Only what the last label drew needs clearing.
     for (int y = planes.usedY0; y <= planes.usedY1 && planes.usedX0 <= planes.usedX1; ++y)
         std::fill_n(&scratch[((size_t)y * TextureWidth + (size_t)planes.usedX0) * 4], (size_t)(planes.usedX1 - planes.usedX0 + 1) * 4, 0);
@@ -308,21 +308,21 @@ void WorldLabel::Redraw() {
             // one takes the strongest alpha that reaches it), then the white fill. The outline is a
             // dilation of the line's alpha: row maxima over 1, 2 and 3 pixels, then the disc's seven
             // rows combined.
-            int rowLo = PlaneHeight, rowHi = -1, colLo = PlaneWidth, colHi = -1;  // plane coordinates
+            int rowLo = LabelPlaneHeight, rowHi = -1, colLo = LabelPlaneWidth, colHi = -1;  // plane coordinates
             float pen = (TextureWidth - width[l]) * 0.5f;
             for (size_t k = 0; k < count[l]; ++k) {
                 const Font::Glyph& g = font->GetGlyph(text[l][k], size);
                 if (g.valid) {
                     const int x0 = (int)pen + g.bearingX, y0 = baseline - g.bearingY;
                     for (int y = 0; y < g.h; ++y) {
-                        const int py = y0 + y + OutlineMargin;
-                        if (py < OutlineMargin - 3 || py >= PlaneHeight - OutlineMargin + 3) continue;
+                        const int py = y0 + y + LabelOutlineMargin;
+                        if (py < LabelOutlineMargin - 3 || py >= LabelPlaneHeight - LabelOutlineMargin + 3) continue;
                         const uint8_t* src = &atlas[(size_t)(g.y + y) * Font::AtlasSize + (size_t)g.x];
-                        uint8_t* dst = &planes.alpha[(size_t)py * PlaneWidth];
+                        uint8_t* dst = &planes.alpha[(size_t)py * LabelPlaneWidth];
                         for (int x = 0; x < g.w; ++x) {
                             const uint8_t cov = src[x];
-                            const int px = x0 + x + OutlineMargin;
-                            if (!cov || px < OutlineMargin - 3 || px >= PlaneWidth - OutlineMargin + 3) continue;
+                            const int px = x0 + x + LabelOutlineMargin;
+                            if (!cov || px < LabelOutlineMargin - 3 || px >= LabelPlaneWidth - LabelOutlineMargin + 3) continue;
                             dst[px] = std::max(dst[px], (uint8_t)std::min(255, cov * 2));
                             rowLo = std::min(rowLo, py);
                             rowHi = std::max(rowHi, py);
@@ -337,7 +337,7 @@ void WorldLabel::Redraw() {
                 // The row maxima over every row the disc reads (those past the glyphs come out zero),
                 // then the texture pixels it can darken.
                 for (int py = rowLo - 6; py <= rowHi + 6; ++py) {
-                    const size_t row = (size_t)py * PlaneWidth;
+                    const size_t row = (size_t)py * LabelPlaneWidth;
                     const uint8_t* a = &planes.alpha[row];
                     uint8_t *r1 = &planes.reach1[row], *r2 = &planes.reach2[row], *r3 = &planes.reach3[row];
                     for (int px = colLo - 3; px <= colHi + 3; ++px) {
@@ -348,13 +348,13 @@ void WorldLabel::Redraw() {
                         r3[px] = std::max({m2, a[px - 3], a[px + 3]});
                     }
                 }
-                const int yLo = std::max(0, rowLo - 3 - OutlineMargin), yHi = std::min(TextureHeight - 1, rowHi + 3 - OutlineMargin);
-                const int xLo = std::max(0, colLo - 3 - OutlineMargin), xHi = std::min(TextureWidth - 1, colHi + 3 - OutlineMargin);
+                const int yLo = std::max(0, rowLo - 3 - LabelOutlineMargin), yHi = std::min(TextureHeight - 1, rowHi + 3 - LabelOutlineMargin);
+                const int xLo = std::max(0, colLo - 3 - LabelOutlineMargin), xHi = std::min(TextureWidth - 1, colHi + 3 - LabelOutlineMargin);
                 if (yLo <= yHi && xLo <= xHi) planes.Use(xLo, xHi, yLo, yHi);
                 for (int y = yLo; y <= yHi; ++y) {
-                    const size_t at = (size_t)(y + OutlineMargin) * PlaneWidth + OutlineMargin;
+                    const size_t at = (size_t)(y + LabelOutlineMargin) * LabelPlaneWidth + LabelOutlineMargin;
                     auto rowOf = [&](const std::vector<uint8_t>& plane, int dy) {
-                        return &plane[at + (ptrdiff_t)dy * PlaneWidth];
+                        return &plane[at + (ptrdiff_t)dy * LabelPlaneWidth];
                     };
                     const uint8_t *up3 = rowOf(planes.reach1, -3), *up2 = rowOf(planes.reach2, -2),
                                   *up1 = rowOf(planes.reach3, -1), *mid = rowOf(planes.reach3, 0),
@@ -362,7 +362,7 @@ void WorldLabel::Redraw() {
                                   *dn3 = rowOf(planes.reach1, 3);
                     // The row's outline first (a plain loop over bytes the compiler can widen), then
                     // the pixels it reaches.
-                    uint8_t* out = &planes.reach1[(size_t)(PlaneHeight - 1) * PlaneWidth];  // a row no glyph reaches
+                    uint8_t* out = &planes.reach1[(size_t)(LabelPlaneHeight - 1) * LabelPlaneWidth];  // a row no glyph reaches
                     for (int x = xLo; x <= xHi; ++x)
                         out[x] = std::max(std::max(std::max(up3[x], up2[x]), std::max(up1[x], mid[x])),
                                           std::max(std::max(dn1[x], dn2[x]), dn3[x]));
@@ -375,7 +375,7 @@ void WorldLabel::Redraw() {
                     }
                 }
                 for (int py = rowLo; py <= rowHi; ++py)  // zero again for the next line
-                    std::fill_n(&planes.alpha[(size_t)py * PlaneWidth + (size_t)colLo], (size_t)(colHi - colLo + 1), 0);
+                    std::fill_n(&planes.alpha[(size_t)py * LabelPlaneWidth + (size_t)colLo], (size_t)(colHi - colLo + 1), 0);
             }
             pen = (TextureWidth - width[l]) * 0.5f;
             for (size_t k = 0; k < count[l]; ++k) {

@@ -408,7 +408,7 @@ TEST_F(AnimatorTest, BadContentIsRefusedNamingFileEntryAndField) {
 }  // namespace
 
 namespace {
-BoneCurve SwingCurve(int slot, float t1, Ease ease, float degrees) {
+BoneCurve ClipSwingCurve(int slot, float t1, Ease ease, float degrees) {
     BoneCurve c;
     c.slot = slot;
     RotationKey a, b;
@@ -430,9 +430,9 @@ BoneCurve SwingCurve(int slot, float t1, Ease ease, float degrees) {
 // clip equals the same bone sampled from a clip of its own, bit for bit.
 TEST(AnimationClipSample, EveryBoneMatchesItsCurveSampledAlone) {
     const BoneCurve curves[] = {
-        SwingCurve(0, 0.5f, Ease::InOutSine, 40.f), SwingCurve(1, 0.5f, Ease::InOutSine, -70.f),
-        SwingCurve(2, 0.5f, Ease::OutBack, 30.f),   SwingCurve(3, 0.3f, Ease::InOutSine, 60.f),
-        SwingCurve(4, 0.5f, Ease::InOutSine, 10.f), SwingCurve(5, 0.3f, Ease::Linear, 90.f),
+        ClipSwingCurve(0, 0.5f, Ease::InOutSine, 40.f), ClipSwingCurve(1, 0.5f, Ease::InOutSine, -70.f),
+        ClipSwingCurve(2, 0.5f, Ease::OutBack, 30.f),   ClipSwingCurve(3, 0.3f, Ease::InOutSine, 60.f),
+        ClipSwingCurve(4, 0.5f, Ease::InOutSine, 10.f), ClipSwingCurve(5, 0.3f, Ease::Linear, 90.f),
     };
     AnimationClip mixed;
     mixed.length = 1.f;

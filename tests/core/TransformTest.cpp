@@ -111,3 +111,38 @@ TEST_F(Hierarchy, InstantiateBuildsAFreshCopyAtThePose) {
     EXPECT_NE(a->transform()->Find("shine"), nullptr);
     EXPECT_EQ(b->GetComponent<Marker>()->id, 7);
 }
+
+TEST_F(Hierarchy, SettingAnUnchangedValueLeavesTheVersionAndTheSubtreeAlone) {
+    auto* p = GameObject::Create("p");
+    auto* c = GameObject::Create("c", p->transform());
+    p->transform()->SetLocalPosition({1, 2, 3});
+    p->transform()->SetLocalRotation(Quat::Euler(0, 30, 0));
+    c->transform()->SetLocalPosition({0, 0, 1});
+    const uint32_t pv = p->transform()->version(), cv = c->transform()->version();
+    // the same values again, locally and in world space
+    p->transform()->SetLocalPosition({1, 2, 3});
+    p->transform()->SetLocalRotation(Quat::Euler(0, 30, 0));
+    p->transform()->SetLocalScale({1, 1, 1});
+    p->transform()->SetPosition({1, 2, 3});
+    EXPECT_EQ(p->transform()->version(), pv);
+    EXPECT_EQ(c->transform()->version(), cv);
+    // each real change, own or inherited, moves the version on
+    struct Case {
+        const char* what;
+        void (*change)(Transform* parent, Transform* child);
+        bool parentMoves;
+    } cases[] = {
+        {"parent position", [](Transform* t, Transform*) { t->SetLocalPosition({1, 2, 4}); }, true},
+        {"parent rotation", [](Transform* t, Transform*) { t->SetLocalRotation(Quat::Euler(0, 31, 0)); }, true},
+        {"parent scale", [](Transform* t, Transform*) { t->SetLocalScale({1, 2, 1}); }, true},
+        {"negative zero", [](Transform* t, Transform*) { t->SetLocalPosition({-0.f, 2, 4}); }, true},
+        {"child only", [](Transform*, Transform* k) { k->SetLocalPosition({0, 1, 1}); }, false},
+    };
+    for (const Case& k : cases) {
+        const uint32_t p0 = p->transform()->version(), c0 = c->transform()->version();
+        k.change(p->transform(), c->transform());
+        EXPECT_EQ(p->transform()->version() != p0, k.parentMoves) << k.what;
+        EXPECT_NE(c->transform()->version(), c0) << k.what;
+    }
+    ExpectVec(c->transform()->position(), p->transform()->TransformPoint({0, 1, 1}));
+}

@@ -10,6 +10,7 @@
 #include "engine/loop/FrameLoop.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/detail/Registry.h"
@@ -170,6 +171,36 @@ TEST_F(MeshDestroyTest, ABreakAfterTheFirstAllocatesNothing) {
     EXPECT_EQ((int)FlyingPieces().size(), n);
     EXPECT_EQ(allocs, 0);
     EXPECT_EQ(FragmentPool::Instance()->Count(), pooled);  // no pieces made beyond the pool
+}
+
+TEST_F(MeshDestroyTest, TheMergedMeshIsRebuiltOnlyWhileAPieceMoves) {
+    SimpleMeshExploder* exploder = GameObject::Create("Effects")->AddComponent<SimpleMeshExploder>();
+    ASSERT_GT(exploder->Explode(MakeBlocker({0.f, 0.f, 10.f})->transform()), 8);
+    Step(1.f / 60.f);
+    std::vector<GameObject*> pieces = FlyingPieces();
+    ASSERT_FALSE(pieces.empty());
+    auto* first = pieces[0]->GetComponent<MeshRenderer>();
+    MeshRenderer* merged = FragmentPool::Instance()->MergedRenderer(first->sharedMaterial.get());
+    ASSERT_NE(merged, nullptr);
+    auto built = [&] { return merged->sharedMesh->version(); };
+    uint32_t v = built();
+    Step(1.f / 60.f);
+    EXPECT_NE(built(), v) << "falling pieces are merged where they are now";
+    for (GameObject* g : pieces) g->GetComponent<Rigidbody>()->SetIsKinematic(true);
+    Step(2.f / 60.f);
+    v = built();
+    Step(3.f / 60.f);
+    EXPECT_EQ(built(), v) << "pieces at rest leave the merged mesh as it is";
+    pieces.back()->transform()->SetPosition(pieces.back()->transform()->position() + Vector3(0.f, 1.f, 0.f));
+    Step(1.f / 60.f);
+    EXPECT_NE(built(), v);
+    auto* last = pieces.back()->GetComponent<MeshRenderer>();
+    const auto& drawn = merged->sharedMesh->vertices();
+    const Vector3 corner = last->transform()->TransformPoint(last->sharedMesh->vertices()[0]);
+    const bool found = std::any_of(drawn.begin(), drawn.end(), [&](const Vector3& p) {
+        return Vec3::Distance(merged->transform()->TransformPoint(p), corner) < 1e-3f;
+    });
+    EXPECT_TRUE(found) << "the moved piece is drawn where it went";
 }
 
 TEST_F(MeshDestroyTest, SplittingAPartKeepsEveryHalfClosed) {

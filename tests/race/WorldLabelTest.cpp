@@ -102,11 +102,11 @@ TEST(WorldLabels, CrowdedFieldStaysInsideTheScreenAndReadable) {
 }
 
 namespace {
-std::vector<uint8_t> LabelPixels(const WorldLabel& l) {
+std::vector<uint8_t> WorldLabelPixels(const WorldLabel& l) {
     const auto& px = l.LabelTexture().Pixels();
     return std::vector<uint8_t>(px.data(), px.data() + (size_t)WorldLabel::TextureWidth * WorldLabel::TextureHeight * 4);
 }
-WorldLabel* MakeLabel() {
+WorldLabel* MakeWorldLabel() {
     GameObject* anchor = GameObject::Create("Label");
     return GameObject::Create("Nickname", anchor->transform())->AddComponent<WorldLabel>();
 }
@@ -117,18 +117,18 @@ WorldLabel* MakeLabel() {
 TEST(WorldLabels, RedrawsOnlyWhenTheShownTextChanges) {
     FrameLoop::ResetWorld();
     Graphics::Init({true, 540, 960, "labels", false});
-    WorldLabel* label = MakeLabel();
+    WorldLabel* label = MakeWorldLabel();
     label->SetText("Rina", "2nd");
     ASSERT_EQ(label->RedrawCount(), 1);
-    const std::vector<uint8_t> second = LabelPixels(*label);
+    const std::vector<uint8_t> second = WorldLabelPixels(*label);
     label->SetText("Rina", "2nd");
     EXPECT_EQ(label->RedrawCount(), 1);
     label->SetText("Rina", "3rd");
     EXPECT_EQ(label->RedrawCount(), 2);
-    EXPECT_NE(LabelPixels(*label), second);
+    EXPECT_NE(WorldLabelPixels(*label), second);
     label->SetText("Rina", "2nd");
     EXPECT_EQ(label->RedrawCount(), 3);
-    EXPECT_EQ(LabelPixels(*label), second);
+    EXPECT_EQ(WorldLabelPixels(*label), second);
 
     label->SetAlpha(0.f);
     label->SetText("Rina", "5th");
@@ -136,9 +136,9 @@ TEST(WorldLabels, RedrawsOnlyWhenTheShownTextChanges) {
     EXPECT_EQ(label->RedrawCount(), 3);
     label->SetAlpha(1.f);
     EXPECT_EQ(label->RedrawCount(), 4);
-    WorldLabel* direct = MakeLabel();
+    WorldLabel* direct = MakeWorldLabel();
     direct->SetText("Rina", "4th");
-    EXPECT_EQ(LabelPixels(*label), LabelPixels(*direct));
+    EXPECT_EQ(WorldLabelPixels(*label), WorldLabelPixels(*direct));
     FrameLoop::ResetWorld();
 }
 
@@ -151,9 +151,9 @@ TEST(WorldLabels, TextIsWhiteWithADarkOutlineOnTheBackdrop) {
     constexpr int W = WorldLabel::TextureWidth, H = WorldLabel::TextureHeight;
     const char* names[][2] = {{"Rina", "2nd"}, {"Maximilian-Longname-XYZ", "17th"}, {"小明", "1st"}, {"W", ""}};
     for (auto& n : names) {
-        WorldLabel* label = MakeLabel();
+        WorldLabel* label = MakeWorldLabel();
         label->SetText(n[0], n[1]);
-        const std::vector<uint8_t> px = LabelPixels(*label);
+        const std::vector<uint8_t> px = WorldLabelPixels(*label);
         auto at = [&](int x, int y) { return &px[((size_t)y * W + x) * 4]; };
         int white = 0, outline = 0, backdrop = 0;
         for (int y = 0; y < H; ++y)

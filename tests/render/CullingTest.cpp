@@ -2,7 +2,10 @@
 
 #include "RenderFixture.h"
 #include "engine/core/Layers.h"
+#include "engine/core/Random.h"
+#include "engine/core/Runtime.h"
 #include "engine/render/Camera.h"
+#include "engine/render/CullGroup.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
@@ -219,4 +222,138 @@ TEST_F(Culling, PassTimingCountsEachCameraByNameOnlyWhileOn) {
     side->Render();
     EXPECT_EQ(Pass("Screen Camera")->count, 3);
     EXPECT_EQ(Pass("Side Camera")->count, 1);
+}
+
+TEST_F(Culling, BoundsFollowAMovedParentAReparentAndAMeshSwap) {
+    Camera* cam = MakeCamera();
+    GameObject* left = GameObject::Create("left");
+    left->transform()->SetPosition({-60, 0, 10});  // out past the left plane
+    GameObject* right = GameObject::Create("right");
+    right->transform()->SetPosition({0, 0, 10});
+    MeshRenderer* r = Put({0, 0, 0});
+    r->transform()->SetParent(left->transform(), false);
+    auto visible = [] {
+        Graphics::RenderFrame();
+        return Graphics::LastFrameStats().visibleRenderers;
+    };
+    EXPECT_EQ(visible(), 0);
+    left->transform()->SetPosition({0, 0, 10});  // the parent moves it into view
+    EXPECT_EQ(visible(), 1);
+    left->transform()->SetPosition({0, 0, -10});  // then behind: culled by another plane than before
+    EXPECT_EQ(visible(), 0);
+    right->transform()->SetPosition({0, 0, 20});
+    r->transform()->SetParent(right->transform(), false);  // re-parented into view
+    EXPECT_EQ(visible(), 1);
+    right->transform()->SetPosition({0, 0, 200});  // past the far plane
+    EXPECT_EQ(visible(), 0);
+    // a bigger mesh on the same transform reaches back into view
+    r->sharedMesh = Primitives::Box({1, 1, 250});
+    EXPECT_EQ(visible(), 1);
+    cam->transform()->SetPosition({0, 0, 400});  // the camera passes it: behind
+    EXPECT_EQ(visible(), 0);
+}
+
+namespace {
+// A small rig under a cull group: a chain of turned, scaled joints with parts hanging off them,
+// one of them on an offset mesh and one turned by a blend that is not of length one.
+struct Rig {
+    GameObject* root;
+    std::vector<Transform*> joints;
+    std::vector<MeshRenderer*> parts;
+};
+Rig MakeRig(const std::shared_ptr<Mesh>& mesh, const std::shared_ptr<Material>& mat) {
+    Rig rig;
+    rig.root = GameObject::Create("rig");
+    rig.root->AddComponent<CullGroup>();
+    Transform* up = rig.root->transform();
+    for (int i = 0; i < 5; ++i) {
+        GameObject* j = GameObject::Create("joint", up);
+        j->transform()->SetLocalPosition({0.3f * (float)i, 0.8f, 0.1f});
+        rig.joints.push_back(j->transform());
+        GameObject* part = GameObject::Create("part", j->transform());
+        part->transform()->SetLocalPosition({0.4f, 0.f, 0.f});
+        rig.parts.push_back(part->AddComponent<MeshRenderer>(mesh, mat));
+        up = j->transform();
+    }
+    auto offset = mesh->Clone();
+    std::vector<Vector3> v = offset->vertices();
+    for (auto& p : v) p += Vector3(0.f, 0.f, 3.f);
+    offset->SetVertices(v);
+    offset->RecalculateBounds();
+    rig.parts[2]->sharedMesh = offset;
+    return rig;
+}
+}  // namespace
+
+TEST_F(Culling, ACullGroupLeavesOutOnlyWhatTheOneByOneTestLeavesOut) {
+    Camera* cam = MakeCamera();
+    Rig rig = MakeRig(_mesh, _mat);
+    auto* group = rig.root->GetComponent<CullGroup>();
+    int groupCulls = 0, partlyVisible = 0;
+    for (int pose = 0; pose < 300; ++pose) {
+        rig.root->transform()->SetPosition({Random::Range(-40.f, 40.f), Random::Range(-30.f, 30.f), Random::Range(-20.f, 130.f)});
+        rig.root->transform()->SetRotation(Quat::Euler(Random::Range(0.f, 360.f), Random::Range(0.f, 360.f), 0.f));
+        rig.root->transform()->SetLocalScale(Vector3(Random::Range(0.5f, 2.f)));
+        for (Transform* j : rig.joints) {
+            Quaternion q = Quat::Euler(Random::Range(-90.f, 90.f), Random::Range(-90.f, 90.f), Random::Range(-90.f, 90.f));
+            const float len = Random::Range(0.9f, 1.1f);  // an unnormalised blend
+            j->SetLocalRotation(Quat::Make(q.x * len, q.y * len, q.z * len, q.w * len));
+            j->SetLocalScale({Random::Range(0.8f, 1.25f), 1.f, Random::Range(0.8f, 1.25f)});
+        }
+        rig.parts[4]->gameObject()->SetActive(pose % 3 != 0);
+        cam->transform()->SetRotation(Quat::Euler(0.f, Random::Range(-30.f, 30.f), 0.f));
+        group->SetEnabled(true);
+        Graphics::RenderFrame();
+        const RenderStats grouped = Graphics::LastFrameStats();
+        group->SetEnabled(false);
+        Graphics::RenderFrame();
+        const RenderStats alone = Graphics::LastFrameStats();
+        ASSERT_EQ(grouped.visibleRenderers, alone.visibleRenderers) << "pose " << pose;
+        ASSERT_EQ(grouped.culledRenderers, alone.culledRenderers) << "pose " << pose;
+        ASSERT_EQ(grouped.drawCalls, alone.drawCalls) << "pose " << pose;
+        Plane3 planes[6];
+        cam->FrustumPlanes(planes);
+        groupCulls += group->MarkCulled(planes, 0) ? 1 : 0;
+        partlyVisible += alone.visibleRenderers > 0 && alone.culledRenderers > 0 ? 1 : 0;
+    }
+    // Both kinds of pose came up: whole rigs out of view, and rigs the frustum cuts through.
+    EXPECT_GT(groupCulls, 50) << groupCulls;
+    EXPECT_GT(partlyVisible, 10) << partlyVisible;
+}
+
+TEST_F(Culling, ACullGroupSeesPartsAddedMovedInOrGrownSinceItsLastWalk) {
+    MakeCamera();
+    Rig rig = MakeRig(_mesh, _mat);
+    rig.root->transform()->SetPosition({0, 0, -50});  // the rig itself behind the camera
+    auto visible = [] {
+        Graphics::RenderFrame();
+        return Graphics::LastFrameStats().visibleRenderers;
+    };
+    EXPECT_EQ(visible(), 0);
+    // a part hung on far out in front
+    GameObject* far = GameObject::Create("far", rig.joints[1]);
+    far->transform()->SetLocalPosition({0, 0, 60});
+    MeshRenderer* added = far->AddComponent<MeshRenderer>(_mesh, _mat);
+    EXPECT_EQ(visible(), 1);
+    Destroy(added);
+    FrameLoop::Step(1, 1.f / 60.f);  // the destroy lands at the end of a frame
+    EXPECT_EQ(visible(), 0);
+    // an object from elsewhere, in view, re-parented under the rig
+    MeshRenderer* moved = Put({0, 0, 10});
+    moved->transform()->SetParent(rig.joints[3], true);
+    EXPECT_EQ(visible(), 1);
+    moved->transform()->SetParent(nullptr, true);
+    moved->gameObject()->SetActive(false);
+    EXPECT_EQ(visible(), 0);
+    // a part's mesh swapped for one whose geometry sits far from its object, out in front
+    auto ahead = _mesh->Clone();
+    std::vector<Vector3> v = ahead->vertices();
+    for (auto& p : v) p.z += 70.f;
+    ahead->SetVertices(v);
+    ahead->RecalculateBounds();
+    rig.parts[0]->sharedMesh = ahead;
+    EXPECT_EQ(visible(), 1);
+    // and one that is long enough to reach
+    rig.parts[0]->sharedMesh = Primitives::Box({1, 1, 120});
+    EXPECT_EQ(visible(), 1);
 }

@@ -8,6 +8,7 @@ class Camera;
 class Light;
 class PostProcessVolume;
 class ParticleSystem;
+class CullGroup;
 }  // namespace engine
 
 namespace engine::detail {
@@ -18,6 +19,7 @@ struct RenderRegistry {
     std::vector<Light*> lights;
     std::vector<PostProcessVolume*> volumes;
     std::vector<ParticleSystem*> particles;
+    std::vector<CullGroup*> cullGroups;
 };
 RenderRegistry& Registry();
 

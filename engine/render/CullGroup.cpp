@@ -1,0 +1,141 @@
+#include "engine/render/CullGroup.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/detail/Registry.h"
+
+namespace engine {
+namespace {
+float GroupLargestAbs(const Vector3& v) { return std::max(std::fabs(v.x), std::max(std::fabs(v.y), std::fabs(v.z))); }
+float GroupSqrLength(const Quaternion& q) { return q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w; }
+// How much rotating by a quaternion of squared length `n` can stretch a vector: the rotation
+// formula is I + n (R - I) for the unit rotation R, so at most max(1, 2n - 1).
+float GroupStretch(float n) { return std::max(1.f, 2.f * n - 1.f); }
+}  // namespace
+
+void CullGroup::Awake() {
+    // Made with the object, before the race runs: a rider's rig with its looks fits in this.
+    _nodes.reserve(StartRoom);
+    _parts.reserve(StartRoom);
+    _reach.reserve(StartRoom);
+    _scale.reserve(StartRoom);
+    _turn.reserve(StartRoom);
+}
+
+void CullGroup::OnEnable() { detail::RegistryAdd(detail::Registry().cullGroups, this); }
+void CullGroup::OnDisable() { detail::RegistryRemove(detail::Registry().cullGroups, this); }
+void CullGroup::OnDestroy() { detail::RegistryRemove(detail::Registry().cullGroups, this); }
+
+void CullGroup::Add(const Transform* t, int parent) {
+    static std::vector<MeshRenderer*> found = [] {
+        std::vector<MeshRenderer*> v;
+        v.reserve(16);
+        return v;
+    }();
+    const int i = (int)_nodes.size();
+    found.clear();
+    t->gameObject()->GetComponents(found);
+    const int first = (int)_parts.size();
+    _parts.insert(_parts.end(), found.begin(), found.end());
+    _nodes.push_back({t, parent, 0, first, (int)_parts.size()});
+    for (const Transform* c : t->children()) Add(c, i);
+    // A branch without renderers (an empty socket, a bone nothing hangs on) bounds nothing.
+    if (i > 0 && (int)_parts.size() == first) {
+        _nodes.resize((size_t)i);
+        return;
+    }
+    _nodes[(size_t)i].end = (int)_nodes.size();
+}
+
+void CullGroup::Collect() {
+    _nodes.clear();
+    _parts.clear();
+    Add(transform(), -1);
+    // Room to spare, made with the first walk: looks and items that come and go mid-race (a crown
+    // passing to the leader) then fit without allocating.
+    const size_t room = std::max<size_t>(_nodes.size() * 2 + 32, StartRoom);
+    auto roomIn = [room](auto& v) {
+        if (v.capacity() < room) v.reserve(room);
+    };
+    roomIn(_nodes);
+    roomIn(_parts);
+    roomIn(_reach);
+    roomIn(_scale);
+    roomIn(_turn);
+    _reach.resize(_nodes.size());
+    _scale.resize(_nodes.size());
+    _turn.resize(_nodes.size());
+    _hierarchySeen = Transform::HierarchyVersion();
+    _componentsSeen = GameObject::ComponentsVersion();
+}
+
+float CullGroup::Reach() {
+    if (_hierarchySeen != Transform::HierarchyVersion() || _componentsSeen != GameObject::ComponentsVersion())
+        Collect();
+    // A child sits at parent + rotation(parent scale * local position): no farther from its parent
+    // than the parent's stretch and largest scale times its local distance. Scales multiply down
+    // the chain, and so do the rotations' squared lengths. A renderer's world box is centred within
+    // stretch * scale * |mesh centre| of its object, and each of its half sizes is at most
+    // stretch * scale * |mesh extents| (a row of the matrix against the extents). Renderers under an
+    // inactive object are not drawn, so their subtree is passed over.
+    float reach = 0.f;
+    const size_t n = _nodes.size();
+    for (size_t i = 0; i < n;) {
+        const Node& node = _nodes[i];
+        const Transform* t = node.transform;
+        if (i == 0) {
+            _reach[0] = 0.f;
+            _scale[0] = GroupLargestAbs(t->lossyScale());
+            _turn[0] = GroupSqrLength(t->rotation());
+        } else {
+            if (!t->gameObject()->activeSelf()) {
+                i = (size_t)node.end;
+                continue;
+            }
+            const size_t up = (size_t)node.parent;
+            _reach[i] = _reach[up] + GroupStretch(_turn[up]) * _scale[up] * Vec3::Magnitude(t->localPosition());
+            _scale[i] = _scale[up] * GroupLargestAbs(t->localScale());
+            _turn[i] = _turn[up] * GroupSqrLength(t->localRotation());
+        }
+        if (node.partFirst != node.partEnd) {
+            const float stretch = GroupStretch(_turn[i]) * _scale[i];
+            for (int k = node.partFirst; k < node.partEnd; ++k) {
+                const MeshRenderer* r = _parts[(size_t)k];
+                if (!r->sharedMesh) continue;
+                const Bounds& b = r->sharedMesh->bounds();
+                reach = std::max(reach, _reach[i] + stretch * (Vec3::Magnitude(b.center) + Vec3::Magnitude(b.extents)));
+            }
+        }
+        ++i;
+    }
+    return reach;
+}
+
+bool CullGroup::MarkCulled(const Plane3 planes[6], uint64_t stamp) {
+    // The box is around the root: with the root itself in view it cannot be out, and the walk
+    // can be spared.
+    const Vector3 root = transform()->position();
+    bool rootInside = true;
+    for (int k = 0; k < 6 && rootInside; ++k) rootInside = Vec3::Dot(planes[k].normal, root) + planes[k].distance >= 0.f;
+    if (rootInside) return false;
+    const float reach = Reach();
+    if (!std::isfinite(reach)) return false;
+    const Vector3 at = transform()->position();
+    const float far = Vec3::Magnitude(at) + reach;
+    for (int k = 0; k < 6; ++k) {
+        const Plane3& pl = planes[k];
+        const float n = std::fabs(pl.normal.x) + std::fabs(pl.normal.y) + std::fabs(pl.normal.z);
+        // Room for the rounding in the world poses the renderers would be tested with one by one.
+        const float slack = 1e-3f * n + 4e-5f * (n * far + std::fabs(pl.distance));
+        if (Vec3::Dot(pl.normal, at) + pl.distance < -(reach * n + slack)) {
+            for (MeshRenderer* r : _parts) r->groupCulled = stamp;
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace engine

@@ -1,0 +1,50 @@
+#pragma once
+// The root of a moving hierarchy whose renderers the camera first culls together. A box that
+// surely holds every renderer below it is worked out from local positions and scales alone (no
+// world matrices): when that box is out of view, so is each renderer under it, and none of their
+// world poses need bringing up to date. Otherwise the renderers are tested one by one as usual, so
+// what is drawn is the same either way. A rider's rig (dozens of parts its animation moves every
+// frame, most riders out of view) is the case it is for.
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/render/Camera.h"
+
+namespace engine {
+
+class MeshRenderer;
+
+class CullGroup : public Component {
+public:
+    bool WantsUpdates() const override { return false; }
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+    // Marks every renderer below with `stamp` when the whole group is outside one of the planes
+    // (normals pointing inwards). Returns whether it did.
+    bool MarkCulled(const Plane3 planes[6], uint64_t stamp);
+    // Half the side of the box around this object's position that holds every renderer below.
+    float Reach();
+
+private:
+    static constexpr size_t StartRoom = 256;
+    // Depth first, parents before children: an inactive object's subtree is skipped in one jump.
+    struct Node {
+        const Transform* transform;
+        int parent;           // index in _nodes, -1 for the root
+        int end;              // one past the last node of its subtree
+        int partFirst, partEnd;  // its renderers in _parts
+    };
+    void Collect();
+    void Add(const Transform* t, int parent);
+    std::vector<Node> _nodes;
+    std::vector<MeshRenderer*> _parts;
+    // Per node: how far it can be from the root, its largest world scale, and the squared length
+    // of its world rotation (animation blends need not keep quaternions at length one).
+    std::vector<float> _reach, _scale, _turn;
+    uint64_t _hierarchySeen = 0, _componentsSeen = 0;
+};
+
+}  // namespace engine
