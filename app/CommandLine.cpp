@@ -48,6 +48,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, Options& o) {
     auto* seedOpt = cli.add_option("--seed", o.seed, "Seed of the random draws");
     cli.add_option("--profile", o.profile, "Settings store file (default: XDG data dir)")->check(OutputFile());
     cli.add_option("--screenshot", o.screenshot, "Save the last frame as PNG")->check(OutputFile());
+    cli.add_option("--shot-frames", o.shotFrames,
+                   "With --races and --screenshot: save these frames of the run (FILE-N.png), e.g. 600,1800")
+        ->delimiter(',')
+        ->check(CLI::Range(1, 1000000000));
     cli.add_option("--demo-scene", o.demoScene, "Open an engine demo scene (render, track, ui)")
         ->check(CLI::IsMember({"render", "track", "ui"}));
     cli.add_flag("--autoplay", o.autoplay, "A built-in player holds the throttle and steers");

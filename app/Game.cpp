@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fmt/format.h>
@@ -223,11 +224,29 @@ int Run(const Options& options) {
             skylane::LoadAhead::Finish();
             Runtime::ProcessDestroys();  // its scratch objects go now, not in the race's first frame
         }
+        // Chosen frames of the run saved as pictures, to compare the look of two builds frame for frame.
+        int shotHook = 0;
+        if (!o.screenshot.empty() && !o.shotFrames.empty()) {
+            shotHook = FrameLoop::AddHook(
+                Phase::Present,
+                [&] {
+                    const int f = (int)Time::FrameCount();
+                    if (std::find(o.shotFrames.begin(), o.shotFrames.end(), f) == o.shotFrames.end()) return;
+                    std::filesystem::path path(o.screenshot);
+                    path.replace_filename(fmt::format("{}-{}{}", path.stem().string(), f, path.extension().string()));
+                    Screenshot::SavePNG(path.string());
+                },
+                -100);
+        }
         RaceBatch batch;
+        int raceFrames = 0;
         batch.Run(o.races, [&](const RaceResult& r) {
             Log::Info("race: {}", r.ToJson());
+            raceFrames += r.raceFrames;
             if (report) report << r.ToJson() << "\n" << std::flush;
         });
+        if (shotHook) FrameLoop::RemoveHook(shotHook);
+        if (o.passTimes) std::printf("%s", PassTimesTable(raceFrames).c_str());
         const int code = closeReplays();
         SettingsStore::Instance().Flush();
         Runtime::DestroyAll(false);  // scene objects go before the engine services they use

@@ -2,6 +2,7 @@
 // Everything the command line can set.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace app {
 
@@ -12,6 +13,7 @@ struct Options {
     bool seedSet = false;
     std::string profile;       // settings store file; empty = XDG default
     std::string screenshot;    // PNG written from the last frame
+    std::vector<int> shotFrames;  // batch races: frames saved as PNGs named after --screenshot
     std::string demoScene;     // "render", "ui", ...
     bool autoplay = false;
     int races = 0;             // 0: not a batch run

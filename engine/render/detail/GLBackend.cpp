@@ -122,30 +122,32 @@ void main() {
 }
 )";
 
+// The direction through each pixel: the far point is linear in screen space (w stays 1 for the
+// full-screen triangle), so the vertex shader unprojects it once per corner and the pixels only
+// divide. Only the direction's height picks the colour, and one power serves either half of the sky.
 const char* kSkyVS = R"(#version 300 es
-out vec2 vNdc;
+uniform mat4 uInvViewProj;
+out vec4 vFar;
 void main() {
     vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    vNdc = p;
+    vFar = uInvViewProj * vec4(p, 1.0, 1.0);
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* kSkyFS = R"(#version 300 es
 precision highp float;
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
+in vec4 vFar;
 uniform vec3 uCameraPos;
 uniform vec3 uColor1;  // top
 uniform vec3 uColor2;  // horizon
 uniform vec3 uColor3;  // bottom
 out vec4 oColor;
 void main() {
-    vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(far.xyz / far.w - uCameraPos);
-    float t = dir.y;
-    vec3 c = t >= 0.0 ? mix(uColor2, uColor1, pow(t, 0.55)) : mix(uColor2, uColor3, pow(-t, 0.45));
-    oColor = vec4(c, 1.0);
+    vec3 d = vFar.xyz / vFar.w - uCameraPos;
+    float t = d.y * inversesqrt(dot(d, d));
+    bool up = t >= 0.0;
+    oColor = vec4(mix(uColor2, up ? uColor1 : uColor3, pow(abs(t), up ? 0.55 : 0.45)), 1.0);
 }
 )";
 
