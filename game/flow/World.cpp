@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Memory.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/render/CameraRig.h"
@@ -89,6 +90,9 @@ void World::Start() {
     for (RacerPresenter* r : builder->GetRacers()) _racers.push_back(r->transform());
     _worldController->Initialize(this);
     PlaceFinishLine();
+    // The build's scratch (parsed level, meshes before upload) is all freed by now: its pages go
+    // back rather than staying resident for the whole race.
+    Memory::ReleaseFreePages();
 }
 
 void World::PlaceFinishLine() {
