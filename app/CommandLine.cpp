@@ -48,6 +48,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, Options& o) {
     auto* seedOpt = cli.add_option("--seed", o.seed, "Seed of the random draws");
     cli.add_option("--profile", o.profile, "Settings store file (default: XDG data dir)")->check(OutputFile());
     cli.add_option("--screenshot", o.screenshot, "Save the last frame as PNG")->check(OutputFile());
+    cli.add_option("--shot-frames", o.shotFrames,
+                   "With --races and --screenshot: save these frames of the run (FILE-N.png), e.g. 600,1800")
+        ->delimiter(',')
+        ->check(CLI::Range(1, 1000000000));
     cli.add_option("--demo-scene", o.demoScene, "Open an engine demo scene (render, track, ui)")
         ->check(CLI::IsMember({"render", "track", "ui"}));
     cli.add_flag("--autoplay", o.autoplay, "A built-in player holds the throttle and steers");
@@ -59,7 +63,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, Options& o) {
                  "Time each render pass (waits for the driver after each; slower) and print the table at exit");
     cli.add_flag("--mute", o.mute, "No sound");
     cli.add_flag("--low", o.low, "Low-end mode: half internal resolution, no motion blur, fewer particles");
-    cli.add_flag("--cold-shaders", o.coldShaders, "Batch races skip the boot scene's shader warm-up (to measure it)");
+    cli.add_flag("--cold-shaders", o.coldShaders, "Batch races skip the boot scene's warm-up: shaders, shared meshes and maps (to measure it)");
     cli.add_option("--record-audio", o.recordAudio, "Record the sound into a WAV file (runs in real time)")
         ->check(OutputFile());
     cli.add_option("--size", size, "Window size WxH (default 540x960)");

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fmt/format.h>
@@ -39,6 +40,7 @@
 #include "game/level/LevelContent.h"
 #include "game/localization/Localization.h"
 #include "game/screens/SdkScreenAds.h"
+#include "game/services/LoadAhead.h"
 #include "game/services/SDKManager.h"
 #include "game/services/Version.h"
 
@@ -215,13 +217,36 @@ int Run(const Options& options) {
             }
         }
         Log::Info("Batch: {} races (allocations counted: {})", o.races, AllocCounter::Count() > 0);
-        // Batch races skip the boot scene: warm the shaders as it would.
-        if (!o.coldShaders) Graphics::WarmUp();
+        // Batch races skip the boot scene: warm the shaders and make the run's shared meshes and
+        // maps as it would, outside the first race's build.
+        if (!o.coldShaders) {
+            Graphics::WarmUp();
+            skylane::LoadAhead::Finish();
+            Runtime::ProcessDestroys();  // its scratch objects go now, not in the race's first frame
+        }
+        // Chosen frames of the run saved as pictures, to compare the look of two builds frame for frame.
+        int shotHook = 0;
+        if (!o.screenshot.empty() && !o.shotFrames.empty()) {
+            shotHook = FrameLoop::AddHook(
+                Phase::Present,
+                [&] {
+                    const int f = (int)Time::FrameCount();
+                    if (std::find(o.shotFrames.begin(), o.shotFrames.end(), f) == o.shotFrames.end()) return;
+                    std::filesystem::path path(o.screenshot);
+                    path.replace_filename(fmt::format("{}-{}{}", path.stem().string(), f, path.extension().string()));
+                    Screenshot::SavePNG(path.string());
+                },
+                -100);
+        }
         RaceBatch batch;
+        int raceFrames = 0;
         batch.Run(o.races, [&](const RaceResult& r) {
             Log::Info("race: {}", r.ToJson());
+            raceFrames += r.raceFrames;
             if (report) report << r.ToJson() << "\n" << std::flush;
         });
+        if (shotHook) FrameLoop::RemoveHook(shotHook);
+        if (o.passTimes) std::printf("%s", PassTimesTable(raceFrames).c_str());
         const int code = closeReplays();
         SettingsStore::Instance().Flush();
         Runtime::DestroyAll(false);  // scene objects go before the engine services they use

@@ -2,6 +2,7 @@
 // Everything the command line can set.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace app {
 
@@ -12,6 +13,7 @@ struct Options {
     bool seedSet = false;
     std::string profile;       // settings store file; empty = XDG default
     std::string screenshot;    // PNG written from the last frame
+    std::vector<int> shotFrames;  // batch races: frames saved as PNGs named after --screenshot
     std::string demoScene;     // "render", "ui", ...
     bool autoplay = false;
     int races = 0;             // 0: not a batch run
@@ -33,7 +35,7 @@ struct Options {
     std::string gallery;       // "skins", "jetpacks", "dances": a labelled picture grid instead of the game
     bool autoplayCollectOnly = false;
     bool low = false;            // low-end mode: half internal resolution, no motion blur, half the particles
-    bool coldShaders = false;    // batch races skip the shader warm-up the boot scene does  // set by a replay of an autoplay run: only the prize is collected
+    bool coldShaders = false;    // batch races skip the warm-up the boot scene does (shaders, shared meshes and maps)  // set by a replay of an autoplay run: only the prize is collected
 };
 
 // Runs the program; returns the process exit code.

@@ -38,12 +38,12 @@ std::string RaceResult::ToJson() const {
         "\"finish_time\": {:.3f}, \"frames\": {}, \"race_frames\": {}, \"ms_per_frame\": {:.4f}, "
         "\"allocs_per_frame\": {:.3f}, \"ms_p50\": {:.4f}, \"ms_p99\": {:.4f}, \"ms_max\": {:.4f}, "
         "\"ms_load\": {:.4f}, \"ms_first\": {:.4f}, \"ms_reload\": {:.4f}, "
-        "\"draw_calls_max\": {}, \"triangles_max\": {}, \"allocs_total\": {}, \"pickups\": {}, \"obstacle_hits\": {}, \"obstacles_broken\": {}, "
+        "\"draw_calls_max\": {}, \"triangles_max\": {}, \"allocs_total\": {}, \"allocs_load\": {}, \"allocs_reload\": {}, \"pickups\": {}, \"obstacle_hits\": {}, \"obstacles_broken\": {}, "
         "\"bombs_used\": {}, \"bots_exploded\": {}, \"bot_in_sight\": {:.3f}, \"coin_balance\": {}, "
         "\"diamond_balance\": {}, \"cheapest_boost\": {}, \"bonus\": {}, \"saved\": {{\"coins\": {}, \"diamonds\": {}, "
         "\"keys\": {}, \"fuel\": {}, \"repair\": {}, \"level\": {}}}, \"rss_kb\": {}}}",
         level, place, racers, coins, diamonds, keys, finishTime, frames, raceFrames, msPerFrame, allocsPerFrame, msP50, msP99,
-        msMax, msLoad, msFirst, msReload, drawCallsMax, trianglesMax, allocsTotal, pickups, obstacleHits, obstaclesBroken, bombsUsed, botsExploded, botInSight,
+        msMax, msLoad, msFirst, msReload, drawCallsMax, trianglesMax, allocsTotal, allocsLoad, allocsReload, pickups, obstacleHits, obstaclesBroken, bombsUsed, botsExploded, botInSight,
         coinBalance, diamondBalance, cheapestBoost, bonus, saved.coins, saved.diamonds, saved.keys, saved.fuel,
         saved.repair, saved.level, rssKb);
 }
@@ -165,9 +165,17 @@ void RaceBatch::Run(int races, const std::function<void(const RaceResult&)>& onR
             cpuMs += ms;
             // Frame 0 builds the scene: it is the scene load, not a race frame. The frame that ends
             // the race (the profile saved, the reload asked for) is the reload's.
-            if (done && endedByReload) r.msReload = ms;
-            else if (frame > 0) _frameMs.push_back(ms);
-            if (frame == 0) r.msLoad = ms;
+            const uint64_t frameAllocs = AllocCounter::Count() - a0;
+            if (done && endedByReload) {
+                r.msReload = ms;
+                r.allocsReload = frameAllocs;
+            } else if (frame > 0) {
+                _frameMs.push_back(ms);
+            }
+            if (frame == 0) {
+                r.msLoad = ms;
+                r.allocsLoad = frameAllocs;
+            }
             if (frame == 1) r.msFirst = ms;
             r.drawCallsMax = std::max(r.drawCallsMax, Graphics::LastFrameStats().drawCalls);
             r.trianglesMax = std::max(r.trianglesMax, Graphics::LastFrameStats().triangles);

@@ -25,6 +25,9 @@ struct RaceResult {
     int drawCallsMax = 0;      // most draw calls in one frame (0 with the null renderer)
     int trianglesMax = 0;      // most triangles drawn in one frame
     uint64_t allocsTotal = 0;  // heap allocations over the whole race, its build included
+    uint64_t allocsLoad = 0;   // heap allocations of the frame that builds the race (its first)
+    uint64_t allocsReload = 0; // heap allocations of the frame that ends the race: the old scene
+                               // unloaded and the next one's objects made
     double allocsPerFrame = 0.0;  // after the race's first second
     bool finished = false;
     int pickups = 0;          // pickups the player took

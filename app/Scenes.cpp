@@ -10,6 +10,7 @@
 #include "engine/platform/App.h"
 #include "engine/platform/SettingsStore.h"
 #include "game/flow/GameplayScene.h"
+#include "game/flow/RaceWarmUp.h"
 #include "game/progression/PlayerStorage.h"
 #include "game/screens/ServiceLayouts.h"
 #include "game/screens/ShopScene.h"
@@ -18,6 +19,8 @@
 namespace app {
 
 void RegisterScenes(const Options& o) {
+    // What the first race would make for the whole run is made ahead, behind the boot screen.
+    skylane::RaceWarmUp::Register();
     engine::SceneManager::Register("Boot", [lang = o.lang] { skylane::ServiceLayouts::BuildBootScene(lang.c_str()); });
     engine::SceneManager::Register("DemoRender", [] { BuildRenderDemo(); });
     skylane::GameplaySceneOptions scene;

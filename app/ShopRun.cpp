@@ -82,15 +82,17 @@ std::string ShopRun::ToJson(const std::string& tab) const {
         _drawCallsMax, _renders, _rendersMaxInFrame, Graphics::PassTiming() ? "true" : "false");
 }
 
-std::string ShopRun::PassTable() const {
+std::string PassTimesTable(double frames) {
     std::vector<PassTime> passes = Graphics::PassTimes();
     std::sort(passes.begin(), passes.end(), [](const PassTime& a, const PassTime& b) { return a.ms > b.ms; });
-    const double frames = (double)std::max<size_t>(1, _ms.size() + _adMs.size());
+    frames = std::max(1.0, frames);
     std::string out = fmt::format("{:<20} {:>8} {:>12} {:>12}\n", "pass", "count", "ms/pass", "ms/frame");
     for (const PassTime& p : passes)
         out += fmt::format("{:<20} {:>8} {:>12.3f} {:>12.3f}\n", p.name, p.count, p.count ? p.ms / p.count : 0.0,
                            p.ms / frames);
     return out;
 }
+
+std::string ShopRun::PassTable() const { return PassTimesTable((double)(_ms.size() + _adMs.size())); }
 
 }  // namespace app

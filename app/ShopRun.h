@@ -14,6 +14,10 @@ class RealtimeCharacterItemRenderer;
 
 namespace app {
 
+// The driver's time per timed render pass (see --pass-times) over `frames` frames, one line each,
+// the largest first.
+std::string PassTimesTable(double frames);
+
 class ShopRun {
 public:
     // Frames at the start left out of the figures: the scene's build and its first renders.

@@ -1,9 +1,13 @@
 #pragma once
 // Memory for small objects made and dropped mid-frame (routine frames, task records, subscription
-// handles), from pools of a few block sizes that keep what is freed: a sound effect waits in a
-// routine and a bomb fuse subscribes to a timer, and neither may go to the heap every time.
-// Requests over 64 kB go to the heap. Pools grow on demand, never shrink and are never destroyed
-// (blocks may still come back during static teardown, and those held stay reachable).
+// handles), for every scene object (game objects, components, their life tokens and lists) and
+// for the physics library's blocks, from pools that keep what is freed: a sound effect waits in a
+// routine and a bomb fuse subscribes to a timer, and neither may go to the heap every time; an
+// unloaded scene's objects are the memory the next scene is built from. Sizes step by 16 bytes up
+// to 512, then grow by about 1.5; requests over 64 kB go to the heap. Pools grow on demand (small
+// sizes by slabs), never shrink and are never destroyed (blocks may still come back during static
+// teardown, and those held stay reachable).
+// Not thread-safe: scene objects, routines, timers and the physics belong to the main thread.
 #include <cstddef>
 
 namespace engine {

@@ -13,6 +13,9 @@ namespace engine {
 
 class GameObject : public Object {
 public:
+    // The component list's storage comes from the block pools, as the objects themselves do.
+    using ComponentList = std::vector<std::unique_ptr<Component>, PoolAllocator<std::unique_ptr<Component>>>;
+
     // Creates an object in the runtime (active, under parent if given).
     static GameObject* Create(const std::string& name = "GameObject", Transform* parent = nullptr);
     // Finds an active object by name (slow; for setup code and tests).
@@ -85,7 +88,7 @@ public:
         GetComponents(out);
         for (Transform* ch : _transform.children()) ch->gameObject()->GetComponentsInChildren(out, includeInactive);
     }
-    const std::vector<std::unique_ptr<Component>>& components() const { return _components; }
+    const ComponentList& components() const { return _components; }
 
 private:
     friend class Transform;
@@ -104,7 +107,7 @@ private:
     bool _activeSelf = true;
     bool _inHierarchy = true;  // this and every parent active (see RefreshActivation)
     bool _activeInHierarchyCached = false;  // what the components were last told
-    std::vector<std::unique_ptr<Component>> _components;
+    ComponentList _components;
     int _registryIndex = -1;
 };
 

@@ -1,6 +1,7 @@
 #include "engine/core/Runtime.h"
 
 #include <algorithm>
+#include <deque>
 #include <exception>
 
 #include "engine/core/Log.h"
@@ -26,6 +27,13 @@ struct RuntimeState {
     };
     std::vector<Delayed> delayed;
     std::vector<GameObject*> pendingBuild;
+    // What each (nested) EndBuild is waking; kept, with their room, for the next builds. A deque:
+    // a nested build adds a level without moving the lists being walked.
+    std::deque<std::vector<GameObject*>> wakeLists;
+    int wakeDepth = 0;
+    // DestroyAll's list of roots, kept for the next scene load.
+    std::vector<std::weak_ptr<char>> unloadRoots;
+    std::vector<GameObject*> unloadRootPtrs;
     int buildDepth = 0;
     bool hasNulls = false;
     bool rethrow = false;
@@ -209,8 +217,9 @@ void Runtime::BeginBuild() { ++S().buildDepth; }
 void Runtime::EndBuild() {
     auto& s = S();
     if (--s.buildDepth > 0) return;
-    std::vector<GameObject*> pending;
-    pending.swap(s.pendingBuild);
+    if ((int)s.wakeLists.size() <= s.wakeDepth) s.wakeLists.emplace_back();
+    std::vector<GameObject*>& pending = s.wakeLists[(size_t)s.wakeDepth++];
+    pending.swap(s.pendingBuild);  // the build list takes the room this one had
     for (GameObject* go : pending) {
         if (go->_destroyRequested) continue;
         bool now = go->activeInHierarchy();
@@ -221,6 +230,8 @@ void Runtime::EndBuild() {
         }
         go->_activeInHierarchyCached = now;
     }
+    pending.clear();
+    --s.wakeDepth;
 }
 
 void Runtime::SetRethrow(bool rethrow) { S().rethrow = rethrow; }
@@ -229,6 +240,7 @@ void Runtime::RunStarts() {
     auto& s = S();
     while (!s.pendingStart.empty()) {
         s.startBuffer.swap(s.pendingStart);
+        s.pendingStart.reserve(s.startBuffer.capacity());  // both lists keep the larger room
         for (Component* c : s.startBuffer) {
             if (c->_destroyed || c->_started || !c->_enabledCalled) continue;
             c->_started = true;
@@ -339,6 +351,7 @@ void Runtime::ProcessDestroys() {
     }
     while (!s.pendingDestroy.empty()) {
         s.destroyBuffer.swap(s.pendingDestroy);
+        s.pendingDestroy.reserve(s.destroyBuffer.capacity());
         for (size_t i = 0; i < s.destroyBuffer.size(); ++i) {
             if (s.destroyBuffer[i].life.expired()) continue;  // went with an earlier one of the batch
             Object* o = s.destroyBuffer[i].obj;
@@ -368,8 +381,10 @@ void Runtime::ProcessDestroys() {
 
 void Runtime::DestroyAll(bool keepPersistent) {
     auto& objs = S().objects;
-    std::vector<std::weak_ptr<char>> roots;
-    std::vector<GameObject*> rootPtrs;
+    auto& roots = S().unloadRoots;
+    auto& rootPtrs = S().unloadRootPtrs;
+    roots.clear();
+    rootPtrs.clear();
     for (auto& o : objs)
         if (!o->_transform.parent() && !(keepPersistent && o->dontDestroyOnLoad)) {
             roots.push_back(o->LifeToken());
@@ -377,6 +392,8 @@ void Runtime::DestroyAll(bool keepPersistent) {
         }
     for (size_t i = 0; i < rootPtrs.size(); ++i)
         if (!roots[i].expired()) DestroyNow(rootPtrs[i]);
+    roots.clear();
+    rootPtrs.clear();
     if (!keepPersistent) {
         S().delayed.clear();
         S().pendingDestroy.clear();

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/BlockPool.h"
 #include "engine/math/Mathf.h"
 
 namespace engine {
@@ -15,6 +16,9 @@ enum class Space { Self, World };
 
 class Transform {
 public:
+    // Child lists come from the block pools: a scene's hierarchy is rebuilt from what the last one left.
+    using ChildList = std::vector<Transform*, PoolAllocator<Transform*>>;
+
     explicit Transform(GameObject* owner) : _gameObject(owner) {}
     GameObject* gameObject() const { return _gameObject; }
 
@@ -71,7 +75,7 @@ public:
     void SetParent(Transform* parent, bool worldPositionStays = true);
     int childCount() const { return (int)_children.size(); }
     Transform* GetChild(int i) const { return _children[(size_t)i]; }
-    const std::vector<Transform*>& children() const { return _children; }
+    const ChildList& children() const { return _children; }
     // Room for children that will come and go during play (re-parenting then allocates nothing).
     void ReserveChildren(int n) { _children.reserve((size_t)(n > 0 ? n : 0)); }
     Transform* Find(const std::string& path) const;  // "a/b/c" by child names
@@ -110,7 +114,7 @@ private:
     Quaternion _localRotation = Quat::Identity();
     Vector3 _localScale{1.f};
     Transform* _parent = nullptr;
-    std::vector<Transform*> _children;
+    ChildList _children;
 
     mutable bool _dirty = true;
     mutable bool _matrixStale = true;

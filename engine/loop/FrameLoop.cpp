@@ -82,7 +82,13 @@ void FrameLoop::RunFrame(float dt) {
     RunPhase(Phase::Render);
     RunPhase(Phase::Present);
     Runtime::ProcessDestroys();
-    SceneManager::ApplyPendingLoad();
+    if (SceneManager::HasPendingLoad()) {
+        SceneManager::ApplyPendingLoad();
+        // A new scene's fixed steps start in step with its first frame, as the first scene's do:
+        // the fraction of a step left over from the old scene is dropped, so a scene plays the
+        // same whenever it is loaded.
+        t.fixedTime = t.time;
+    }
     RunPhase(Phase::EndOfFrame);
 }
 

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/loop/FrameLoop.h"
 #include "engine/platform/Window.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/detail/Gpu.h"
 
@@ -152,6 +153,16 @@ bool Graphics::WarmUpStep(double budgetMs) {
     G().warmMs += ms;
     if (left == 0) LogWarmedUp();
     return left == 0;
+}
+
+void Graphics::Prewarm(Mesh& mesh, const Material& material) {
+    if (!G().gl) return;
+    // with its coarser stand-ins: far objects switch to them mid-race
+    for (Mesh* m = &mesh; m; m = m->coarser()) detail::GLPrewarm(m, &material, detail::ScreenW(), detail::ScreenH());
+}
+
+void Graphics::PrewarmParticles(const Material* material) {
+    if (G().gl) detail::GLPrewarm(nullptr, material, detail::ScreenW(), detail::ScreenH());
 }
 
 ResourceCounts Graphics::Resources() { return detail::Live(); }

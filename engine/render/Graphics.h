@@ -6,6 +6,9 @@
 
 namespace engine {
 
+class Material;
+class Mesh;
+
 struct GraphicsDesc {
     bool headless = false;
     int width = 540, height = 960;
@@ -60,6 +63,12 @@ public:
     // A slice of the same work: warm-up draws until `budgetMs` have passed (at least one), so a
     // loading screen can spread it over its frames. True once the context is warm (or has no GL).
     static bool WarmUpStep(double budgetMs);
+    // Uploads a mesh and its material's maps and draws them once where the next frame covers them,
+    // in the states a frame draws them with, so the first frame that shows them neither uploads nor
+    // waits for the driver to compile; its coarser stand-ins too. Nothing on the null backend.
+    static void Prewarm(Mesh& mesh, const Material& material);
+    // The same for a particle material (null: the plain round dot).
+    static void PrewarmParticles(const Material* material);
     // The low-end mode: screen cameras draw at half the resolution, scaled up; no motion blur; half
     // the particles.
     static void SetLowEnd(bool on);

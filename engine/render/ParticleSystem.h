@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/BlockPool.h"
 #include "engine/core/Component.h"
 #include "engine/math/Mathf.h"
 
@@ -19,7 +20,8 @@ struct GradientKey {
 };
 // Piecewise-linear colour over a particle's life.
 struct Gradient {
-    std::vector<GradientKey> keys{{0.f, Color::White()}, {1.f, Color::White()}};
+    // Its keys' storage comes from the block pools, as its system's does.
+    std::vector<GradientKey, PoolAllocator<GradientKey>> keys{{0.f, Color::White()}, {1.f, Color::White()}};
     Color Evaluate(float t) const;
 };
 struct CurveKey {
@@ -27,7 +29,7 @@ struct CurveKey {
 };
 // Piecewise-linear number over a particle's life (size multiplier).
 struct LinearCurve {
-    std::vector<CurveKey> keys{{0.f, 1.f}, {1.f, 1.f}};
+    std::vector<CurveKey, PoolAllocator<CurveKey>> keys{{0.f, 1.f}, {1.f, 1.f}};
     float Evaluate(float t) const;
 };
 
@@ -89,7 +91,9 @@ public:
     // Playing or still holding particles (children included).
     bool IsAlive(bool withChildren = true) const;
     int particleCount() const { return (int)_particles.size(); }
-    const std::vector<Particle>& particles() const { return _particles; }
+    // Buffers of up to 1 kB (about 20 particles: most bursts) come from the block pools.
+    using ParticleList = std::vector<Particle, PoolAllocator<Particle>>;
+    const ParticleList& particles() const { return _particles; }
     // A particle just emitted has the start size and colour; later, those times its age's share of
     // the over-lifetime curves.
     float SizeOf(const Particle& p) const {
@@ -112,7 +116,7 @@ public:
 private:
     void EmitOne();
     void ForChildren(const std::function<void(ParticleSystem*)>& fn) const;
-    std::vector<Particle> _particles;
+    ParticleList _particles;
     bool _playing = false;
     bool _wasAlive = false;
     float _time = 0.f;            // since Play, wraps with looping

@@ -186,19 +186,31 @@ void CharacterLooks::BuildParts(const LookContent& looks, const std::vector<Look
 CharacterEquipment* CharacterLooks::BuildRig(const LookContent& looks, bool stick, Transform* parent) {
     const RigLook& rig = looks.Rig(stick);
     GameObject* root = GameObject::Create(stick ? "StickRig" : "HumanoidRig", parent);
-    std::map<std::string, Transform*> bones;
+    // Bones by name, keyed by the rig's own strings: a rig has a few dozen, so one flat list
+    // serves instead of a map's node per bone (17 racers are built per race).
+    std::vector<std::pair<const std::string*, Transform*>> bones;
+    bones.reserve(rig.bones.size() * 2 + 4);
+    auto known = [&](const std::string& name) {
+        return std::any_of(bones.begin(), bones.end(), [&](const auto& e) { return *e.first == name; });
+    };
+    // The bone's entry, made empty when the name is new (as a map's [] would).
+    auto entry = [&](const std::string& name) -> Transform*& {
+        for (auto& e : bones)
+            if (*e.first == name) return e.second;
+        return bones.emplace_back(&name, nullptr).second;
+    };
     for (const RigBone& b : rig.bones) {
-        Transform* p = b.parent.empty() ? root->transform() : bones[b.parent];
+        Transform* p = b.parent.empty() ? root->transform() : entry(b.parent);
         if (!p) p = root->transform();
         GameObject* bone = GameObject::Create(b.name, p);
         bone->transform()->SetLocalPosition(b.at);
-        bones[b.name] = bone->transform();
+        entry(b.name) = bone->transform();
     }
     auto* eq = root->AddComponent<CharacterEquipment>();
     auto binding = [&](const char* name) -> Transform* {
         auto it = rig.bindings.find(name);
-        if (it == rig.bindings.end() || !bones.count(it->second.bone)) return nullptr;
-        GameObject* go = GameObject::Create(name, bones[it->second.bone]);
+        if (it == rig.bindings.end() || !known(it->second.bone)) return nullptr;
+        GameObject* go = GameObject::Create(name, entry(it->second.bone));
         go->transform()->SetLocalPosition(it->second.at);
         go->transform()->ReserveChildren(1);
         return go->transform();

@@ -80,6 +80,8 @@ const RaceContent& LoadRaceContent() {
 }
 }  // namespace
 
+const std::vector<std::string>& RaceNicknames() { return LoadRaceContent().names; }
+
 namespace {
 // The unattended player on the screens after the finish: continue once it is offered; on the
 // treasure screen claim, open closed chests while keys last, then decline.

@@ -3,6 +3,8 @@
 // the sun, the factories object, the world root with its builder, and the UI container with the
 // screens. The level's style colours the sky and the fog when the world builds.
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "game/flow/AutoplayPolicy.h"
 
@@ -16,5 +18,8 @@ struct GameplaySceneOptions {
 };
 
 void BuildGameplayScene(const GameplaySceneOptions& options);
+// The bots' nicknames; the first call reads the tuning, bot and shop content the race scene builds
+// from (once per run).
+const std::vector<std::string>& RaceNicknames();
 
 }  // namespace skylane

@@ -45,6 +45,7 @@ ParticlePool::Pooled ParticlePool::Create(const ParticleItem& item) {
     fx.go = Instantiate(item.particle, transform());
     if (!fx.go) return fx;
     fx.go->name += "(pooled)";
+    fx.systems.reserve(4);  // an effect has a system or a few
     fx.go->GetComponentsInChildren(fx.systems, true);
     for (ParticleSystem* s : fx.systems) s->Reserve();
     return fx;

@@ -354,6 +354,7 @@ GameObject* BlockLibrary::BuildDepth(BlockType type, Transform* parent, int dept
         GameObject* e = GameObject::Create("End", rt);
         SetLocalPose(e->transform(), def->end);
         block->endPosition = e->transform();
+        block->waypoints.reserve(block->waypoints.size() + def->waypoints.size());
         for (size_t i = 0; i < def->waypoints.size(); ++i) {
             GameObject* w = GameObject::Create("Waypoint" + std::to_string(i), rt);
             SetLocalPose(w->transform(), def->waypoints[i]);

@@ -72,6 +72,11 @@ float Height(SceneryShape s) {
 
 }  // namespace
 
+std::vector<std::shared_ptr<Mesh>> Scenery::SharedMeshes() {
+    const Meshes& m = Shared();
+    return {m.sphere, m.cone, m.cylinder, m.box, m.torus};
+}
+
 bool Scenery::Load(const std::string& path, std::vector<SceneryStyle>& out) {
     content::Reader r(path);
     if (!r.Open()) return false;

@@ -54,6 +54,9 @@ public:
     };
     const std::vector<Placed>& LastPlaced() const { return _placed; }
 
+    // The unit meshes every style's shapes are made of, shared by all scenes.
+    static std::vector<std::shared_ptr<engine::Mesh>> SharedMeshes();
+
     // Reads content/styles/scenery.json; errors name the file, the entry and the field.
     static bool Load(const std::string& path, std::vector<SceneryStyle>& out);
 

@@ -30,6 +30,7 @@ Block* TrackFactory::Create(BlockType type, const engine::Vector3& position, con
 
 std::vector<BlockTemplate> TrackFactory::TemplatesFrom(const std::shared_ptr<BlockLibrary>& library) {
     std::vector<BlockTemplate> out;
+    out.reserve(BlockTypeCount);
     for (int i = 0; i < BlockTypeCount; ++i) {
         const auto type = static_cast<BlockType>(i);
         if (library->Find(type)) out.push_back({type, library->MakeTemplate(type)});

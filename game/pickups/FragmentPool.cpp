@@ -45,9 +45,11 @@ void FragmentPool::OnDestroy() {
 
 FragmentPool::Piece FragmentPool::Make() {
     Piece p;
-    p.go = GameObject::Create("Fragment(pooled)", transform());
+    // Named after the room is made: the name is longer than a string holds inline.
+    p.go = GameObject::Create("", transform());
     p.go->SetActive(false);
     p.go->name.reserve(64);
+    p.go->name = "Fragment(pooled)";
     p.go->SetLayer(MeshDestroy::DebrisLayer());
     p.mesh = std::make_shared<Mesh>("Fragment");
     const size_t n = (size_t)std::max(reserveCorners, 3);

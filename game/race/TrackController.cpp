@@ -15,7 +15,8 @@ void TrackController::InitDistances(const WaypointController* waypoints) {
     _reached.clear();
     const int n = waypoints ? waypoints->Length() : 0;
     if (n <= 1) return;
-    _distances[0] = 0.f;
+    _distances.assign((size_t)n, 0.f);
+    _reached.reserve((size_t)n);
     for (int i = 1; i < n; ++i)
         _distances[i] = engine::Vec3::Distance(waypoints->Position(i - 1), waypoints->Position(i));
     float s = 0.f;

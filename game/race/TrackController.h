@@ -12,7 +12,7 @@ class TrackController {
 public:
     void Initialize(const WaypointController* waypoints);
 
-    const std::unordered_map<int, float>& GetDistances() const { return _distances; }
+    const std::vector<float>& GetDistances() const { return _distances; }
     // Track length from waypoint 0 to waypoint i, the segments summed in waypoint order; 0 for a
     // waypoint the table does not have. Read for every racer every frame: kept, not summed again.
     float DistanceTo(int i) const { return i >= 0 && i < (int)_reached.size() ? _reached[(size_t)i] : 0.f; }
@@ -22,7 +22,7 @@ public:
 private:
     void InitDistances(const WaypointController* waypoints);
 
-    std::unordered_map<int, float> _distances;
+    std::vector<float> _distances;  // by waypoint: the length of the segment that ends there
     std::vector<float> _reached;  // DistanceTo of every waypoint
     float _totalDistance = 0.f;  // world units
 };

@@ -46,6 +46,12 @@ std::shared_ptr<Mesh> LabelQuad(float w, float h) {
     return quad;
 }
 
+void AddLabelGlyphs(int pixelSize, std::u32string_view chars) {
+    if (auto font = Font::Default())
+        for (int size : {pixelSize, pixelSize * 3 / 4})
+            for (char32_t c : chars) font->GetGlyph(c, size);
+}
+
 struct Registry {
     std::vector<WorldLabel*> labels;
     std::vector<LabelRect> rects;
@@ -156,6 +162,15 @@ void WorldLabel::ApplyAlpha() {
     if (_renderer) _renderer->SetEnabled(a > 0.f);
 }
 
+std::shared_ptr<Mesh> WorldLabel::PrepareShared(const std::vector<std::string>& texts) {
+    AddLabelGlyphs(PixelSize, U"0123456789stndrh");
+    for (const std::string& t : texts) {
+        char32_t chars[MaxChars];
+        AddLabelGlyphs(PixelSize, std::u32string_view(chars, Decode(t, chars)));
+    }
+    return LabelQuad(DefaultWorldWidth, DefaultWorldWidth * TextureHeight / TextureWidth);
+}
+
 void WorldLabel::Awake() {
     Registry& reg = Labels();
     reg.labels.push_back(this);
@@ -174,9 +189,7 @@ void WorldLabel::Awake() {
     float h = worldWidth * TextureHeight / TextureWidth;
     _renderer = quad->AddComponent<MeshRenderer>(LabelQuad(worldWidth, h), _material);
     // Places and numbers change mid-race: their glyphs go in with the build.
-    if (auto font = Font::Default())
-        for (int size : {pixelSize, pixelSize * 3 / 4})
-            for (char32_t c : std::u32string_view(U"0123456789stndrh")) font->GetGlyph(c, size);
+    AddLabelGlyphs(pixelSize, U"0123456789stndrh");
     if (!_first.empty() || !_second.empty()) Redraw();  // text set while the object was being built
 }
 

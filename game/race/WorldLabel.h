@@ -22,6 +22,7 @@
 namespace engine {
 class Texture;
 class Material;
+class Mesh;
 class MeshRenderer;
 }  // namespace engine
 
@@ -40,8 +41,13 @@ public:
     static constexpr float CapDistance = 30.f;   // units: nearer than this a label stops growing
     static constexpr float OverlapAlpha = 0.2f;  // alpha factor of a label behind a nearer one
     static constexpr float EdgeMargin = 0.02f;   // viewport units kept free at the screen's edges
-    float worldWidth = 4.f;  // units across the quad
+    static constexpr float DefaultWorldWidth = 4.f;
+    float worldWidth = DefaultWorldWidth;  // units across the quad
     int pixelSize = PixelSize;  // of the first line; the second is 3/4 of it
+
+    // The quad every label is drawn on (made once per run), with the glyphs of `texts`, of the
+    // places and of the numbers put in the atlas at both line sizes, ahead of the first label.
+    static std::shared_ptr<engine::Mesh> PrepareShared(const std::vector<std::string>& texts);
 
     void Awake() override;
     void OnDestroy() override;

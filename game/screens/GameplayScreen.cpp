@@ -114,6 +114,15 @@ void GameplayScreen::SetKeys(int n) {
     if (keysCounter) keysCounter->SetCount(n, false);
 }
 
+void GameplayScreen::ShowPrize(GameObject* popup) {
+    Text* t = popup->GetComponentInChildren<Text>(true);
+    if (!t) return;
+    const int prize = _link.player ? _link.player->GetTrickPrize() : PlayerController::TrickPrize;
+    char buf[16];
+    const auto end = fmt::format_to_n(buf, sizeof buf - 1, "+{}", prize).out;
+    t->text.assign(buf, end);
+}
+
 void GameplayScreen::PreparePopups(int count) {
     if (!popupTrickPrizeAnimation) return;
     _popups.reserve(_popups.size() + (size_t)count);
@@ -121,6 +130,7 @@ void GameplayScreen::PreparePopups(int count) {
         GameObject* popup = Instantiate(popupTrickPrizeAnimation, transform());
         if (!popup) return;
         if (auto* pop = popup->GetComponent<TextPopupAnimation>()) pop->reusable = true;
+        ShowPrize(popup);  // laid out with the screen at its real length, so showing it grows nothing
         popup->SetActive(false);
         _popups.push_back(popup);
     }
@@ -143,12 +153,7 @@ void GameplayScreen::OnTrickCollided() {
     } else {
         popup = Instantiate(popupTrickPrizeAnimation, transform());  // more tricks at once than made ahead
     }
-    if (Text* t = popup->GetComponentInChildren<Text>()) {
-        const int prize = _link.player ? _link.player->GetTrickPrize() : PlayerController::TrickPrize;
-        char buf[16];
-        const auto end = fmt::format_to_n(buf, sizeof buf - 1, "+{}", prize).out;
-        t->text.assign(buf, end);
-    }
+    ShowPrize(popup);
     if (pop) pop->Play();
 }
 

@@ -76,6 +76,8 @@ public:
     void OnTrickCollided();
     // Makes the trick-prize popups at the screen's build, hidden; a trick shows a free one.
     void PreparePopups(int count);
+    // Writes the trick prize into a popup's label.
+    void ShowPrize(engine::GameObject* popup);
     static constexpr int TrickPopups = 3;
     static const std::string& PlaceToOrdinal(int n);
     engine::Transform* GetCurrencyTransform(ResourceType type) const;

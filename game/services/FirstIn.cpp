@@ -10,6 +10,7 @@
 #include "game/localization/Localization.h"
 #include "game/services/AppTool.h"
 #include "game/services/EventManager.h"
+#include "game/services/LoadAhead.h"
 #include "game/services/PylonSDKCallback.h"
 #include "game/services/PylonSDKInterface.h"
 #include "game/services/SDKManager.h"
@@ -47,14 +48,16 @@ void FirstIn::Awake() {
 Routine FirstIn::Loading() {
     if (AppTool::IsFirstIntoGame) {
         const double start = Time::TimeD();
-        bool shown = false;
+        bool shown = false, shadersWarm = false;
         while (Time::TimeD() - start < FirstWaitSeconds) {
             if (Slider* bar = _bar.get()) bar->SetValue((float)((Time::TimeD() - start) / FirstWaitSeconds));
             co_await Wait::Frame();
             // Once the boot screen has been shown, the shader compiles are paid a slice per frame
-            // behind its loading bar, not in the race (nor before the first picture).
-            if (shown) Graphics::WarmUpStep(WarmSliceMs);
-            shown = true;
+            // behind its loading bar, not in the race (nor before the first picture); then what the
+            // first race would make and upload for the whole run.
+            if (!shown) shown = true;
+            else if (!shadersWarm) shadersWarm = Graphics::WarmUpStep(WarmSliceMs);
+            else LoadAhead::Step(WarmSliceMs);
         }
         AppTool::IsFirstIntoGame = false;
     } else if (GameObject* tip = _tip.get()) {
@@ -63,6 +66,7 @@ Routine FirstIn::Loading() {
     if (Slider* bar = _bar.get()) bar->SetValue(1.f);
     AppTool::ADTime = 120;
     Graphics::WarmUp();
+    LoadAhead::Finish();
     _loadStarted = true;
     SceneManager::LoadScene(GameScene);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The boot scene: sets the SDK's login callbacks, logs in and shows the splash once per run, builds
-// the language tables, waits two seconds on the first pass (the title and a loading tip show),
+// the language tables, waits two seconds on the first pass (the title and a loading tip show; behind
+// them the shaders are warmed and the run's shared meshes and maps made, see LoadAhead),
 // starts the reward countdown at 120 s and loads the race scene; five seconds after boot it asks
 // for a banner unless StopShowBanner came first.
 #include <string>

@@ -56,6 +56,8 @@ TEST(CommandLine, BadValuesStopWithAMessageAndANonZeroExit) {
         {{"--no-such-flag"}, "--no-such-flag"},
         {{"--races"}, "--races"},
         {{"--low=maybe"}, "--low"},
+        {{"--shot-frames", "0"}, "--shot-frames"},
+        {{"--shot-frames", "600,soon"}, "--shot-frames"},
     };
     for (const Case& c : cases) {
         Options o;
@@ -71,7 +73,8 @@ TEST(CommandLine, BadValuesStopWithAMessageAndANonZeroExit) {
 TEST(CommandLine, GoodValuesAreTakenAndHelpExitsCleanly) {
     Options o;
     const CommandLine r = Parse({"--headless", "--autoplay", "--races", "3", "--level", "5", "--seed", "7", "--size",
-                                 "720x1280", "--report", ::testing::TempDir() + "/r.jsonl", "--demo-scene", "track", "--low"},
+                                 "720x1280", "--report", ::testing::TempDir() + "/r.jsonl", "--demo-scene", "track", "--low",
+                                 "--shot-frames", "600,1800"},
                                 o);
     ASSERT_TRUE(r.run) << r.message;
     EXPECT_TRUE(o.headless && o.autoplay && o.seedSet);
@@ -83,6 +86,7 @@ TEST(CommandLine, GoodValuesAreTakenAndHelpExitsCleanly) {
     EXPECT_EQ(o.demoScene, "track");
     EXPECT_TRUE(o.low);
     EXPECT_FALSE(o.coldShaders);
+    EXPECT_EQ(o.shotFrames, (std::vector<int>{600, 1800}));
 
     Options d;
     ASSERT_TRUE(Parse({}, d).run);

@@ -3,6 +3,9 @@
 
 #include "RaceSceneFixture.h"
 #include "engine/core/Time.h"
+#include "engine/ui/Font.h"
+#include "game/flow/RaceWarmUp.h"
+#include "game/services/LoadAhead.h"
 
 namespace flowtest {
 namespace {
@@ -57,6 +60,31 @@ TEST_F(SceneResources, ARaceUnloadedLeavesWhatWasThereBefore) {
         EXPECT_GT(racing.gpuMeshes, before.gpuMeshes) << Show(racing);
         EXPECT_GT(racing.gpuTextures, before.gpuTextures) << Show(racing);
         EXPECT_GT(racing.textureBytes, before.textureBytes) << Show(racing);
+        Unload();
+        const ResourceCounts after = Graphics::Resources();
+        EXPECT_EQ(after, before) << "level " << level << "\nbefore: " << Show(before) << "\nafter:  " << Show(after);
+    }
+}
+
+TEST_F(SceneResources, AfterTheWarmUpTheFirstRacesOfARunMakeNothingThatOutlivesThem) {
+    // What the boot screen does behind its loading bar: every look's parts, the pickups', the
+    // scenery's shapes and every style's maps made, uploaded and drawn once. No race has run yet.
+    // The game makes its font (and glyph atlas) first, before the boot screen.
+    ASSERT_NE(Font::Default(), nullptr);
+    RaceWarmUp::Register();
+    LoadAhead::Finish();
+    EXPECT_TRUE(LoadAhead::Done());
+    Frames(1);  // the warm-up's scratch objects go
+    const ResourceCounts before = Graphics::Resources();
+    EXPECT_GT(before.meshes, 30) << Show(before);
+    EXPECT_GE(before.gpuMeshes, before.meshes - 2) << Show(before);
+    // Three styles (DarkBlue, Season4, Season3) and the bonus level: their first race in this
+    // process leaves no mesh, map or GL object behind, so it had none of the run's to make.
+    for (int level : {0, 5, 13, 3}) {
+        LoadRace(level);
+        Frames(120);
+        const ResourceCounts racing = Graphics::Resources();
+        EXPECT_GT(racing.meshes, before.meshes + 50) << Show(racing);
         Unload();
         const ResourceCounts after = Graphics::Resources();
         EXPECT_EQ(after, before) << "level " << level << "\nbefore: " << Show(before) << "\nafter:  " << Show(after);

@@ -207,6 +207,43 @@ TEST_F(GLPixels, SkyGradientRunsFromTopToBottomColour) {
     EXPECT_GT(bottom[2], 200);
 }
 
+// Every pixel shows the gradient colour of its own view direction: the height of the direction
+// through the pixel's centre picks a power curve from the horizon to the top or to the bottom.
+TEST_F(GLPixels, SkyColoursEachPixelByTheHeightOfItsViewDirection) {
+    const Color top(1, 0, 0), horizon(0, 1, 0), bottom(0, 0, 1);
+    auto sky = std::make_shared<Material>(ShaderKind::Sky);
+    sky->SetColor("_Color1", top);
+    sky->SetColor("_Color2", horizon);
+    sky->SetColor("_Color3", bottom);
+    RenderSettings::skybox = sky;
+    const int w = 24, h = 48;
+    auto rt = RenderTexture::Create(w, h, 0);
+    Camera* cam = MakeCamera(rt);
+    cam->clearFlags = CameraClearFlags::Skybox;
+    cam->fieldOfView = 100.f;
+    cam->transform()->SetPositionAndRotation({3.f, 40.f, -7.f}, Quat::Euler(-25.f, 30.f, 10.f));
+    cam->Render();
+    auto px = rt->ReadPixels();
+    const Matrix4x4 inv = glm::inverse(cam->projectionMatrix() * cam->worldToCameraMatrix());
+    const Vector3 eye = cam->transform()->position();
+    int above = 0, below = 0, worst = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const Vector4 far = inv * Vector4((x + 0.5f) / w * 2.f - 1.f, 1.f - (y + 0.5f) / h * 2.f, 1.f, 1.f);
+            const Vector3 dir = Vec3::Normalize(Vector3(far) / far.w - eye);
+            const float t = dir.y;
+            const Color c = t >= 0.f ? horizon + (top - horizon) * std::pow(t, 0.55f)
+                                     : horizon + (bottom - horizon) * std::pow(-t, 0.45f);
+            (t >= 0.f ? above : below)++;
+            const uint8_t* p = At(px, w, x, y);
+            const float want[3] = {c.r, c.g, c.b};
+            for (int k = 0; k < 3; ++k) worst = std::max(worst, std::abs((int)p[k] - (int)std::lround(want[k] * 255.f)));
+        }
+    EXPECT_GT(above, 50);  // both halves of the sky are in view
+    EXPECT_GT(below, 50);
+    EXPECT_LE(worst, 2);
+}
+
 TEST_F(GLPixels, SkyFillsOnlyWhatTheWorldLeavesAndBlendedObjectsShowOverIt) {
     auto sky = std::make_shared<Material>(ShaderKind::Sky);
     for (const char* c : {"_Color1", "_Color2", "_Color3"}) sky->SetColor(c, Color(0, 0, 1));

@@ -507,6 +507,29 @@ TEST_F(RaceScreens, RaceDisplayChangesAllocateNothingOnceWarm) {
     EXPECT_EQ(hud->coinsCounter->GetText()->text, "1.2K");
 }
 
+TEST_F(RaceScreens, TheFirstTrickPopupAndTheFirstPlaceChangeAllocateNothing) {
+    WorldController* wc = StartMenu(1);
+    ASSERT_NE(wc, nullptr);
+    ASSERT_NE(StartRace(wc), nullptr);
+    GameplayScreen* hud = wc->UIController()->GameplayScreen();
+    Canvas::RebuildAll();
+    // Cold: nothing of either was shown before in this race.
+    long allocs = alloc_count::During([&] {
+        hud->OnTrickCollided();
+        hud->SetPlace(2);
+        Canvas::RebuildAll();
+    });
+    EXPECT_EQ(allocs, 0);
+    EXPECT_EQ(hud->place->text, "2nd");
+    Text* shown = nullptr;
+    std::vector<Text*> labels;
+    hud->gameObject()->GetComponentsInChildren(labels);
+    for (Text* t : labels)
+        if (t->gameObject()->name == "Popup") shown = t;
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->text[0], '+');
+}
+
 TEST_F(RaceScreens, FirstLevelTeachesTheSpeedCap) {
     WorldController* wc = StartMenu(0);
     ASSERT_NE(wc, nullptr);

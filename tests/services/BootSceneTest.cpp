@@ -6,11 +6,14 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+#include <chrono>
+#include <thread>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
 #include "engine/loop/FrameLoop.h"
 #include "engine/platform/Browser.h"
 #include "engine/platform/Network.h"
@@ -25,6 +28,7 @@
 #include "game/services/AppTool.h"
 #include "game/services/EventManager.h"
 #include "game/services/FirstIn.h"
+#include "game/services/LoadAhead.h"
 #include "game/services/PylonSDKInterface.h"
 #include "game/services/SDKInterfaceDefault.h"
 #include "game/screens/SdkScreenAds.h"
@@ -115,6 +119,50 @@ TEST_F(BootScene, TheFirstStartShowsTheTipLoadsAfterTwoSecondsAndAsksForABannerA
     ASSERT_NE(banner->BtnClose, nullptr);
     banner->BtnClose->onClick.Invoke();
     EXPECT_FALSE(banner->IsShown());
+}
+
+TEST_F(BootScene, TheFirstWaitRunsTheLoadAheadWorkAFrameAtATimeBeforeTheRaceLoads) {
+    LoadAhead::Reset();
+    std::vector<int> ranAt;
+    int loadsSeen = -1;
+    LoadAhead::AddSource([&](std::vector<LoadAhead::Job>& jobs) {
+        for (int i = 0; i < 5; ++i)
+            jobs.push_back([&] {
+                ranAt.push_back(Time::FrameCount());
+                // Longer than a boot frame's share: one such job per frame.
+                std::this_thread::sleep_for(std::chrono::milliseconds((int)FirstIn::WarmSliceMs + 2));
+                loadsSeen = std::max(loadsSeen, gameLoads);
+            });
+    });
+    const int built = Time::FrameCount();
+    ServiceLayouts::BuildBootScene("en");
+    Seconds(0.5f);
+    ASSERT_EQ(ranAt.size(), 5u);
+    EXPECT_GT(ranAt[0], built + 1);  // the boot screen is shown first
+    for (size_t i = 1; i < ranAt.size(); ++i) EXPECT_EQ(ranAt[i], ranAt[i - 1] + 1) << i;
+    EXPECT_EQ(loadsSeen, 0);
+    Seconds(1.6f);
+    EXPECT_EQ(gameLoads, 1);
+    EXPECT_TRUE(LoadAhead::Done());
+    LoadAhead::Reset();
+}
+
+TEST_F(BootScene, WorkStillQueuedWhenTheWaitEndsIsDoneBeforeTheRaceLoads) {
+    LoadAhead::Reset();
+    ServiceLayouts::BuildBootScene(nullptr);
+    Seconds(1.9f);
+    // Forty slow jobs cannot all run in the few frames left, one a frame; the last job comes after them.
+    LoadAhead::AddSource([](std::vector<LoadAhead::Job>& jobs) {
+        for (int i = 0; i < 40; ++i)
+            jobs.push_back([] { std::this_thread::sleep_for(std::chrono::milliseconds((int)FirstIn::WarmSliceMs + 1)); });
+    });
+    bool ranBeforeLoad = false;
+    LoadAhead::AddSource([&](std::vector<LoadAhead::Job>& jobs) { jobs.push_back([&] { ranBeforeLoad = gameLoads == 0; }); });
+    Seconds(0.2f);
+    EXPECT_EQ(gameLoads, 1);
+    EXPECT_TRUE(ranBeforeLoad);
+    EXPECT_TRUE(LoadAhead::Done());
+    LoadAhead::Reset();
 }
 
 TEST_F(BootScene, StopShowBannerCancelsTheBannerAndALaterPassSkipsTheWait) {

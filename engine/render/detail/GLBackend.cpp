@@ -122,30 +122,32 @@ void main() {
 }
 )";
 
+// The direction through each pixel: the far point is linear in screen space (w stays 1 for the
+// full-screen triangle), so the vertex shader unprojects it once per corner and the pixels only
+// divide. Only the direction's height picks the colour, and one power serves either half of the sky.
 const char* kSkyVS = R"(#version 300 es
-out vec2 vNdc;
+uniform mat4 uInvViewProj;
+out vec4 vFar;
 void main() {
     vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    vNdc = p;
+    vFar = uInvViewProj * vec4(p, 1.0, 1.0);
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* kSkyFS = R"(#version 300 es
 precision highp float;
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
+in vec4 vFar;
 uniform vec3 uCameraPos;
 uniform vec3 uColor1;  // top
 uniform vec3 uColor2;  // horizon
 uniform vec3 uColor3;  // bottom
 out vec4 oColor;
 void main() {
-    vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(far.xyz / far.w - uCameraPos);
-    float t = dir.y;
-    vec3 c = t >= 0.0 ? mix(uColor2, uColor1, pow(t, 0.55)) : mix(uColor2, uColor3, pow(-t, 0.45));
-    oColor = vec4(c, 1.0);
+    vec3 d = vFar.xyz / vFar.w - uCameraPos;
+    float t = d.y * inversesqrt(dot(d, d));
+    bool up = t >= 0.0;
+    oColor = vec4(mix(uColor2, up ? uColor1 : uColor3, pow(abs(t), up ? 0.55 : 0.45)), 1.0);
 }
 )";
 
@@ -221,6 +223,7 @@ struct GLState {
     int historyW = 0, historyH = 0;
     bool historyValid = false;
     bool historyWanted = false;  // the blur ran this frame: keep the finished frame for the next
+    bool worldLinked = false, worldOk = false;  // the world's programs, linked at their first use
     bool warmed = false;  // once per context
     int warmNext = 0;     // draws of the warm-up list already issued
     GLuint warmTextures[3] = {0, 0, 0}, warmR8 = 0;
@@ -472,6 +475,57 @@ void UseMaterial(const Material* mat, const FrameUniforms& fu, bool particles) {
     }
 }
 
+// The programs that draw the world and the blur, linked when first needed (by the warm-up, behind
+// the boot screen) rather than before the first picture. False when they cannot be linked: the
+// world is then not drawn (logged once).
+bool WorldPrograms() {
+    if (g->worldLinked) return g->worldOk;
+    g->worldLinked = true;
+    const std::string fog = kFogFS;
+    g->worldOk = Link(g->lit, kMeshVS, kFragHeader + fog + kSurfaceFS + kLitFS) &&
+                 Link(g->unlit, kMeshVS, kFragHeader + fog + kSurfaceFS + kUnlitFS) && Link(g->sky, kSkyVS, kSkyFS) &&
+                 Link(g->blit, kBlitVS, kBlitFS);
+    if (!g->worldOk) Log::Error("GL: the world's programs did not link; only the UI is drawn");
+    return g->worldOk;
+}
+
+// The motion blur's copy of the last finished frame, as large as the screen.
+void EnsureHistory(int width, int height) {
+    if (g->history && g->historyW == width && g->historyH == height) return;
+    if (!g->history) glGenTextures(1, &g->history);
+    glBindTexture(GL_TEXTURE_2D, g->history);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    g->historyW = width;
+    g->historyH = height;
+    g->historyValid = false;
+}
+
+// The history drawn over the bound target at `alpha`.
+void BlendHistory(float alpha) {
+    glUseProgram(g->blit.id);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, g->history);
+    glUniform1i(g->blit.U("uTex"), 0);
+    glUniform1f(g->blit.U("uAlpha"), alpha);
+    glBindVertexArray(g->emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+}
+
+void CopyScreenToHistory() {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindTexture(GL_TEXTURE_2D, g->history);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, g->historyW, g->historyH);
+}
+
 // A small texture of the given format and sampling: the warm-up binds the kinds the game uses.
 GLuint WarmTexture(bool r8, GLint filter, GLint wrap, int size) {
     GLuint t = 0;
@@ -509,12 +563,22 @@ void WarmBlendState(WarmBlend b) {
 // meshes and particles always depth-test, opaque ones write depth, blended ones do not.
 // Only the draws numbered [from, to) are issued (the states are set for all, which is cheap), so
 // the list can be spread over frames; returns how many draws the list has.
-int WarmPrograms(const GLuint* textures, int textureCount, GLuint r8, int from, int to) {
+int WarmPrograms(const GLuint* textures, int textureCount, GLuint r8, int width, int height, int from, int to) {
     int n = 0;
     auto draw = [&] {
         if (n >= from && n < to) glDrawArrays(GL_TRIANGLES, 0, 3);
         ++n;
     };
+    // The blur's copy of the screen is a draw of the driver's own, compiled at its first use; its
+    // history (a screen-sized texture) is made here too, and drawn back as the blur blends it.
+    if (n >= from && n < to) {
+        EnsureHistory(width, height);
+        CopyScreenToHistory();
+        glViewport(0, 0, 2, 2);
+        BlendHistory(0.5f);
+        g->historyValid = false;
+    }
+    ++n;
     glViewport(0, 0, 2, 2);
     glBindVertexArray(g->particleVao);
     glBindBuffer(GL_ARRAY_BUFFER, g->particleVbo);
@@ -618,7 +682,7 @@ bool GLUpdateTexture(TextureImpl& texture, int x, int y, int w, int h, const voi
 }
 
 int GLWarmUpStep(int width, int height, int draws) {
-    if (!g || g->warmed) return -1;
+    if (!g || g->warmed || !WorldPrograms()) return -1;
     if (g->warmNext == 0 && !g->warmTextures[0]) {
         // Sampling kinds: the blank white, linear maps that clamp or repeat, and the point-sampled glyph
         // atlas (software drivers key their compiled variants on the sampler state).
@@ -630,7 +694,7 @@ int GLWarmUpStep(int width, int height, int draws) {
     const int count = (int)(sizeof g->warmTextures / sizeof g->warmTextures[0]);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     const int to = draws < 0 ? 1 << 30 : g->warmNext + draws;
-    const int total = WarmPrograms(g->warmTextures, count, g->warmR8, g->warmNext, to);
+    const int total = WarmPrograms(g->warmTextures, count, g->warmR8, width, height, g->warmNext, to);
     g->warmNext = std::min(to, total);
     // Wait for the driver so the compiles are paid here, not in the first frame that needs them.
     glFinish();
@@ -681,11 +745,8 @@ bool GLInit() {
     g = new GLState();
     g->version = ver;
     g_generation = g_nextGeneration++;
-    std::string fog = kFogFS;
-    bool ok = Link(g->lit, kMeshVS, kFragHeader + fog + kSurfaceFS + kLitFS) &&
-              Link(g->unlit, kMeshVS, kFragHeader + fog + kSurfaceFS + kUnlitFS) &&
-              Link(g->sky, kSkyVS, kSkyFS) && Link(g->screen, kScreenVS, kScreenFS) && Link(g->blit, kBlitVS, kBlitFS);
-    if (!ok) {
+    // Only the screen's program is linked now: the first picture (the boot screen) needs no other.
+    if (!Link(g->screen, kScreenVS, kScreenFS)) {
         GLShutdown();
         return false;
     }
@@ -766,7 +827,7 @@ void GLClear(bool color, bool depth, const Color& c) {
 }
 
 void GLDrawSky(const Material& sky, const FrameUniforms& fu, bool behindTheWorld) {
-    if (!g) return;
+    if (!g || !WorldPrograms()) return;
     Program& p = g->sky;
     glUseProgram(p.id);
     if (behindTheWorld) {
@@ -796,7 +857,7 @@ void GLUploadMesh(Mesh& mesh) {
 
 void GLDrawInstanced(Mesh& mesh, const Material& mat, const InstanceData* instances, int count,
                      const FrameUniforms& fu) {
-    if (!g || count <= 0) return;
+    if (!g || count <= 0 || !WorldPrograms()) return;
     EnsureMesh(mesh);
     UseMaterial(&mat, fu, false);
     glEnable(GL_DEPTH_TEST);
@@ -812,8 +873,32 @@ void GLDrawInstanced(Mesh& mesh, const Material& mat, const InstanceData* instan
     glDepthMask(GL_TRUE);
 }
 
+void GLPrewarm(Mesh* mesh, const Material* mat, int width, int height) {
+    if (!g) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, 2, 2);
+    FrameUniforms fu;
+    if (mesh && mat) {
+        InstanceData one{Matrix4x4(1.f), Color::White()};
+        GLDrawInstanced(*mesh, *mat, &one, 1, fu);
+    } else {
+        std::vector<ParticleVertex> quad(6, ParticleVertex{});
+        quad[1].x = quad[2].y = quad[4].x = quad[5].y = 1.f;
+        GLDrawParticles(quad, mat, fu);
+    }
+    glFinish();
+    // Only the corner drawn into is cleared: a full-screen clear per prewarmed pair would cost more
+    // than the draws.
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 2, 2);
+    glClearColor(0.f, 0.f, 0.f, 1.f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, width, height);
+}
+
 void GLDrawParticles(const std::vector<ParticleVertex>& quads, const Material* mat, const FrameUniforms& fu) {
-    if (!g || quads.empty()) return;
+    if (!g || quads.empty() || !WorldPrograms()) return;
     UseMaterial(mat, fu, true);
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -843,46 +928,21 @@ void GLMotionBlur(float amount, int width, int height) {
         g->historyValid = g->historyWanted = false;
         return;
     }
-    if (!g->history || g->historyW != width || g->historyH != height) {
-        if (!g->history) glGenTextures(1, &g->history);
-        glBindTexture(GL_TEXTURE_2D, g->history);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        g->historyW = width;
-        g->historyH = height;
-        g->historyValid = false;
-    }
-    if (g->historyValid) {
-        glUseProgram(g->blit.id);
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_CULL_FACE);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, g->history);
-        glUniform1i(g->blit.U("uTex"), 0);
-        glUniform1f(g->blit.U("uAlpha"), Mathf::Clamp(amount, 0.f, 0.95f));
-        glBindVertexArray(g->emptyVao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        glBindVertexArray(0);
-    }
+    if (!WorldPrograms()) return;
+    EnsureHistory(width, height);
+    if (g->historyValid) BlendHistory(Mathf::Clamp(amount, 0.f, 0.95f));
     g->historyWanted = true;
 }
 
 void GLKeepHistory() {
     if (!g || !g->historyWanted) return;
     g->historyWanted = false;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glBindTexture(GL_TEXTURE_2D, g->history);
-    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, g->historyW, g->historyH);
+    CopyScreenToHistory();
     g->historyValid = true;
 }
 
 void GLBlit(RenderTexture* source) {
-    if (!g || !source) return;
+    if (!g || !source || !WorldPrograms()) return;
     EnsureTarget(source);
     glUseProgram(g->blit.id);
     glDisable(GL_DEPTH_TEST);

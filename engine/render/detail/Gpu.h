@@ -112,6 +112,10 @@ struct InstanceData {
 // Puts the mesh's current data on the GPU now if it is not there yet (nothing without a context).
 void GLUploadMesh(Mesh& mesh);
 void GLDrawInstanced(Mesh& mesh, const Material& mat, const InstanceData* instances, int count, const FrameUniforms& fu);
+// Uploads the mesh and the material's maps and draws them once into the screen's corner (no mesh:
+// a particle quad in the material), then clears the screen: the driver compiles and allocates for
+// them now, not in the first frame that shows them.
+void GLPrewarm(Mesh* mesh, const Material* mat, int width, int height);
 void GLDrawParticles(const std::vector<ParticleVertex>& quads, const Material* mat, const FrameUniforms& fu);
 void GLMotionBlur(float amount, int width, int height);
 // Copies the finished frame into the blur's history when the blur ran this frame. Called last, so
