@@ -10,6 +10,7 @@
 #include "app/ShopRun.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Memory.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/loop/FrameLoop.h"
@@ -48,15 +49,6 @@ std::string RaceResult::ToJson() const {
 }
 
 namespace {
-// VmRSS of /proc/self/status in kB; 0 where there is none.
-long ResidentKb() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
-    return 0;
-}
-
 RaceResult::Saved ReadSaved() {
     auto& s = SettingsStore::Instance();
     RaceResult::Saved v;
@@ -205,7 +197,7 @@ void RaceBatch::Run(int races, const std::function<void(const RaceResult&)>& onR
         }
         r.allocsPerFrame = measured > 0 && allocsAtEnd >= allocs0 ? (double)(allocsAtEnd - allocs0) / measured : 0.0;
         r.saved = ReadSaved();
-        r.rssKb = ResidentKb();
+        r.rssKb = (long)engine::Memory::ResidentKb();
         onResult(r);
     }
 }

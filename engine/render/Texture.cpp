@@ -33,6 +33,7 @@ ResourceCounts& Live() {
 
 void TextureImpl::Update(int x, int y, int w, int h, const void* pixels) {
     if (!pixels || w <= 0 || h <= 0 || x < 0 || y < 0 || x + w > _width || y + h > _height) return;
+    if (_gpuOnly && GLActive() && GLUpdateTexture(*this, x, y, w, h, pixels)) return;
     size_t bpp = _format == TextureFormat::RGBA8 ? 4 : 1;
     const uint8_t* src = static_cast<const uint8_t*>(pixels);
     for (int row = 0; row < h; ++row)

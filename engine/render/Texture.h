@@ -48,8 +48,15 @@ public:
     int Height() const { return _height; }
     TextureFormat Format() const { return _format; }
     const PixelBuffer& Pixels() const { return _pixels; }
+    // For a texture drawn whole from a buffer of its owner's (a label): while a GL context is
+    // up, Update sends the rows straight to the GPU and the CPU copy is not written (its pages
+    // stay untouched, out of the resident set), so Pixels() then holds none of it. A new context
+    // shows such a texture blank until its next Update.
+    void SetGpuOnly(bool gpuOnly) { _gpuOnly = gpuOnly; }
+    bool GpuOnly() const { return _gpuOnly; }
 
 protected:
+    bool _gpuOnly = false;
     int _width = 0, _height = 0;
     TextureFormat _format = TextureFormat::RGBA8;
     PixelBuffer _pixels;

@@ -2,6 +2,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Memory.h"
+#include "engine/tasks/Tasks.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/render/CameraRig.h"
@@ -89,6 +91,10 @@ void World::Start() {
     for (RacerPresenter* r : builder->GetRacers()) _racers.push_back(r->transform());
     _worldController->Initialize(this);
     PlaceFinishLine();
+    // The build's scratch (parsed level, meshes before upload) and the driver's work on the first
+    // frames (shader variants, uploads) are freed by then: their pages go back rather than
+    // staying resident for the whole race.
+    Tasks::DelayedCall(FreePagesAfterSeconds, [] { Memory::ReleaseFreePages(); }, true);
 }
 
 void World::PlaceFinishLine() {

@@ -26,6 +26,8 @@ class FinishLine;
 
 class World : public engine::Component {
 public:
+    // Real seconds after the race is built when freed heap pages go back to the system.
+    static constexpr double FreePagesAfterSeconds = 2.0;
     WorldBuilder* builder = nullptr;
     skylane::UIContainer* uiContainer = nullptr;
     engine::GameObject* virtualCamera = nullptr;

@@ -177,6 +177,8 @@ void WorldLabel::Awake() {
     if (!reg.hook)  // after the camera rig has placed the camera
         reg.hook = FrameLoop::AddHook(Phase::CameraRig, [] { LayoutAll(Time::UnscaledDeltaTime()); }, 500);
     _texture = Texture::Create(TextureWidth, TextureHeight, TextureFormat::RGBA8, nullptr);
+    // Redrawn whole from the shared buffer each time: with a GPU the driver's copy is the only one.
+    _texture->SetGpuOnly(true);
     _material = std::make_shared<Material>(ShaderKind::Unlit, "Label");
     _material->SetTexture(ShaderProps::BaseMap(), _texture);
     _material->SetColor(ShaderProps::BaseColor(), Color(1.f, 1.f, 1.f, _alpha));

@@ -107,6 +107,40 @@ TEST_F(GLPixels, SharedMaterialChangesShowOnTheNextRender) {
     EXPECT_EQ(px[(8 * 16 + 8) * 4 + 1], 255);
 }
 
+TEST_F(GLPixels, AGpuOnlyTextureDrawsWhatItWasSentAndKeepsNoCpuCopy) {
+    for (bool gpuOnly : {false, true}) {
+        auto map = Texture::Create(2, 2, TextureFormat::RGBA8, nullptr, TextureFilter::Point);
+        map->SetGpuOnly(gpuOnly);
+        const uint8_t green[16] = {0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255};
+        map->Update(0, 0, 2, 2, green);
+        auto mat = Glow(Color(1, 1, 1));
+        mat->SetTexture("_EmissionMap", map);
+        GameObject* plane = GameObject::Create("plane");
+        plane->AddComponent<MeshRenderer>(Primitives::Plane(4.f, 4.f, 1), mat);
+        plane->transform()->SetPosition({0, 0, 2});
+        plane->transform()->SetRotation(Quat::Euler(-90, 0, 0));
+        auto rt = RenderTexture::Create(32, 32, 16);
+        Camera* cam = MakeCamera(rt, Color::Black());
+        cam->fieldOfView = 60.f;
+        cam->Render();
+        // a second update after the first draw reaches the GPU as well: the right half turns red
+        const uint8_t red[8] = {255, 0, 0, 255, 255, 0, 0, 255};
+        map->Update(1, 0, 1, 2, red);
+        cam->Render();
+        auto px = rt->ReadPixels();
+        const uint8_t* left = At(px, 32, 12, 16);
+        const uint8_t* right = At(px, 32, 20, 16);
+        EXPECT_EQ(left[0], 0) << gpuOnly;
+        EXPECT_EQ(left[1], 255) << gpuOnly;
+        EXPECT_EQ(right[0], 255) << gpuOnly;
+        EXPECT_EQ(right[1], 0) << gpuOnly;
+        // only the texture kept on the CPU holds the pixels there
+        EXPECT_EQ(map->Pixels()[1], gpuOnly ? 0 : 255);
+        plane->SetActive(false);  // out of the next pass
+        cam->gameObject()->SetActive(false);
+    }
+}
+
 TEST_F(GLPixels, EmissionMapIsSampledAcrossTheSurface) {
     // 2 x 2 texels: red, green / green, red
     const uint8_t texels[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 255, 0, 0, 255};

@@ -670,6 +670,17 @@ int WarmPrograms(const GLuint* textures, int textureCount, GLuint r8, int width,
 
 }  // namespace
 
+bool GLUpdateTexture(TextureImpl& texture, int x, int y, int w, int h, const void* pixels) {
+    if (!g) return false;
+    const GLuint id = TextureHandle(&texture);
+    if (!id || id == g->white) return false;
+    const bool r8 = texture.Format() == TextureFormat::R8;
+    glBindTexture(GL_TEXTURE_2D, id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, r8 ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    return true;
+}
+
 int GLWarmUpStep(int width, int height, int draws) {
     if (!g || g->warmed || !WorldPrograms()) return -1;
     if (g->warmNext == 0 && !g->warmTextures[0]) {

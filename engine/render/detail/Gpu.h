@@ -53,6 +53,10 @@ public:
     TextureGpu gpu;
 };
 
+// Sends a sub-rectangle straight to the texture's GL copy (made first if it has none); false
+// when there is no GL copy to send it to.
+bool GLUpdateTexture(TextureImpl& texture, int x, int y, int w, int h, const void* pixels);
+
 // What is alive now (Graphics::Resources reports it). The GL counts are names in the current
 // context; a context that goes takes its names with it.
 ResourceCounts& Live();
