@@ -102,6 +102,24 @@ void Animator::OnDisable() {
     }
 }
 
+void Animator::OnDestroy() { CullWith(nullptr); }
+
+void Animator::CullWith(CullGroup* group) {
+    if (_cullGroup == group) return;
+    if (_cullGroup && _cullGroup->watcher == this) _cullGroup->watcher = nullptr;
+    CatchUp();
+    _cullGroup = group;
+    if (group) group->watcher = this;
+}
+
+void Animator::CatchUp() {
+    if (!_poseStale) return;
+    _poseStale = false;
+    if (!_controller || _current < 0) return;
+    SamplePose();
+    Apply();
+}
+
 void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
     _controller = std::move(controller);
     _bound = false;
@@ -111,6 +129,8 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
 
 void Animator::ResetToDefault() {
     if (!_controller) return;
+    // What was on screen until now is the pose of the old state.
+    CatchUp();
     _values.resize(_controller->parameters.size());
     for (size_t i = 0; i < _values.size(); ++i)
         _values[i] = _controller->parameters[i].type == AnimatorParameterType::Trigger
@@ -144,6 +164,7 @@ void Animator::Rebind() {
         if (h > 0.05f) _hipHeight = h;
     }
     _rootPrimed = false;
+    _poseStale = false;
     _bound = true;
 }
 
@@ -273,6 +294,8 @@ void Animator::Advance(float dt) {
     if (!_controller || _current < 0) return;
     if (!_bound) Rebind();
     dt *= speed;
+    // A fade can be interrupted this frame and freeze the last pose: have it at hand even unseen.
+    if (_poseStale && IsInTransition()) SamplePose();
     const auto& states = _controller->states;
     _currentTime += dt * states[(size_t)_current].speed;
     if (_sourceState >= 0) _sourceTime += dt * states[(size_t)_sourceState].speed;
@@ -290,6 +313,16 @@ void Animator::Advance(float dt) {
         break;
     }
 
+    if (_cullGroup && !applyRootMotion && _cullGroup->CulledLastPass()) {
+        _poseStale = true;
+        return;
+    }
+    _poseStale = false;
+    SamplePose();
+    Apply();
+}
+
+void Animator::SamplePose() {
     SampleState(_current, _currentTime, _output);
     if (IsInTransition()) {
         const Pose* from = &_frozen;
@@ -303,7 +336,6 @@ void Animator::Advance(float dt) {
             _output.offset[s] = Vec3::LerpUnclamped(from->offset[s], _output.offset[s], w);
         }
     }
-    Apply();
 }
 
 void Animator::Apply() {

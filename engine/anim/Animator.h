@@ -14,16 +14,21 @@
 //      With root motion on, the horizontal part of the root bone's offset moves the model root by
 //      its change since the last frame instead of moving the root bone.
 // Parameters are addressed by id (StringToHash of the name). Nothing allocates once bound.
+// With CullWith(group), a frame after the last camera pass found the group wholly out of view
+// skips steps 3 and 4 (the clock, parameters, transitions and triggers go on as always); the pass
+// that finds the group in view again samples and writes the pose before its renderers are
+// tested, so what is drawn is what it would have been. Until then the bones hold an older pose.
 #include <memory>
 #include <string_view>
 #include <vector>
 
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/Component.h"
+#include "engine/render/CullGroup.h"
 
 namespace engine {
 
-class Animator : public Component {
+class Animator : public Component, public CullGroupWatcher {
 public:
     // FNV-1a of the name: stable across runs and builds.
     static int StringToHash(std::string_view name);
@@ -50,6 +55,17 @@ public:
     int GetInteger(int id) const;
     bool GetBool(int id) const;  // also a trigger's pending state
 
+    // Skip the pose while `group` (an ancestor holding the model) was out of view; null stops it.
+    // Never used with root motion (its shift is worked out frame by frame).
+    void CullWith(CullGroup* group);
+    const CullGroup* CulledBy() const { return _cullGroup; }
+    // Whether the bones hold an older pose than the state now shows.
+    bool PoseStale() const { return _poseStale; }
+    // Samples and writes the pose now if it was skipped.
+    void CatchUp();
+    void GroupInView() override { CatchUp(); }
+    void GroupGone() override { _cullGroup = nullptr; }
+
     // One frame: transitions, time, sampling, bones (the frame loop calls it; tests may too).
     void Advance(float dt);
     // Back to the default state at time 0 with the parameters at their defaults.
@@ -66,6 +82,7 @@ public:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
     bool WantsUpdates() const override { return false; }
 
 private:
@@ -74,6 +91,7 @@ private:
     void StartTransition(const AnimatorTransition& t);
     void SampleState(int state, float time, Pose& out);
     void Apply();
+    void SamplePose();
 
     std::shared_ptr<const AnimatorController> _controller;
     std::vector<float> _values;  // per parameter; bools and triggers as 0/1
@@ -86,6 +104,8 @@ private:
     Vector3 _lastRoot{0.f};
     bool _rootPrimed = false;
     bool _bound = false;
+    CullGroup* _cullGroup = nullptr;
+    bool _poseStale = false;
 
     int _current = -1;
     float _currentTime = 0.f;

@@ -34,6 +34,8 @@ void CullGroup::OnDisable() {
     ++detail::Registry().version;
 }
 void CullGroup::OnDestroy() {
+    if (watcher) watcher->GroupGone();
+    watcher = nullptr;
     detail::RegistryRemove(detail::Registry().cullGroups, this);
     ++detail::Registry().version;
 }
@@ -129,6 +131,7 @@ float CullGroup::Reach() {
 }
 
 bool CullGroup::MarkCulled(const Plane3 planes[6], uint64_t stamp) {
+    testedPass = stamp;
     // The box is around the root: with the root itself in view it cannot be out, and the walk
     // can be spared.
     const Vector3 root = transform()->position();

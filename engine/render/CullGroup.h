@@ -14,6 +14,17 @@ namespace engine {
 
 class MeshRenderer;
 
+// Told by the camera pass when its group turns out to be in view (before the group's renderers
+// are tested), and when the group goes away.
+class CullGroupWatcher {
+public:
+    virtual void GroupInView() = 0;
+    virtual void GroupGone() = 0;
+
+protected:
+    ~CullGroupWatcher() = default;
+};
+
 class CullGroup : public Component {
 public:
     bool WantsUpdates() const override { return false; }
@@ -26,6 +37,11 @@ public:
     // pointing inwards). Returns whether it did.
     bool MarkCulled(const Plane3 planes[6], uint64_t stamp);
     uint64_t culledPass = 0;
+    // The last pass that tested it (0 before any).
+    uint64_t testedPass = 0;
+    // Whether the last pass that tested it found it wholly out of view.
+    bool CulledLastPass() const { return testedPass != 0 && culledPass == testedPass; }
+    CullGroupWatcher* watcher = nullptr;
     // The renderers below it (active or not), brought up to date with the hierarchy first.
     const std::vector<MeshRenderer*>& Parts();
     // Half the side of the box around this object's position that holds every renderer below.

@@ -391,7 +391,7 @@ void RenderCamera(Camera& cam, RenderTexture* internal = nullptr) {
     static uint64_t pass = 0;
     ++pass;
     for (CullGroup* g : Registry().cullGroups)
-        if (g->isActiveAndEnabled()) g->MarkCulled(frustum, pass);
+        if (g->isActiveAndEnabled() && !g->MarkCulled(frustum, pass) && g->watcher) g->watcher->GroupInView();
     const auto& renderers = Registry().renderers;
     for (const RendererRun& run : RendererRuns()) {
         // A whole group out of view counts each of its listed renderers as culled, whatever its layer.

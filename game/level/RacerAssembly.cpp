@@ -1,5 +1,6 @@
 #include "game/level/RacerAssembly.h"
 
+#include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/LayerMask.h"
@@ -89,7 +90,7 @@ GameObject* RacerAssembly::Build(const RacerTuning& t, bool isPlayer, Transform*
     follow->dumpingDistance = t.dumpingDistance;
     follow->chaseSpeedMultiply = t.chaseSpeedMultiply;
     // Its rig's parts are culled together first: most riders are out of view at any time.
-    rider->AddComponent<CullGroup>();
+    auto* riderGroup = rider->AddComponent<CullGroup>();
     auto* orient = rider->AddComponent<OrientToTarget>();
     orient->rotatingSpeed = t.rotatingSpeed;
     GameObject* model = GameObject::Create("Model", rider->transform());
@@ -102,8 +103,18 @@ GameObject* RacerAssembly::Build(const RacerTuning& t, bool isPlayer, Transform*
     detail->size = t.capsuleHeight;
     detail->thresholds = {RiderDetailCoarse, 0.f};  // the looks have one coarser level
     RacerSkinner* skinner = CharacterLooks::BuildCharacter(LookContent::Shared(), character->transform(), rider);
+    // A bot out of view keeps its animation clock but not its pose; the player's rider always
+    // moves (the camera and its effects follow it).
+    auto cullPose = [isPlayer, riderGroup](CharacterEquipment* rig) {
+        if (isPlayer || !rig) return;
+        if (auto* animator = rig->gameObject()->GetComponent<Animator>()) animator->CullWith(riderGroup);
+    };
+    cullPose(skinner->items);
     presenter->crownBinding = skinner->items ? skinner->items->CrownBinding() : nullptr;
-    skinner->onRigChanged = [presenter](CharacterEquipment* rig) { presenter->crownBinding = rig->CrownBinding(); };
+    skinner->onRigChanged = [presenter, cullPose](CharacterEquipment* rig) {
+        presenter->crownBinding = rig->CrownBinding();
+        cullPose(rig);
+    };
     if (!isPlayer) {
         // A bot flies a random jetpack (its random skin is drawn by the skinner); the player's
         // stored one is put on when the race starts.

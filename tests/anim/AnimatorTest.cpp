@@ -12,6 +12,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/loop/FrameLoop.h"
+#include "engine/render/CullGroup.h"
 #include "support/CountingAllocator.h"
 
 using namespace engine;
@@ -296,6 +297,86 @@ TEST_F(AnimatorTest, InterruptedCrossfadeStartsFromTheShownPose) {
     a.Advance(0.f);
     EXPECT_EQ(a.CurrentStateName(), "Lean");
     EXPECT_NEAR(rig.ArmZ(), -60.f, 0.5f);
+}
+
+TEST_F(AnimatorTest, AnAnimatorUnseenForAWhileShowsWhatOneAnimatedAllAlongShows) {
+    Rig shown(Standard()), hidden(Standard());
+    auto* group = hidden.root->AddComponent<CullGroup>();
+    hidden.animator->CullWith(group);
+    ASSERT_EQ(group->watcher, hidden.animator);
+    uint64_t pass = 0;
+    // As the camera pass does: out of view stamps the group; in view calls the watcher.
+    auto cameraPass = [&](bool inView) {
+        group->testedPass = ++pass;
+        if (inView) {
+            group->watcher->GroupInView();
+        } else {
+            group->culledPass = pass;
+        }
+    };
+    struct Step {
+        const char* what;  // parameter change before the frame
+        int value;
+        int frames;
+        bool inView;
+    };
+    // A fade started unseen and interrupted unseen, a trigger fired and returned unseen, and
+    // offsets moving the hips, each ending in view mid-way.
+    const Step steps[] = {
+        {"", 0, 3, true},       {"Raised", 1, 4, false}, {"", 0, 2, true},  {"Raised", 0, 2, false},
+        {"Mode", 4, 5, false},  {"", 0, 1, true},       {"Mode", 0, 3, false},   {"Go", 1, 2, false}, {"", 0, 1, true},
+        {"", 0, 9, false},      {"", 0, 2, true},        {"Mode", 2, 7, false}, {"", 0, 1, true},
+        {"Mode", 0, 2, true},   {"Raised", 0, 3, false}, {"Mode", 3, 6, false}, {"", 0, 2, true},
+    };
+    int staleFrames = 0;
+    for (const Step& st : steps) {
+        for (Animator* a : {shown.animator, hidden.animator}) {
+            const std::string what = st.what;
+            if (what == "Raised") a->SetBool(Id("Raised"), st.value != 0);
+            if (what == "Mode") a->SetInteger(Id("Mode"), st.value);
+            if (what == "Go") a->SetTrigger(Id("Go"));
+        }
+        for (int f = 0; f < st.frames; ++f) {
+            shown.animator->Advance(0.07f);
+            hidden.animator->Advance(0.07f);
+            SCOPED_TRACE(std::string("step ") + st.what + " frame " + std::to_string(f));
+            EXPECT_EQ(hidden.animator->CurrentStateName(), shown.animator->CurrentStateName());
+            EXPECT_EQ(hidden.animator->CurrentStateTime(), shown.animator->CurrentStateTime());
+            EXPECT_EQ(hidden.animator->TransitionProgress(), shown.animator->TransitionProgress());
+            EXPECT_EQ(hidden.animator->GetBool(Id("Go")), shown.animator->GetBool(Id("Go")));
+            // The frame after a pass that saw it (the first frame of a step in view follows an
+            // unseen pass, so the pass itself catches up).
+            cameraPass(st.inView);
+            if (!st.inView) {
+                staleFrames += hidden.animator->PoseStale();
+                continue;
+            }
+            EXPECT_FALSE(hidden.animator->PoseStale());
+            for (int b = 0; b < 3; ++b) {
+                Transform* x = b == 0 ? hidden.hips : b == 1 ? hidden.spine : hidden.arm;
+                Transform* y = b == 0 ? shown.hips : b == 1 ? shown.spine : shown.arm;
+                EXPECT_EQ(x->localPosition(), y->localPosition()) << b;
+                EXPECT_EQ(x->localRotation(), y->localRotation()) << b;
+            }
+        }
+    }
+    EXPECT_GT(staleFrames, 30) << "unseen frames skipped the pose";
+    // Out of view, the bones keep the older pose (the first frame follows a pass that saw it).
+    hidden.animator->SetInteger(Id("Mode"), 4);
+    shown.animator->SetInteger(Id("Mode"), 4);
+    shown.animator->Advance(0.07f);
+    hidden.animator->Advance(0.07f);
+    cameraPass(false);
+    const Quaternion before = hidden.arm->localRotation();
+    for (int f = 0; f < 10; ++f) {
+        shown.animator->Advance(0.07f);
+        hidden.animator->Advance(0.07f);
+        cameraPass(false);
+    }
+    EXPECT_EQ(hidden.arm->localRotation(), before);
+    EXPECT_NE(shown.arm->localRotation(), before);
+    cameraPass(true);
+    EXPECT_EQ(hidden.arm->localRotation(), shown.arm->localRotation());
 }
 
 TEST_F(AnimatorTest, MissingBonesAreSkippedAndTheFrameLoopDrivesEnabledAnimators) {
