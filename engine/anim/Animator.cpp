@@ -102,7 +102,12 @@ void Animator::OnDisable() {
     }
 }
 
-void Animator::OnDestroy() { CullWith(nullptr); }
+// Going away: only let go of the group. Catching up here would write bones that may be gone already.
+void Animator::OnDestroy() {
+    if (_cullGroup && _cullGroup->watcher == this) _cullGroup->watcher = nullptr;
+    _cullGroup = nullptr;
+    _poseStale = false;
+}
 
 void Animator::CullWith(CullGroup* group) {
     if (_cullGroup == group) return;
