@@ -1,46 +1,59 @@
 #include "engine/ui/Graphic.h"
 
+#include <algorithm>
+
 #include "engine/render/Texture.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
 namespace {
-uint64_t g_builds = 0;
+uint64_t g_builds = 0, g_written = 0;
 }  // namespace
 
 uint64_t Graphic::BuildCount() { return g_builds; }
+uint64_t Graphic::WrittenCount() { return g_written; }
 
 void Graphic::Draw(UiDrawList& out, const Affine2& toScreen, const Rect& rect, const Color& tint) {
+    DrawAt(out, out.vertices.size(), 0, 0, toScreen, rect, tint);
+}
+
+size_t Graphic::DrawAt(UiDrawList& out, size_t at, uint64_t pass, uint64_t lastPass, const Affine2& toScreen,
+                       const Rect& rect, const Color& tint) {
     Built& k = _built;
     // Always asked, so the remembered look stays the current one.
     const bool lookChanged = LookChanged();
-    if (!lookChanged && k.valid && k.toScreen == toScreen && k.rect == rect && k.tint == tint && k.color == color &&
-        k.white == out.white && k.whiteUv == out.whiteUv) {
-        for (const Span& s : k.spans) {
-            out.Use(s.texture);
-            out.batches.back().count += s.count;
-        }
-        out.vertices.insert(out.vertices.end(), k.vertices.begin(), k.vertices.end());
-        return;
+    const bool same = !lookChanged && k.valid && k.toScreen == toScreen && k.rect == rect && k.tint == tint &&
+                      k.color == color && k.white == out.white && k.whiteUv == out.whiteUv;
+    if (!same) {
+        ++g_builds;
+        k.list.Clear();
+        k.list.white = out.white;
+        k.list.whiteUv = out.whiteUv;
+        Populate(k.list, toScreen, rect, tint);
+        k.valid = true;
+        k.toScreen = toScreen;
+        k.rect = rect;
+        k.tint = tint;
+        k.color = color;
+        k.white = out.white;
+        k.whiteUv = out.whiteUv;
     }
-    ++g_builds;
-    const size_t v0 = out.vertices.size(), b0 = out.batches.size();
-    Populate(out, toScreen, rect, tint);
-    k.valid = true;
-    k.toScreen = toScreen;
-    k.rect = rect;
-    k.tint = tint;
-    k.color = color;
-    k.white = out.white;
-    k.whiteUv = out.whiteUv;
-    k.vertices.assign(out.vertices.begin() + (ptrdiff_t)v0, out.vertices.end());
-    k.spans.clear();
-    // The first run may have extended the batch that was open before.
-    for (size_t i = b0 > 0 ? b0 - 1 : 0; i < out.batches.size(); ++i) {
-        const UiBatch& b = out.batches[i];
-        const size_t from = std::max(b.first, v0), to = b.first + b.count;
-        if (to > from) k.spans.push_back({b.texture, to - from});
+    const auto& v = k.list.vertices;
+    const size_t n = v.size();
+    const bool already = same && lastPass != 0 && k.pass == lastPass && k.at == at && at + n <= out.vertices.size();
+    if (!already) {
+        if (out.vertices.size() < at + n) out.vertices.resize(at + n);
+        std::copy(v.begin(), v.end(), out.vertices.begin() + (ptrdiff_t)at);
+        g_written += n;
     }
+    size_t first = at;
+    for (const UiBatch& b : k.list.batches) {
+        if (b.count) out.Run(b.texture, first, b.count);
+        first += b.count;
+    }
+    k.pass = pass;
+    k.at = at;
+    return n;
 }
 
 size_t Graphic::ReserveCache(float scale) {
@@ -55,9 +68,9 @@ size_t Graphic::ReserveCache(float scale) {
     Populate(scratch, Affine2::Scale({scale, -scale}), Rect{-size.x * 0.5f, -size.y * 0.5f, size.x, size.y},
              Color(1, 1, 1, 1));
     // Room to spare: the placement met later may tessellate a little finer.
-    const size_t room = scratch.vertices.size() * 3 / 2 + 6;
-    _built.vertices.reserve(room);
-    _built.spans.reserve(4);
+    const size_t room = std::max(scratch.vertices.size() * 3 / 2 + 6, MinCacheRoom());
+    _built.list.vertices.reserve(room);
+    _built.list.batches.reserve(4);
     return room;
 }
 

@@ -24,11 +24,19 @@ public:
     // Appends triangles for `rect` (own space) mapped to the screen by `toScreen`, tinted.
     virtual void Populate(UiDrawList& out, const Affine2& toScreen, const Rect& rect, const Color& tint) = 0;
     // Populate through a cache: while placement, rect, tint and look stay as they were, the last
-    // triangles are copied instead of built again (the canvas draws every frame, most of the
-    // screen never changes).
+    // triangles are reused instead of built again (the canvas draws every frame, most of the
+    // screen never changes). Draw appends them to `out`.
     void Draw(UiDrawList& out, const Affine2& toScreen, const Rect& rect, const Color& tint);
+    // The same written over `out` from vertex `at` on (growing it if needed); returns how many
+    // vertices that is. A list rebuilt in place passes a fresh `pass` number every time and the
+    // previous one as `lastPass`: an unchanged graphic placed at the same `at` in that pass finds
+    // its triangles already there and writes nothing.
+    size_t DrawAt(UiDrawList& out, size_t at, uint64_t pass, uint64_t lastPass, const Affine2& toScreen,
+                  const Rect& rect, const Color& tint);
     // How many Draw calls built their triangles (the others copied them).
     static uint64_t BuildCount();
+    // How many vertices Draw calls wrote into lists (the others were already in place).
+    static uint64_t WrittenCount();
     // Makes room in the cache for the triangles of the look it has now, drawn at about `scale`
     // screen pixels per unit; returns how many vertices that is. A screen shown later in a race
     // then builds into storage made with the scene.
@@ -38,12 +46,10 @@ protected:
     // Whether anything Populate reads besides its arguments and `color` changed since the last
     // call; remembers the current look. Looks nobody can compare answer true (always rebuilt).
     virtual bool LookChanged() { return true; }
+    // The least triangle room (vertices) ReserveCache makes, for a look that grows later.
+    virtual size_t MinCacheRoom() const { return 0; }
 
 private:
-    struct Span {
-        const Texture* texture;
-        size_t count;
-    };
     struct Built {
         bool valid = false;
         Affine2 toScreen;
@@ -51,8 +57,9 @@ private:
         Color tint, color;
         const Texture* white = nullptr;
         Vector2 whiteUv{0.f};
-        std::vector<ScreenVertex> vertices;
-        std::vector<Span> spans;  // texture runs of `vertices`, in order
+        UiDrawList list;     // the triangles and their texture runs
+        uint64_t pass = 0;   // where they were last written
+        size_t at = 0;
     } _built;
 };
 

@@ -59,6 +59,14 @@ struct UiDrawList {
     }
     // Starts or extends the batch for this texture.
     void Use(const Texture* t);
+    // Adds `count` vertices already in place from `first` to the batches, extending the last one
+    // when it has the same texture and ends there.
+    void Run(const Texture* t, size_t first, size_t count) {
+        if (!batches.empty() && batches.back().texture == t && batches.back().first + batches.back().count == first)
+            batches.back().count += count;
+        else
+            batches.push_back({t, first, count});
+    }
     void Vertex(Vector2 p, Vector2 uv, const Color& c);
     // Cuts every triangle from vertex `from` on to the convex polygon `clip` (screen pixels, either
     // winding); parts outside are dropped, cut edges interpolate uv and colour. Batches keep their

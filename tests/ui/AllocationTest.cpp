@@ -46,6 +46,23 @@ TEST_F(CanvasAllocations, RelayingOutALabelBetweenSeenValuesAllocatesNothing) {
     }
 }
 
+TEST_F(CanvasAllocations, AnOutlinedCounterGrowingFromOneDigitAllocatesNothing) {
+    engine::Canvas* canvas = engine::Canvas::Create();
+    auto* rt = engine::CreateUiObject("Coins", canvas->transform());
+    rt->Place({0.5f, 0.5f}, {0, 0}, {600, 120});
+    auto* label = rt->gameObject()->AddComponent<engine::Text>();
+    label->effect = engine::TextEffect::Outline;
+    label->text = "0";
+    canvas->Rebuild();  // the first layout: one glyph, nine copies of it
+    long allocs = alloc_count::During([&] {
+        for (const char* v : {"9", "93", "930", "1,930"}) {
+            label->text = v;
+            canvas->Rebuild();
+        }
+    });
+    EXPECT_EQ(allocs, 0);
+}
+
 TEST_F(CanvasAllocations, ANumberLabelMeetsNewDigitsWithoutAllocating) {
     engine::Canvas* canvas = engine::Canvas::Create();
     auto* rt = engine::CreateUiObject("Timer", canvas->transform());

@@ -107,6 +107,63 @@ TEST_F(CanvasRebuild, AChangeBuildsOnlyWhatItTouchesAndDrawsAsAFreshBuild) {
     }
 }
 
+TEST_F(CanvasRebuild, AnUnchangedScreenWritesNoVertexAgain) {
+    Hud s = Build();
+    s.canvas->Rebuild();
+    const uint64_t written = Graphic::WrittenCount();
+    s.canvas->Rebuild();
+    s.canvas->Rebuild();
+    EXPECT_EQ(Graphic::WrittenCount(), written);
+    // A change of the same size writes that graphic alone.
+    const size_t all = s.canvas->drawList().vertices.size();
+    s.icon->color = Color(0.2f, 0.9f, 0.4f);
+    s.canvas->Rebuild();
+    const uint64_t icon = Graphic::WrittenCount() - written;
+    EXPECT_GT(icon, 0u);
+    EXPECT_LT(icon, all);
+    EXPECT_EQ(s.canvas->drawList().vertices.size(), all);
+}
+
+// The list is kept from frame to frame and rewritten where it differs: after every step of a
+// run of changes (sizes that shift what follows, graphics hidden, added, re-ordered, faded out
+// and back) it holds what a screen built from scratch in that state holds.
+TEST_F(CanvasRebuild, AKeptListMatchesAFreshBuildThroughARunOfChanges) {
+    const std::vector<std::pair<const char*, std::function<void(Hud&)>>> steps = {
+        {"panel corner: everything after it moves", [](Hud& s) { s.panel->cornerRadius = 60.f; }},
+        {"label longer", [](Hud& s) { s.label->text = "1,250,000"; }},
+        {"icon hidden", [](Hud& s) { s.icon->gameObject()->SetActive(false); }},
+        {"nothing", [](Hud&) {}},
+        {"icon shown again", [](Hud& s) { s.icon->gameObject()->SetActive(true); }},
+        {"ring put first", [](Hud& s) { s.ring->transform()->SetSiblingIndex(0); }},
+        {"label shorter", [](Hud& s) { s.label->text = "7"; }},
+        {"image added between", [](Hud& s) {
+             auto* rt = CreateUiObject("Badge", s.panel->transform());
+             rt->transform()->SetSiblingIndex(1);
+             rt->Place({0.5f, 1.f}, {0, -40}, {90, 90});
+             rt->gameObject()->AddComponent<Image>()->shape = ImageShape::Circle;
+         }},
+        {"panel faded out", [](Hud& s) { s.group->alpha = 0.f; }},
+        {"panel back", [](Hud& s) { s.group->alpha = 1.f; }},
+        {"panel corner back", [](Hud& s) { s.panel->cornerRadius = 24.f; }},
+    };
+    for (size_t n = 1; n <= steps.size(); ++n) {
+        FrameLoop::ResetWorld();
+        Hud kept = Build();
+        kept.canvas->Rebuild();
+        for (size_t i = 0; i < n; ++i) {
+            steps[i].second(kept);
+            kept.canvas->Rebuild();
+        }
+        kept.canvas->Rebuild();  // and once more with nothing changed
+        const UiDrawList after = kept.canvas->drawList();
+        FrameLoop::ResetWorld();
+        Hud fresh = Build();
+        for (size_t i = 0; i < n; ++i) steps[i].second(fresh);
+        fresh.canvas->Rebuild();
+        EXPECT_TRUE(SameTriangles(after, fresh.canvas->drawList())) << "after " << steps[n - 1].first;
+    }
+}
+
 TEST_F(CanvasRebuild, ALabelPoppingInRasterisesNoSizeOnTheWay) {
     Hud s = Build();
     s.label->fontSize = 61.f;  // a size no other label uses
