@@ -75,6 +75,7 @@ void Canvas::Rebuild() {
     _pass = ++passes;
     _draw.batches.clear();
     _used = 0;
+    _shift = 0;
     _nodes.clear();
     _masks.clear();
     _clipDepth = 0;
@@ -106,16 +107,20 @@ void Canvas::Rebuild() {
         static std::vector<Graphic*> graphics;
         graphics.clear();
         gameObject()->GetComponentsInChildren(graphics, true);
-        size_t room = 0, maskedRoom = 0;
+        // Only graphics under a mask keep a copy of their triangles (they are cut again whenever
+        // one of them changes); the others live in the canvas's list alone.
+        size_t room = 0, maskedRoom = 0, largest = 0;
         for (Graphic* g : graphics) {
-            const size_t r = g->ReserveCache(s);
+            bool masked = false;
+            for (Transform* p = g->transform()->parent(); p && !masked; p = p->parent())
+                masked = p->gameObject()->GetComponent<RectMask>() != nullptr;
+            const size_t r = g->ReserveCache(s, masked);
             room += r;
-            for (Transform* p = g->transform(); p && p != transform(); p = p->parent())
-                if (p->gameObject()->GetComponent<RectMask>()) {
-                    maskedRoom += r;
-                    break;
-                }
+            largest = std::max(largest, r);
+            if (masked) maskedRoom += r;
         }
+        _scratch.vertices.reserve(largest);
+        _scratch.batches.reserve(8);
         // A clipped subtree comes back with more corners than it went in with (each cut triangle
         // a fan); it is built and cut in its own list, then copied into the canvas's.
         _draw.vertices.reserve(room + maskedRoom / 2);
@@ -188,9 +193,9 @@ void Canvas::Walk(Transform* t, const Affine2& parentToCanvas, const Affine2& pa
         }
         if (alpha > 0.f) {
             if (_clipDepth > 0)
-                gr->Draw(_clipped, toScreen * visual, rect, tint);
+                gr->Draw(_clipped, _scratch, toScreen * visual, rect, tint);
             else
-                _used += gr->DrawAt(_draw, _used, _pass, _lastPass, toScreen * visual, rect, tint);
+                _used += gr->DrawAt(_draw, _used, _shift, _pass, _lastPass, _scratch, toScreen * visual, rect, tint);
         }
         _nodes.push_back({gr, rt, interactable, blocks, mask});
     }
@@ -216,11 +221,13 @@ void Canvas::Walk(Transform* t, const Affine2& parentToCanvas, const Affine2& pa
         for (Vector2& p : _clipOutline) p = m.Apply(p);
         _clipped.ClipFrom(clipFrom, _clipOutline, _clipScratch);
         if (--_clipDepth == 0) {
+            // Written over the block the mask left last time (always: one changed child changes it).
             const auto& v = _clipped.vertices;
-            if (_draw.vertices.size() < _used + v.size()) _draw.vertices.resize(_used + v.size());
-            std::copy(v.begin(), v.end(), _draw.vertices.begin() + (std::ptrdiff_t)_used);
+            const size_t old = _draw.Reclaim(clip->_block, _used, _shift, _lastPass) ? clip->_block.count : 0;
+            _draw.Overwrite(_used, old, v.data(), v.size(), _shift);
             for (const UiBatch& b : _clipped.batches)
                 if (b.count) _draw.Run(b.texture, _used + b.first, b.count);
+            clip->_block = {_pass, _used, v.size()};
             _used += v.size();
         }
     }

@@ -10,6 +10,7 @@
 //      frame to frame: an unchanged graphic at the same place as last frame writes nothing;
 //   3. the list is lent to ScreenBatch (read where it lies), canvases by sortingOrder.
 // The event system hit-tests against the same pass, topmost element first.
+#include <cstddef>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -83,6 +84,8 @@ private:
     bool InsideMasks(int mask, Vector2 screenPoint) const;
     UiDrawList _draw;
     size_t _used = 0;           // vertices of _draw written so far in this Rebuild
+    std::ptrdiff_t _shift = 0;  // how far the previous Rebuild's stretches ahead of _used have moved
+    UiDrawList _scratch;        // a graphic builds here before it is written in
     uint64_t _lastPass = 0;     // the previous Rebuild's pass number (0: none whose list is still there)
     uint64_t _pass = 0;
     UiDrawList _clipped;        // a masked subtree is built here, cut, then written to _draw as one block

@@ -13,50 +13,69 @@ uint64_t g_builds = 0, g_written = 0;
 uint64_t Graphic::BuildCount() { return g_builds; }
 uint64_t Graphic::WrittenCount() { return g_written; }
 
-void Graphic::Draw(UiDrawList& out, const Affine2& toScreen, const Rect& rect, const Color& tint) {
-    DrawAt(out, out.vertices.size(), 0, 0, toScreen, rect, tint);
+bool Graphic::Same(const UiDrawList& out, const Affine2& toScreen, const Rect& rect, const Color& tint) const {
+    const Built& k = _built;
+    return k.valid && k.toScreen == toScreen && k.rect == rect && k.tint == tint && k.color == color &&
+           k.white == out.white && k.whiteUv == out.whiteUv;
 }
 
-size_t Graphic::DrawAt(UiDrawList& out, size_t at, uint64_t pass, uint64_t lastPass, const Affine2& toScreen,
-                       const Rect& rect, const Color& tint) {
+void Graphic::Build(UiDrawList& scratch, const Texture* white, Vector2 whiteUv, const Affine2& toScreen,
+                    const Rect& rect, const Color& tint) {
+    Built& k = _built;
+    ++g_builds;
+    scratch.Clear();
+    scratch.white = white;
+    scratch.whiteUv = whiteUv;
+    Populate(scratch, toScreen, rect, tint);
+    k.valid = true;
+    k.toScreen = toScreen;
+    k.rect = rect;
+    k.tint = tint;
+    k.color = color;
+    k.white = white;
+    k.whiteUv = whiteUv;
+    k.runs.clear();
+    for (const UiBatch& b : scratch.batches)
+        if (b.count) k.runs.push_back(b);
+}
+
+void Graphic::Draw(UiDrawList& out, UiDrawList& scratch, const Affine2& toScreen, const Rect& rect,
+                   const Color& tint) {
     Built& k = _built;
     // Always asked, so the remembered look stays the current one.
     const bool lookChanged = LookChanged();
-    const bool same = !lookChanged && k.valid && k.toScreen == toScreen && k.rect == rect && k.tint == tint &&
-                      k.color == color && k.white == out.white && k.whiteUv == out.whiteUv;
-    if (!same) {
-        ++g_builds;
-        k.list.Clear();
-        k.list.white = out.white;
-        k.list.whiteUv = out.whiteUv;
-        Populate(k.list, toScreen, rect, tint);
-        k.valid = true;
-        k.toScreen = toScreen;
-        k.rect = rect;
-        k.tint = tint;
-        k.color = color;
-        k.white = out.white;
-        k.whiteUv = out.whiteUv;
+    if (lookChanged || !k.kept || !Same(out, toScreen, rect, tint)) {
+        Build(scratch, out.white, out.whiteUv, toScreen, rect, tint);
+        k.vertices.assign(scratch.vertices.begin(), scratch.vertices.end());
+        k.kept = true;
     }
-    const auto& v = k.list.vertices;
-    const size_t n = v.size();
-    const bool already = same && lastPass != 0 && k.pass == lastPass && k.at == at && at + n <= out.vertices.size();
-    if (!already) {
-        if (out.vertices.size() < at + n) out.vertices.resize(at + n);
-        std::copy(v.begin(), v.end(), out.vertices.begin() + (ptrdiff_t)at);
+    const size_t at = out.vertices.size();
+    out.vertices.insert(out.vertices.end(), k.vertices.begin(), k.vertices.end());
+    g_written += k.vertices.size();
+    for (const UiBatch& b : k.runs) out.Run(b.texture, at + b.first, b.count);
+    k.stretch = {};
+}
+
+size_t Graphic::DrawAt(UiDrawList& out, size_t at, std::ptrdiff_t& shift, uint64_t pass, uint64_t lastPass,
+                       UiDrawList& scratch, const Affine2& toScreen, const Rect& rect, const Color& tint) {
+    Built& k = _built;
+    const bool lookChanged = LookChanged();
+    const bool found = out.Reclaim(k.stretch, at, shift, lastPass);
+    const size_t old = found ? k.stretch.count : 0;
+    size_t n = old;
+    if (!found || lookChanged || !Same(out, toScreen, rect, tint)) {
+        Build(scratch, out.white, out.whiteUv, toScreen, rect, tint);
+        n = scratch.vertices.size();
+        out.Overwrite(at, old, scratch.vertices.data(), n, shift);
         g_written += n;
     }
-    size_t first = at;
-    for (const UiBatch& b : k.list.batches) {
-        if (b.count) out.Run(b.texture, first, b.count);
-        first += b.count;
-    }
-    k.pass = pass;
-    k.at = at;
+    for (const UiBatch& b : k.runs) out.Run(b.texture, at + b.first, b.count);
+    k.kept = false;
+    k.stretch = {pass, at, n};
     return n;
 }
 
-size_t Graphic::ReserveCache(float scale) {
+size_t Graphic::ReserveCache(float scale, bool keep) {
     static UiDrawList scratch;
     scratch.Clear();
     Vector2 size{100.f, 100.f};
@@ -69,8 +88,8 @@ size_t Graphic::ReserveCache(float scale) {
              Color(1, 1, 1, 1));
     // Room to spare: the placement met later may tessellate a little finer.
     const size_t room = std::max(scratch.vertices.size() * 3 / 2 + 6, MinCacheRoom());
-    _built.list.vertices.reserve(room);
-    _built.list.batches.reserve(4);
+    if (keep) _built.vertices.reserve(room);
+    _built.runs.reserve(4);
     return room;
 }
 

@@ -9,6 +9,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
@@ -145,6 +146,20 @@ TEST_F(CanvasRebuild, AKeptListMatchesAFreshBuildThroughARunOfChanges) {
         {"panel faded out", [](Hud& s) { s.group->alpha = 0.f; }},
         {"panel back", [](Hud& s) { s.group->alpha = 1.f; }},
         {"panel corner back", [](Hud& s) { s.panel->cornerRadius = 24.f; }},
+        {"icon and ring cut by a mask", [](Hud& s) {
+             auto* rt = CreateUiObject("Window", s.panel->transform());
+             rt->transform()->SetSiblingIndex(0);
+             rt->Place({0.5f, 0.5f}, {0, 0}, {700, 100});
+             rt->gameObject()->AddComponent<RectMask>()->cornerRadius = 30.f;
+             s.icon->transform()->SetParent(rt->transform(), false);
+             s.ring->transform()->SetParent(rt->transform(), false);
+         }},
+        {"a masked icon changes", [](Hud& s) { s.icon->icon = UiIcon::Star; }},
+        {"the label before the mask grows", [](Hud& s) {
+             s.label->transform()->SetSiblingIndex(0);
+             s.label->text = "12,345";
+         }},
+        {"mask off", [](Hud& s) { s.icon->transform()->parent()->gameObject()->GetComponent<RectMask>()->SetEnabled(false); }},
     };
     for (size_t n = 1; n <= steps.size(); ++n) {
         FrameLoop::ResetWorld();
