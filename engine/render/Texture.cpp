@@ -45,6 +45,8 @@ void TextureImpl::Update(int x, int y, int w, int h, const void* pixels) {
 
 void ScreenQueue::Clear() {
     vertices.clear();
+    pieces.clear();
+    total = 0;
     commands.clear();
     clipped = false;
 }
@@ -66,26 +68,29 @@ void ScreenBatch::Submit(const Texture* texture, const ScreenVertex* vertices, s
     if (!vertices || count < 3) return;
     count -= count % 3;
     auto& q = detail::Screen();
-    size_t first = q.vertices.size();
+    const size_t first = q.total, from = q.vertices.size();
     q.vertices.insert(q.vertices.end(), vertices, vertices + count);
+    if (!q.pieces.empty() && !q.pieces.back().lent)
+        q.pieces.back().count += count;
+    else
+        q.pieces.push_back({nullptr, from, count});
+    q.total += count;
     SubmitQueued(texture, first, count);
 }
 
-size_t ScreenBatch::Adopt(std::vector<ScreenVertex>& vertices) {
+size_t ScreenBatch::Lend(const ScreenVertex* vertices, size_t count) {
     auto& q = detail::Screen();
-    const size_t first = q.vertices.size();
-    if (first == 0)
-        q.vertices.swap(vertices);
-    else
-        q.vertices.insert(q.vertices.end(), vertices.begin(), vertices.end());
-    vertices.clear();
+    const size_t first = q.total;
+    if (!vertices || count == 0) return first;
+    q.pieces.push_back({vertices, 0, count});
+    q.total += count;
     return first;
 }
 
 void ScreenBatch::SubmitQueued(const Texture* texture, size_t first, size_t count) {
     count -= count % 3;
     auto& q = detail::Screen();
-    if (count < 3 || first + count > q.vertices.size()) return;
+    if (count < 3 || first + count > q.total) return;
     if (!q.commands.empty()) {
         auto& last = q.commands.back();
         bool sameClip = last.clipped == q.clipped &&

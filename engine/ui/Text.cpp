@@ -255,6 +255,14 @@ void Text::Populate(UiDrawList& out, const Affine2& toScreen, const Rect& rect, 
     Emit(out, toScreen, rect, c, {0, 0}, cps, lines, px, pxPerUnit, k.tinted ? &k.tints : nullptr);
 }
 
+size_t Text::MinCacheRoom() const {
+    // A counter that starts at "0" shows "930" by the finish: room for a few more glyphs than
+    // the first layout has, in every copy the effect draws.
+    constexpr size_t glyphs = 8;
+    const size_t copies = effect == TextEffect::Outline ? 9 : effect == TextEffect::Shadow ? 2 : 1;
+    return glyphs * copies * 6;
+}
+
 void Text::Emit(UiDrawList& out, const Affine2& toScreen, const Rect& rect, const Color& c, Vector2 offset,
                 const std::vector<char32_t>& cps, const std::vector<Line>& lines, int px, float k,
                 const std::vector<Color>* tints) {
