@@ -616,3 +616,75 @@ TEST(AnimationClipSample, EveryBoneMatchesItsCurveSampledAlone) {
         if (t > 0.f && t < 0.3f) EXPECT_NE(all.offset[3].y / 0.6f, all.offset[0].y / 0.4f) << t;
     }
 }
+
+namespace {
+// Channels keyed at 0.2, 0.5 and 0.9 s with the eases given: rotation, position or both.
+BoneCurve ClipGridCurve(int slot, bool rotation, bool position, Ease second, float degrees) {
+    BoneCurve c;
+    c.slot = slot;
+    const float times[] = {0.2f, 0.5f, 0.9f};
+    for (int k = 0; k < 3; ++k) {
+        const Ease ease = k == 1 ? second : Ease::InOutSine;
+        if (rotation) {
+            RotationKey r;
+            r.time = times[k], r.ease = ease;
+            r.rotation = Quat::Euler(degrees * (float)(k + 1), 10.f * (float)k, 0.f);
+            c.rotation.push_back(r);
+        }
+        if (position) {
+            PositionKey p;
+            p.time = times[k], p.ease = ease;
+            p.value = Vector3(0.f, degrees / 100.f * (float)(k % 2), 0.1f * (float)k);
+            c.position.push_back(p);
+        }
+    }
+    return c;
+}
+}  // namespace
+
+// A clip whose channels share their key times and eases finds its segment once; the pose is the
+// same, bit for bit, as sampling each channel on its own, looping or holding, before the first key,
+// between keys and after the last.
+TEST(AnimationClipSample, SharedKeysSampleTheSamePoseAsEveryChannelAlone) {
+    struct Case {
+        const char* what;
+        bool loop;
+        Ease secondEase;  // of the last channel
+        bool shares;
+    };
+    const Case cases[] = {
+        {"loop", true, Ease::InOutSine, true},
+        {"hold", false, Ease::InOutSine, true},
+        {"one channel eased otherwise", true, Ease::OutBack, false},
+    };
+    for (const Case& k : cases) {
+        AnimationClip clip;
+        clip.length = 1.2f;
+        clip.loop = k.loop;
+        clip.curves = {ClipGridCurve(0, true, false, Ease::InOutSine, 30.f),
+                       ClipGridCurve(1, false, true, Ease::InOutSine, 50.f),
+                       ClipGridCurve(2, true, true, Ease::InOutSine, -40.f),
+                       ClipGridCurve(3, true, true, k.secondEase, 20.f)};
+        AnimationClip alone = clip;
+        clip.ShareKeys();
+        alone.ShareKeys();
+        EXPECT_EQ(clip.SharesKeys(), k.shares) << k.what;
+        for (float t : {0.f, 0.1f, 0.2f, 0.33f, 0.5f, 0.61f, 0.9f, 1.05f, 1.19f, 1.3f, 2.7f}) {
+            Pose shared, each;
+            shared.Resize(4);
+            each.Resize(4);
+            clip.Sample(t, shared);
+            for (const BoneCurve& c : alone.curves) {
+                AnimationClip one;
+                one.length = clip.length;
+                one.loop = clip.loop;
+                one.curves = {c};
+                one.Sample(t, each);
+            }
+            for (size_t s = 0; s < 4; ++s) {
+                EXPECT_EQ(shared.rotation[s], each.rotation[s]) << k.what << " bone " << s << " at " << t;
+                EXPECT_EQ(shared.offset[s], each.offset[s]) << k.what << " bone " << s << " at " << t;
+            }
+        }
+    }
+}
