@@ -35,6 +35,10 @@ void TextureImpl::Update(int x, int y, int w, int h, const void* pixels) {
     if (!pixels || w <= 0 || h <= 0 || x < 0 || y < 0 || x + w > _width || y + h > _height) return;
     if (_gpuOnly && GLActive() && GLUpdateTexture(*this, x, y, w, h, pixels)) return;
     size_t bpp = _format == TextureFormat::RGBA8 ? 4 : 1;
+    if (_pixels.empty()) {  // a GPU-only texture that lost its context keeps its pixels here again
+        _pixels.resize((size_t)_width * (size_t)_height * bpp);
+        Live().textureBytes += _pixels.size();
+    }
     const uint8_t* src = static_cast<const uint8_t*>(pixels);
     for (int row = 0; row < h; ++row)
         std::memcpy(&_pixels[((size_t)(y + row) * _width + x) * bpp], src + (size_t)row * w * bpp, (size_t)w * bpp);
@@ -57,6 +61,13 @@ ScreenQueue& Screen() {
 }
 
 }  // namespace detail
+
+void Texture::SetGpuOnly(bool gpuOnly) {
+    _gpuOnly = gpuOnly;
+    if (!gpuOnly || !detail::GLActive() || _pixels.empty()) return;
+    detail::Live().textureBytes -= _pixels.size();
+    PixelBuffer().swap(_pixels);
+}
 
 std::shared_ptr<Texture> Texture::Create(int width, int height, TextureFormat format, const void* pixels,
                                          TextureFilter filter, bool repeat) {

@@ -136,8 +136,13 @@ TEST_F(GLPixels, AGpuOnlyTextureDrawsWhatItWasSentAndKeepsNoCpuCopy) {
         EXPECT_EQ(left[1], 255) << gpuOnly;
         EXPECT_EQ(right[0], 255) << gpuOnly;
         EXPECT_EQ(right[1], 0) << gpuOnly;
-        // only the texture kept on the CPU holds the pixels there
-        EXPECT_EQ(map->Pixels()[1], gpuOnly ? 0 : 255);
+        // only the texture kept on the CPU holds the pixels there; the other holds no copy at all
+        if (gpuOnly) {
+            EXPECT_TRUE(map->Pixels().empty());
+        } else {
+            ASSERT_EQ(map->Pixels().size(), 16u);
+            EXPECT_EQ(map->Pixels()[1], 255);
+        }
         plane->SetActive(false);  // out of the next pass
         cam->gameObject()->SetActive(false);
     }
