@@ -133,6 +133,7 @@ void CullGroup::Collect() {
     roomIn(_reach);
     roomIn(_scale);
     roomIn(_turn);
+    roomIn(_partMeshes);
     _reach.resize(_nodes.size());
     _scale.resize(_nodes.size());
     _turn.resize(_nodes.size());
@@ -141,7 +142,6 @@ void CullGroup::Collect() {
     if (_watch) _reshapedSeen = _watch->reshaped;
     _collected = true;
     _reachKept = false;
-    if (_partMeshes.capacity() < room) _partMeshes.reserve(room);
 }
 
 bool CullGroup::KeptReachHolds() const {
