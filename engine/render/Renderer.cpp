@@ -479,9 +479,9 @@ void Graphics::RenderFrame() {
     if (!q.commands.empty()) {
         Stats().drawCalls += (int)q.commands.size();
         Stats().screenDraws += (int)q.commands.size();
-        Stats().triangles += (int)(q.vertices.size() / 3);
+        Stats().triangles += (int)(q.total / 3);
         PassClock clock("UI");
-        GLDrawScreen(q.vertices, q.commands, w, h);
+        GLDrawScreen(q, w, h);
     }
     q.Clear();
     GLKeepHistory();

@@ -87,6 +87,8 @@ TextCounter* Counter(Text* text, bool money, const char* postfix = "") {
     c->SetText(text);
     c->applyMoneyFormatter = money;
     c->postfix = postfix;
+    // Past a thousand the money format writes "1.0K": that letter too comes with the first layout.
+    if (money) text->laterGlyphs += U'K';
     return c;
 }
 

@@ -530,24 +530,19 @@ TEST_F(RaceScreens, TheFirstTrickPopupAndTheFirstPlaceChangeAllocateNothing) {
     EXPECT_EQ(shown->text[0], '+');
 }
 
-// A balance passing a thousand shows "1.0K": the letter was rasterised with the screen.
-TEST_F(RaceScreens, ABalancePassingAThousandAllocatesNothing) {
+TEST_F(RaceScreens, TheCoinCounterPassingAThousandAllocatesNothing) {
     WorldController* wc = StartMenu(1);
     ASSERT_NE(wc, nullptr);
     ASSERT_NE(StartRace(wc), nullptr);
     GameplayScreen* hud = wc->UIController()->GameplayScreen();
-    ASSERT_NE(hud->coinsCounter, nullptr);
-    // A longer label first, so the drawn triangles already have room for four glyphs.
-    hud->coinsCounter->GetText()->text = "8888";
-    Canvas::RebuildAll();
-    hud->coinsCounter->SetCountForce(950);
     Canvas::RebuildAll();
     long allocs = alloc_count::During([&] {
-        hud->coinsCounter->SetCountForce(1040);
+        hud->coinsCounter->SetCountForce(1500);
         Canvas::RebuildAll();
     });
     EXPECT_EQ(allocs, 0);
-    EXPECT_EQ(hud->coinsCounter->GetText()->text, "1.0K");
+    ASSERT_NE(hud->coinsCounter->GetText(), nullptr);
+    EXPECT_EQ(hud->coinsCounter->GetText()->text, "1.5K");
 }
 
 TEST_F(RaceScreens, FirstLevelTeachesTheSpeedCap) {
