@@ -39,6 +39,9 @@ void CullGroup::Awake() {
     auto& pool = GroupWatches();
     if (pool.free.empty()) {
         _watch = &pool.all.emplace_back();
+        // Room to hand every watch back: groups destroyed mid-race return theirs without this
+        // list growing.
+        if (pool.free.capacity() < pool.all.size()) pool.free.reserve(2 * pool.all.size());
     } else {
         _watch = pool.free.back();
         pool.free.pop_back();

@@ -407,6 +407,24 @@ namespace {
 
 // The reach is kept from one test to the next while nothing below the root changed: each kind of
 // change must still be seen, by the group and by a group above or below it.
+// Groups destroyed mid-race (the track's blocks left behind) hand back their watches for the
+// next groups without allocating.
+TEST_F(Culling, CullGroupsDestroyedTogetherAllocateNothing) {
+    std::vector<GameObject*> groups;
+    for (int i = 0; i < 40; ++i) {
+        GameObject* g = GameObject::Create("block");
+        g->AddComponent<CullGroup>();
+        GameObject::Create("piece", g->transform())->AddComponent<MeshRenderer>(_mesh, _mat);
+        groups.push_back(g);
+    }
+    FrameLoop::Step(1, 1.f / 60.f);
+    EXPECT_EQ(alloc_count::During([&] {
+                  for (GameObject* g : groups) Destroy(g);
+                  FrameLoop::Step(1, 1.f / 60.f);
+              }),
+              0);
+}
+
 TEST_F(Culling, AKeptReachFollowsEveryKindOfChangeBelowTheRoot) {
     struct Case {
         const char* what;
