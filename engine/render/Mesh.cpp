@@ -95,6 +95,19 @@ bool Mesh::Refill(std::span<const Vector3> vertices, std::span<const Vector3> no
     return true;
 }
 
+bool Mesh::Rewritten() {
+    ++_version;
+    bool ok = _triangles.size() % 3 == 0;
+    if (!ok) Log::Error("Mesh '{}': {} indices is not a whole number of triangles", name, _triangles.size());
+    for (size_t k = 0; ok && k < _triangles.size(); ++k)
+        if (_triangles[k] >= _vertices.size()) {
+            Log::Error("Mesh '{}': index {} out of range ({} vertices)", name, _triangles[k], _vertices.size());
+            ok = false;
+        }
+    if (!ok) _triangles.clear();
+    return ok;
+}
+
 void Mesh::RecalculateNormals() {
     std::vector<Vector3> n(_vertices.size(), Vector3(0.f));
     for (size_t i = 0; i + 2 < _triangles.size(); i += 3) {

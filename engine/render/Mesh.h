@@ -51,6 +51,17 @@ public:
     bool Refill(std::span<const Vector3> vertices, std::span<const Vector3> normals,
                 std::span<const uint32_t> triangles);
 
+    // Rewrites positions, normals and triangles in place: `fill(vertices, normals, triangles)` gets
+    // the mesh's own arrays (their room kept), so nothing is built elsewhere and copied in. UVs and
+    // colours are dropped. False (and no triangles) when the triangles do not index the vertices.
+    template <class Fill>
+    bool Rewrite(Fill&& fill) {
+        _uv.clear();
+        _colors.clear();
+        fill(_vertices, _normals, _triangles);
+        return Rewritten();
+    }
+
     // Smooth normals: each vertex gets the area-weighted average of its triangles' normals.
     void RecalculateNormals();
     void RecalculateBounds();
@@ -75,6 +86,8 @@ public:
     }
 
 private:
+    bool Rewritten();
+
     std::vector<Vector3> _vertices, _normals;
     std::vector<Vector2> _uv;
     std::vector<Color> _colors;
