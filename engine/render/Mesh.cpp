@@ -99,11 +99,12 @@ bool Mesh::Rewritten() {
     ++_version;
     bool ok = _triangles.size() % 3 == 0;
     if (!ok) Log::Error("Mesh '{}': {} indices is not a whole number of triangles", name, _triangles.size());
-    for (size_t k = 0; ok && k < _triangles.size(); ++k)
-        if (_triangles[k] >= _vertices.size()) {
-            Log::Error("Mesh '{}': index {} out of range ({} vertices)", name, _triangles[k], _vertices.size());
-            ok = false;
-        }
+    uint32_t top = 0;  // the largest index, found without a branch per index
+    for (uint32_t i : _triangles) top = std::max(top, i);
+    if (ok && !_triangles.empty() && top >= _vertices.size()) {
+        Log::Error("Mesh '{}': index {} out of range ({} vertices)", name, top, _vertices.size());
+        ok = false;
+    }
     if (!ok) _triangles.clear();
     return ok;
 }

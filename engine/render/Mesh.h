@@ -65,6 +65,8 @@ public:
     // Smooth normals: each vertex gets the area-weighted average of its triangles' normals.
     void RecalculateNormals();
     void RecalculateBounds();
+    // For a caller that found the vertices' box while writing them (it must be theirs exactly).
+    void SetBounds(const Bounds& b) { _bounds = b; }
     const Bounds& bounds() const { return _bounds; }
 
     // Bumped by every change; the GPU copy is refreshed when it differs.

@@ -142,7 +142,7 @@ void FragmentPool::Merge() {
     }
     for (size_t k = 0; k < _groups.size(); ++k) {
         Group& g = _groups[k];
-        Vector3 centre(0.f);
+        Vector3 centre(0.f), lo(0.f), hi(0.f);
         if (g.used) {
             g.mesh->Rewrite([&](std::vector<Vector3>& vertices, std::vector<Vector3>& normals,
                                 std::vector<uint32_t>& triangles) {
@@ -162,10 +162,14 @@ void FragmentPool::Merge() {
                     const Vector3* pn = _normals.data() + p.first;
                     Vector3* wv = vertices.data() + at;
                     Vector3* wn = normals.data() + at;
+                    if (at == 0 && p.count > 0) lo = hi = Vector3(m * Vector4(pv[0], 1.f));
                     for (size_t c = 0; c < p.count; ++c) {
-                        wv[c] = Vector3(m * Vector4(pv[c], 1.f));
+                        const Vector3 w(m * Vector4(pv[c], 1.f));
+                        wv[c] = w;
                         wn[c] = Vector3(m * Vector4(pn[c], 0.f));
-                        centre += wv[c];
+                        centre += w;
+                        lo = glm::min(lo, w);
+                        hi = glm::max(hi, w);
                     }
                     const size_t t0 = triangles.size();
                     triangles.resize(t0 + p.indices);
@@ -183,7 +187,9 @@ void FragmentPool::Merge() {
         const bool any = g.used && !g.mesh->triangles().empty();
         if (any) {
             g.go->transform()->SetPositionAndRotation(centre, Quat::Identity());
-            g.mesh->RecalculateBounds();
+            // Moving every corner by the same amount keeps which ones are extreme (rounding is
+            // monotonic), so the box is the world box moved, exactly as a recount would give.
+            g.mesh->SetBounds(Bounds::FromMinMax(lo - centre, hi - centre));
         }
         if (g.go->activeSelf() != any) g.go->SetActive(any);
     }

@@ -204,6 +204,11 @@ TEST_F(MeshDestroyTest, TheMergedMeshIsRebuiltOnlyWhileAPieceMoves) {
         return Vec3::Distance(merged->transform()->TransformPoint(p), corner) < 1e-3f;
     });
     EXPECT_TRUE(found) << "the moved piece is drawn where it went";
+    // The box found while merging is the one a recount of the merged corners gives.
+    const Bounds merging = merged->sharedMesh->bounds();
+    merged->sharedMesh->RecalculateBounds();
+    EXPECT_EQ(merging.center, merged->sharedMesh->bounds().center);
+    EXPECT_EQ(merging.extents, merged->sharedMesh->bounds().extents);
 }
 
 // Pieces of any size share the pool's store: larger ones than a piece used to have room for, some
