@@ -95,6 +95,20 @@ bool Mesh::Refill(std::span<const Vector3> vertices, std::span<const Vector3> no
     return true;
 }
 
+bool Mesh::Rewritten() {
+    ++_version;
+    bool ok = _triangles.size() % 3 == 0;
+    if (!ok) Log::Error("Mesh '{}': {} indices is not a whole number of triangles", name, _triangles.size());
+    uint32_t top = 0;  // the largest index, found without a branch per index
+    for (uint32_t i : _triangles) top = std::max(top, i);
+    if (ok && !_triangles.empty() && top >= _vertices.size()) {
+        Log::Error("Mesh '{}': index {} out of range ({} vertices)", name, top, _vertices.size());
+        ok = false;
+    }
+    if (!ok) _triangles.clear();
+    return ok;
+}
+
 void Mesh::RecalculateNormals() {
     std::vector<Vector3> n(_vertices.size(), Vector3(0.f));
     for (size_t i = 0; i + 2 < _triangles.size(); i += 3) {

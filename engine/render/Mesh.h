@@ -51,9 +51,22 @@ public:
     bool Refill(std::span<const Vector3> vertices, std::span<const Vector3> normals,
                 std::span<const uint32_t> triangles);
 
+    // Rewrites positions, normals and triangles in place: `fill(vertices, normals, triangles)` gets
+    // the mesh's own arrays (their room kept), so nothing is built elsewhere and copied in. UVs and
+    // colours are dropped. False (and no triangles) when the triangles do not index the vertices.
+    template <class Fill>
+    bool Rewrite(Fill&& fill) {
+        _uv.clear();
+        _colors.clear();
+        fill(_vertices, _normals, _triangles);
+        return Rewritten();
+    }
+
     // Smooth normals: each vertex gets the area-weighted average of its triangles' normals.
     void RecalculateNormals();
     void RecalculateBounds();
+    // For a caller that found the vertices' box while writing them (it must be theirs exactly).
+    void SetBounds(const Bounds& b) { _bounds = b; }
     const Bounds& bounds() const { return _bounds; }
 
     // Bumped by every change; the GPU copy is refreshed when it differs.
@@ -75,6 +88,8 @@ public:
     }
 
 private:
+    bool Rewritten();
+
     std::vector<Vector3> _vertices, _normals;
     std::vector<Vector2> _uv;
     std::vector<Color> _colors;

@@ -13,9 +13,24 @@
 namespace skylane {
 using namespace engine;
 
+namespace {
+// The order the physics sorts hull points into, so that handing it distinct corners already in
+// that order builds the very same hull.
+bool FragmentCornerBefore(const Vector3& a, const Vector3& b) {
+    if (a.x != b.x) return a.x < b.x;
+    if (a.y != b.y) return a.y < b.y;
+    return a.z < b.z;
+}
+}  // namespace
+
 FragmentPool* FragmentPool::Shared() {
     if (FragmentPool* pool = _instance.get()) return pool;
     return GameObject::Create("Fragments")->AddComponent<FragmentPool>();
+}
+
+void FragmentPool::PrepareRoom(int breakCorners) {
+    _breakCorners = std::max(_breakCorners, breakCorners);
+    if (FragmentPool* pool = _instance.get()) pool->Reserve();
 }
 
 void FragmentPool::Awake() {
@@ -28,10 +43,13 @@ void FragmentPool::Awake() {
     for (int i = 0; i < size; ++i) _pieces.push_back(Make());
     _merged.reserve(_pieces.capacity());
     _mergeNow.reserve(_pieces.capacity());
+    _order.reserve(_pieces.capacity());
+    _groupOf.reserve(_pieces.capacity());
     // After the frame's destroys, where a delayed destroy of a piece would have run.
     _hook = FrameLoop::AddHook(Phase::EndOfFrame, [this] { ReturnDue(); });
     _groups.reserve(MergedGroups * 2);
     for (int i = 0; i < MergedGroups; ++i) _groups.push_back(MakeGroup());
+    Reserve();
     // After the physics has placed the pieces and the game has moved the camera, before drawing.
     _mergeHook = FrameLoop::AddHook(Phase::CameraRig, [this] { Merge(); }, 1000);
 }
@@ -43,6 +61,22 @@ void FragmentPool::OnDestroy() {
     if (_instance.get() == this) _instance = nullptr;
 }
 
+void FragmentPool::Reserve() {
+    const size_t perBreak = (size_t)std::max(_breakCorners, MeshDestroy::BreakCornersFloor);
+    const size_t all = perBreak * BreaksInFlight;
+    _vertices.reserve(all);
+    _normals.reserve(all);
+    _triangles.reserve(all);
+    _hull.reserve(perBreak);  // a piece's corners before the repeats are dropped
+    // A material's merged mesh holds one whole break; more breaks of it in the air at once grow it.
+    for (Group& g : _groups)
+        g.mesh->Rewrite([perBreak](std::vector<Vector3>& v, std::vector<Vector3>& n, std::vector<uint32_t>& t) {
+            v.reserve(perBreak);
+            n.reserve(perBreak);
+            t.reserve(perBreak);
+        });
+}
+
 FragmentPool::Piece FragmentPool::Make() {
     Piece p;
     // Named after the room is made: the name is longer than a string holds inline.
@@ -51,25 +85,9 @@ FragmentPool::Piece FragmentPool::Make() {
     p.go->name.reserve(64);
     p.go->name = "Fragment(pooled)";
     p.go->SetLayer(MeshDestroy::DebrisLayer());
-    p.mesh = std::make_shared<Mesh>("Fragment");
-    const size_t n = (size_t)std::max(reserveCorners, 3);
-    auto points = [n] {
-        std::vector<Vector3> v;
-        v.reserve(n);
-        return v;
-    };
-    auto corners = [n] {
-        std::vector<uint32_t> v;
-        v.reserve(n);
-        return v;
-    };
-    // Grown once here so that refilling within this size keeps the arrays.
-    p.mesh->SetVertices(points());
-    p.mesh->SetNormals(points());
-    p.mesh->SetTriangles(corners());
-    p.renderer = p.go->AddComponent<MeshRenderer>(p.mesh, nullptr);
-    p.renderer->SetEnabled(false);  // drawn through its material's merged mesh
-    MeshDebris::AddBody(p.go, points(), corners(), 1.f);
+    std::vector<Vector3> hull;
+    hull.reserve((size_t)std::max(hullRoom, 4));
+    MeshDebris::AddBody(p.go, std::move(hull), {}, 1.f);
     return p;
 }
 
@@ -79,19 +97,6 @@ FragmentPool::Group FragmentPool::MakeGroup() {
     g.go->SetActive(false);
     g.go->SetLayer(MeshDestroy::DebrisLayer());
     g.mesh = std::make_shared<Mesh>("Fragments");
-    // Room for a break of three obstacles' worth of pieces of one material.
-    const size_t n = (size_t)std::max(reserveCorners, 3) * 16;
-    g.vertices.reserve(n);
-    g.normals.reserve(n);
-    g.triangles.reserve(n);
-    std::vector<Vector3> points, normals;
-    std::vector<uint32_t> corners;
-    points.reserve(n);
-    normals.reserve(n);
-    corners.reserve(n);
-    g.mesh->SetVertices(std::move(points));
-    g.mesh->SetNormals(std::move(normals));
-    g.mesh->SetTriangles(std::move(corners));
     g.renderer = g.go->AddComponent<MeshRenderer>(g.mesh, nullptr);
     return g;
 }
@@ -100,8 +105,7 @@ bool FragmentPool::MergedPiecesUnchanged() {
     _mergeNow.clear();
     for (size_t i = 0; i < _pieces.size(); ++i) {
         const Piece& p = _pieces[i];
-        if (p.flying)
-            _mergeNow.push_back({i, p.go->transform()->version(), p.mesh->version(), p.renderer->sharedMaterial.get()});
+        if (p.flying) _mergeNow.push_back({i, p.go->transform()->version(), p.serial, p.material.get()});
     }
     const bool same = _mergedOnce && _mergeNow == _merged;
     _merged.swap(_mergeNow);
@@ -112,44 +116,80 @@ bool FragmentPool::MergedPiecesUnchanged() {
 void FragmentPool::Merge() {
     if (MergedPiecesUnchanged()) return;
     for (Group& g : _groups) {
-        g.vertices.clear();
-        g.normals.clear();
-        g.triangles.clear();
         g.renderer->sharedMaterial = nullptr;
         g.used = false;
     }
-    for (Piece& p : _pieces) {
+    // Each material takes the first group free or already its own, in piece order.
+    _groupOf.assign(_pieces.size(), -1);
+    for (size_t i = 0; i < _pieces.size(); ++i) {
+        const Piece& p = _pieces[i];
         if (!p.flying) continue;
-        Group* group = nullptr;
-        for (Group& g : _groups)
-            if (!g.used || g.renderer->sharedMaterial == p.renderer->sharedMaterial) {
-                group = &g;
-                break;
-            }
-        if (!group) {
+        size_t k = 0;
+        while (k < _groups.size() && _groups[k].used && _groups[k].renderer->sharedMaterial != p.material) ++k;
+        if (k == _groups.size()) {
             _groups.push_back(MakeGroup());
-            group = &_groups.back();
+            const size_t perBreak = _groups.front().mesh->vertices().capacity();
+            _groups.back().mesh->Rewrite([perBreak](auto& v, auto& n, auto& t) {
+                v.reserve(perBreak);
+                n.reserve(perBreak);
+                t.reserve(perBreak);
+            });
         }
-        group->renderer->sharedMaterial = p.renderer->sharedMaterial;
-        group->used = true;
-        // Pieces are rigid: the matrix only turns and moves them, so normals keep their length.
-        const Matrix4x4& m = p.go->transform()->localToWorldMatrix();
-        const uint32_t base = (uint32_t)group->vertices.size();
-        for (const Vector3& v : p.mesh->vertices()) group->vertices.push_back(Vector3(m * Vector4(v, 1.f)));
-        for (const Vector3& n : p.mesh->normals()) group->normals.push_back(Vector3(m * Vector4(n, 0.f)));
-        for (uint32_t i : p.mesh->triangles()) group->triangles.push_back(base + i);
+        Group& g = _groups[k];
+        g.renderer->sharedMaterial = p.material;
+        g.used = true;
+        _groupOf[i] = (int)k;
     }
-    for (Group& g : _groups) {
-        const bool any = !g.triangles.empty();
+    for (size_t k = 0; k < _groups.size(); ++k) {
+        Group& g = _groups[k];
+        Vector3 centre(0.f), lo(0.f), hi(0.f);
+        if (g.used) {
+            g.mesh->Rewrite([&](std::vector<Vector3>& vertices, std::vector<Vector3>& normals,
+                                std::vector<uint32_t>& triangles) {
+                vertices.clear();
+                normals.clear();
+                triangles.clear();
+                for (size_t i = 0; i < _pieces.size(); ++i) {
+                    if (_groupOf[i] != (int)k) continue;
+                    const Piece& p = _pieces[i];
+                    // Pieces are rigid: the matrix only turns and moves them, so normals keep their length.
+                    const Matrix4x4& m = p.go->transform()->localToWorldMatrix();
+                    const size_t at = vertices.size();
+                    const uint32_t base = (uint32_t)at;
+                    vertices.resize(at + p.count);
+                    normals.resize(at + p.count);
+                    const Vector3* pv = _vertices.data() + p.first;
+                    const Vector3* pn = _normals.data() + p.first;
+                    Vector3* wv = vertices.data() + at;
+                    Vector3* wn = normals.data() + at;
+                    if (at == 0 && p.count > 0) lo = hi = Vector3(m * Vector4(pv[0], 1.f));
+                    for (size_t c = 0; c < p.count; ++c) {
+                        const Vector3 w(m * Vector4(pv[c], 1.f));
+                        wv[c] = w;
+                        wn[c] = Vector3(m * Vector4(pn[c], 0.f));
+                        centre += w;
+                        lo = glm::min(lo, w);
+                        hi = glm::max(hi, w);
+                    }
+                    const size_t t0 = triangles.size();
+                    triangles.resize(t0 + p.indices);
+                    const uint32_t* pt = _triangles.data() + p.firstIndex;
+                    uint32_t* wt = triangles.data() + t0;
+                    for (size_t c = 0; c < p.indices; ++c) wt[c] = base + pt[c];
+                }
+                // Placed at the pieces' centre so that blended pieces sort where they are, not at the origin.
+                if (!vertices.empty()) {
+                    centre /= (float)vertices.size();
+                    for (Vector3& v : vertices) v -= centre;
+                }
+            });
+        }
+        const bool any = g.used && !g.mesh->triangles().empty();
         if (any) {
-            // Placed at the pieces' centre so that blended pieces sort where they are, not at the origin.
-            Vector3 centre(0.f);
-            for (const Vector3& v : g.vertices) centre += v;
-            centre /= (float)g.vertices.size();
-            for (Vector3& v : g.vertices) v -= centre;
             g.go->transform()->SetPositionAndRotation(centre, Quat::Identity());
-            g.mesh->Refill(g.vertices, g.normals, g.triangles);
-            g.mesh->RecalculateBounds();
+            // Moving every corner by the same amount keeps which ones are extreme (rounding is
+            // monotonic), so the box is the world box moved, exactly as a recount would give.
+            g.mesh->SetBounds(Bounds::FromMinMax(lo - centre, hi - centre));
         }
         if (g.go->activeSelf() != any) g.go->SetActive(any);
     }
@@ -161,27 +201,82 @@ MeshRenderer* FragmentPool::MergedRenderer(const Material* material) const {
     return nullptr;
 }
 
+FragmentPool::Shape FragmentPool::ShapeOf(const GameObject* piece) const {
+    for (const Piece& p : _pieces)
+        if (p.go == piece && p.flying)
+            return {{_vertices.data() + p.first, p.count},
+                    {_normals.data() + p.first, p.count},
+                    {_triangles.data() + p.firstIndex, p.indices},
+                    p.material.get()};
+    return {};
+}
+
+void FragmentPool::Compact() {
+    _order.clear();
+    for (size_t i = 0; i < _pieces.size(); ++i)
+        if (_pieces[i].flying) _order.push_back(i);
+    std::sort(_order.begin(), _order.end(), [this](size_t a, size_t b) { return _pieces[a].first < _pieces[b].first; });
+    // Front to back, each range moves down (or stays), so no range is overwritten before it moves.
+    size_t corners = 0, indices = 0;
+    for (size_t i : _order) {
+        Piece& p = _pieces[i];
+        std::copy_n(_vertices.begin() + (ptrdiff_t)p.first, p.count, _vertices.begin() + (ptrdiff_t)corners);
+        std::copy_n(_normals.begin() + (ptrdiff_t)p.first, p.count, _normals.begin() + (ptrdiff_t)corners);
+        std::copy_n(_triangles.begin() + (ptrdiff_t)p.firstIndex, p.indices,
+                    _triangles.begin() + (ptrdiff_t)indices);
+        p.first = corners;
+        p.firstIndex = indices;
+        corners += p.count;
+        indices += p.indices;
+    }
+    _vertices.resize(corners);
+    _normals.resize(corners);
+    _triangles.resize(indices);
+}
+
 GameObject* FragmentPool::Launch(const std::string& owner, const Vector3& position, std::span<const Vector3> vertices,
                                  std::span<const Vector3> normals, std::span<const uint32_t> indices,
                                  const std::shared_ptr<Material>& material, float mass, float lifetime) {
     Piece* piece = nullptr;
-    for (Piece& p : _pieces)
-        if (!p.flying) {
-            piece = &p;
-            break;
-        }
+    bool anyFlying = false;
+    for (Piece& p : _pieces) {
+        anyFlying = anyFlying || p.flying;
+        if (!piece && !p.flying) piece = &p;
+    }
     if (!piece) {
         _pieces.push_back(Make());
         piece = &_pieces.back();
     }
+    // The store is emptied once nothing flies, so a race's breaks reuse the same memory.
+    const size_t corners = std::min(vertices.size(), normals.size());
+    if (!anyFlying || _vertices.size() + corners > _vertices.capacity() ||
+        _triangles.size() + indices.size() > _triangles.capacity())
+        Compact();
+    piece->first = _vertices.size();
+    piece->count = corners;
+    piece->firstIndex = _triangles.size();
+    piece->indices = 0;
+    _vertices.insert(_vertices.end(), vertices.begin(), vertices.begin() + (ptrdiff_t)corners);
+    _normals.insert(_normals.end(), normals.begin(), normals.begin() + (ptrdiff_t)corners);
+    // Whole triangles within the piece's own corners, as a mesh would take them.
+    bool valid = indices.size() % 3 == 0;
+    for (size_t k = 0; valid && k < indices.size(); ++k) valid = indices[k] < corners;
+    if (valid) {
+        _triangles.insert(_triangles.end(), indices.begin(), indices.end());
+        piece->indices = indices.size();
+    }
+    ++piece->serial;
+
     GameObject* go = piece->go;
     go->name.assign(owner);
     go->name += "Fragment";
     go->transform()->SetPositionAndRotation(position, Quat::Identity());
-    piece->mesh->Refill(vertices, normals, indices);
-    piece->mesh->RecalculateBounds();
-    piece->renderer->sharedMaterial = material;
-    MeshDebris::Refill(go, vertices, indices, mass);
+    piece->material = material;
+    // The hull needs each corner once: the cut repeats every corner for each triangle it is on.
+    _hull.assign(vertices.begin(), vertices.end());
+    std::sort(_hull.begin(), _hull.end(), FragmentCornerBefore);
+    _hull.erase(std::unique(_hull.begin(), _hull.end()), _hull.end());
+    MeshDebris::Refill(go, _hull, {}, mass);
     piece->due = Time::TimeD() + lifetime;
     piece->flying = true;
     go->SetActive(true);
@@ -194,7 +289,7 @@ void FragmentPool::ReturnDue() {
         if (p.flying && p.due <= now) {
             p.flying = false;
             p.go->SetActive(false);
-            p.renderer->sharedMaterial = nullptr;  // the obstacle's material is not held past its flight
+            p.material = nullptr;  // the obstacle's material is not held past its flight
         }
 }
 

@@ -161,14 +161,18 @@ void MeshDestroy::PrepareScratch(int corners) {
     CutScratch& s = Scratch();
     const size_t n = (size_t)std::max(corners, 0);
     // Five passes of cuts and caps leave many times the obstacle's own corners, most of all for
-    // small meshes (a box of 36 ends near 10000): a floor, and a factor for large ones.
-    for (auto* v : {&s.corners, &s.nextCorners}) v->reserve(std::max(n * 8, (size_t)12288));
+    // small meshes (a box of 36 ends near 10000, a 300-corner obstacle has reached 12500): a floor,
+    // and a factor for large ones (1824 corners have reached 14400).
+    const size_t all = std::max(n * 10, (size_t)BreakCornersFloor);
+    for (auto* v : {&s.corners, &s.nextCorners}) v->reserve(all);
     for (auto* v : {&s.front, &s.back, &s.section, &s.sorted, &s.ring}) v->reserve(std::max(n * 2, (size_t)2048));
     for (auto* v : {&s.parts, &s.nextParts}) v->reserve(2 * (size_t)MaxFragments);
     for (auto* v : {&s.pieceVertices, &s.pieceNormals}) v->reserve(std::max(n * 2, (size_t)2048));
     s.pieceIndices.reserve(std::max(n * 2, (size_t)2048));
     s.renderers.reserve(16);
     s.materials.reserve(16);
+    // Every fragment of a break comes out of those corners: the pool keeps room for them in flight.
+    FragmentPool::PrepareRoom((int)all);
 }
 
 int MeshDestroy::DestroyMesh() {

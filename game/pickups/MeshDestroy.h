@@ -40,6 +40,7 @@ struct BreakSettings {
 class MeshDestroy : public engine::Component {
 public:
     static constexpr int MaxFragments = 32;
+    static constexpr int BreakCornersFloor = 16384;  // room for a break's corners in all, however small
     static constexpr float DebrisLifetime = 2.f;
     int CutCascades = 5;
     float ExplodeForce = 0.f;

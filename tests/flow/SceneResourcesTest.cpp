@@ -56,7 +56,8 @@ TEST_F(SceneResources, ARaceUnloadedLeavesWhatWasThereBefore) {
         LoadRace(level);
         Frames(RaceFrames);
         const ResourceCounts racing = Graphics::Resources();
-        EXPECT_GT(racing.meshes, before.meshes + 50) << Show(racing);
+        // Its own meshes (debris pieces share the merged ones, so a race makes about a dozen).
+        EXPECT_GT(racing.meshes, before.meshes + 8) << Show(racing);
         EXPECT_GT(racing.gpuMeshes, before.gpuMeshes) << Show(racing);
         EXPECT_GT(racing.gpuTextures, before.gpuTextures) << Show(racing);
         EXPECT_GT(racing.textureBytes, before.textureBytes) << Show(racing);
@@ -84,7 +85,7 @@ TEST_F(SceneResources, AfterTheWarmUpTheFirstRacesOfARunMakeNothingThatOutlivesT
         LoadRace(level);
         Frames(120);
         const ResourceCounts racing = Graphics::Resources();
-        EXPECT_GT(racing.meshes, before.meshes + 50) << Show(racing);
+        EXPECT_GT(racing.meshes, before.meshes + 8) << Show(racing);
         Unload();
         const ResourceCounts after = Graphics::Resources();
         EXPECT_EQ(after, before) << "level " << level << "\nbefore: " << Show(before) << "\nafter:  " << Show(after);

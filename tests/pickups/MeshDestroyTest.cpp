@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
+#include <span>
 #include <tuple>
 
 #include "engine/core/GameObject.h"
@@ -41,9 +43,7 @@ protected:
 
 // Every edge of a closed fragment is shared by an even number of its triangles (vertices within
 // 1e-4 of each other are one point; edges that collapse to a point are left out).
-static bool IsClosed(const Mesh& m) {
-    const auto& t = m.triangles();
-    const auto& v = m.vertices();
+static bool IsClosed(std::span<const Vector3> v, std::span<const uint32_t> t) {
     std::vector<Vector3> points;
     std::vector<int> id(v.size());
     for (size_t i = 0; i < v.size(); ++i) {
@@ -67,6 +67,10 @@ static bool IsClosed(const Mesh& m) {
         if (n % 2 != 0) return false;
     return !edges.empty();
 }
+static bool IsClosed(const Mesh& m) { return IsClosed(m.vertices(), m.triangles()); }
+
+// A flying piece's own triangles, from the pool that keeps them.
+static FragmentPool::Shape ShapeOf(const GameObject* piece) { return FragmentPool::Instance()->ShapeOf(piece); }
 
 // A panel on a post: two meshes, so the fragments come from two parts.
 static GameObject* MakeBlocker(const Vector3& at) {
@@ -106,14 +110,14 @@ TEST_F(MeshDestroyTest, BreakingCutsTheMeshIntoClosedFragmentsThatFallAndGoBackT
     int closed = 0;
     for (GameObject* g : FlyingPieces()) {
         pieces.emplace_back(g);
-        auto* r = g->GetComponent<MeshRenderer>();
-        ASSERT_NE(r, nullptr);
         EXPECT_TRUE(MeshDebris::HasBody(g));
         EXPECT_EQ(g->layer(), MeshDestroy::DebrisLayer());
-        EXPECT_FALSE(Drawn(r)) << "pieces are drawn merged, one mesh per material";
+        EXPECT_EQ(g->GetComponent<MeshRenderer>(), nullptr) << "pieces are drawn merged, one mesh per material";
         ASSERT_NE(g->GetComponent<MeshCollider>(), nullptr);
         EXPECT_NE(g->GetComponent<MeshCollider>()->attachedRigidbody(), nullptr);
-        if (IsClosed(*r->sharedMesh)) ++closed;
+        const FragmentPool::Shape shape = ShapeOf(g);
+        EXPECT_FALSE(shape.triangles.empty());
+        if (IsClosed(shape.vertices, shape.triangles)) ++closed;
     }
     ASSERT_EQ((int)pieces.size(), n);
     EXPECT_EQ(closed, n);
@@ -122,17 +126,17 @@ TEST_F(MeshDestroyTest, BreakingCutsTheMeshIntoClosedFragmentsThatFallAndGoBackT
     EXPECT_EQ(FragmentPool::Instance()->FlyingCount(), n);
     Step(1.f / 60.f);
     EXPECT_EQ(alive.get(), nullptr);  // the obstacle itself is gone at once
-    const Material* material = pieces[0].get()->GetComponent<MeshRenderer>()->sharedMaterial.get();
+    const Material* material = ShapeOf(pieces[0].get()).material;
     {
         // Every piece's triangles, where the pieces are, in one drawn mesh.
-        auto* first = pieces[0].get()->GetComponent<MeshRenderer>();
+        GameObject* first = pieces[0].get();
         MeshRenderer* merged = FragmentPool::Instance()->MergedRenderer(material);
         ASSERT_NE(merged, nullptr);
         EXPECT_TRUE(Drawn(merged));
         int triangles = 0;
-        for (auto& p : pieces) triangles += p.get()->GetComponent<MeshRenderer>()->sharedMesh->triangleCount();
+        for (auto& p : pieces) triangles += (int)ShapeOf(p.get()).triangles.size() / 3;
         EXPECT_EQ(merged->sharedMesh->triangleCount(), triangles);
-        const Vector3 corner = first->transform()->TransformPoint(first->sharedMesh->vertices()[0]);
+        const Vector3 corner = first->transform()->TransformPoint(ShapeOf(first).vertices[0]);
         const Vector3 drawn = merged->transform()->TransformPoint(merged->sharedMesh->vertices()[0]);
         EXPECT_LT(Vec3::Distance(corner, drawn), 1e-3f);
     }
@@ -147,7 +151,7 @@ TEST_F(MeshDestroyTest, BreakingCutsTheMeshIntoClosedFragmentsThatFallAndGoBackT
         GameObject* g = p.get();
         ASSERT_NE(g, nullptr);
         EXPECT_FALSE(g->activeInHierarchy());
-        EXPECT_FALSE(Drawn(g->GetComponent<MeshRenderer>()));
+        EXPECT_TRUE(ShapeOf(g).triangles.empty()) << "a returned piece has nothing to draw";
         EXPECT_EQ(g->GetComponent<MeshCollider>()->attachedRigidbody(), nullptr);
     }
     Step(1.f / 60.f);
@@ -179,8 +183,7 @@ TEST_F(MeshDestroyTest, TheMergedMeshIsRebuiltOnlyWhileAPieceMoves) {
     Step(1.f / 60.f);
     std::vector<GameObject*> pieces = FlyingPieces();
     ASSERT_FALSE(pieces.empty());
-    auto* first = pieces[0]->GetComponent<MeshRenderer>();
-    MeshRenderer* merged = FragmentPool::Instance()->MergedRenderer(first->sharedMaterial.get());
+    MeshRenderer* merged = FragmentPool::Instance()->MergedRenderer(ShapeOf(pieces[0]).material);
     ASSERT_NE(merged, nullptr);
     auto built = [&] { return merged->sharedMesh->version(); };
     uint32_t v = built();
@@ -194,13 +197,100 @@ TEST_F(MeshDestroyTest, TheMergedMeshIsRebuiltOnlyWhileAPieceMoves) {
     pieces.back()->transform()->SetPosition(pieces.back()->transform()->position() + Vector3(0.f, 1.f, 0.f));
     Step(1.f / 60.f);
     EXPECT_NE(built(), v);
-    auto* last = pieces.back()->GetComponent<MeshRenderer>();
+    GameObject* last = pieces.back();
     const auto& drawn = merged->sharedMesh->vertices();
-    const Vector3 corner = last->transform()->TransformPoint(last->sharedMesh->vertices()[0]);
+    const Vector3 corner = last->transform()->TransformPoint(ShapeOf(last).vertices[0]);
     const bool found = std::any_of(drawn.begin(), drawn.end(), [&](const Vector3& p) {
         return Vec3::Distance(merged->transform()->TransformPoint(p), corner) < 1e-3f;
     });
     EXPECT_TRUE(found) << "the moved piece is drawn where it went";
+    // The box found while merging is the one a recount of the merged corners gives.
+    const Bounds merging = merged->sharedMesh->bounds();
+    merged->sharedMesh->RecalculateBounds();
+    EXPECT_EQ(merging.center, merged->sharedMesh->bounds().center);
+    EXPECT_EQ(merging.extents, merged->sharedMesh->bounds().extents);
+}
+
+// Pieces of any size share the pool's store: larger ones than a piece used to have room for, some
+// returning while others fly and the freed room taken again. Each flying piece keeps exactly its
+// own triangles, its hull its distinct corners, and once the pool has flown its pieces nothing is
+// allocated.
+TEST_F(MeshDestroyTest, PiecesOfAnySizeShareTheStoreAndKeepTheirOwnTriangles) {
+    FragmentPool* pool = FragmentPool::Shared();
+    const size_t room = pool->Room();
+    ASSERT_GE(room, (size_t)3 * MeshDestroy::BreakCornersFloor);
+    struct Flight {
+        GameObject* go;
+        std::vector<Vector3> vertices, normals;
+        std::vector<uint32_t> triangles;
+    };
+    std::vector<Flight> flights;
+    flights.reserve(128);
+    // Corners in triangles, each repeated as a cut repeats them: distinct corners = corners / 3.
+    auto piece = [](size_t corners, float seed) {
+        Flight f{};
+        for (size_t i = 0; i < corners; ++i) {
+            const float a = seed + (float)(i / 3);
+            f.vertices.push_back(Vector3(std::sin(a), std::cos(a * 1.3f), std::sin(a * 0.7f)) * 0.5f);
+            f.normals.push_back(Vec3::Normalize(Vector3(1.f, a, seed)));
+            f.triangles.push_back((uint32_t)((i / 9) * 9 + (i * 4) % 9));
+        }
+        return f;
+    };
+    auto launch = [&](Flight& f, float lifetime) {
+        f.go = pool->Launch("Test", {0.f, 10.f, 0.f}, f.vertices, f.normals, f.triangles, nullptr, 1.f, lifetime);
+    };
+    auto check = [&] {
+        int flying = 0;
+        std::vector<GameObject*> seen;  // a piece flown again holds its latest flight
+        for (auto it = flights.rbegin(); it != flights.rend(); ++it) {
+            const Flight& f = *it;
+            if (!f.go->activeSelf() || std::find(seen.begin(), seen.end(), f.go) != seen.end()) continue;
+            seen.push_back(f.go);
+            ++flying;
+            const FragmentPool::Shape shape = pool->ShapeOf(f.go);
+            EXPECT_TRUE(std::equal(f.vertices.begin(), f.vertices.end(), shape.vertices.begin(), shape.vertices.end()));
+            EXPECT_TRUE(std::equal(f.normals.begin(), f.normals.end(), shape.normals.begin(), shape.normals.end()));
+            EXPECT_TRUE(
+                std::equal(f.triangles.begin(), f.triangles.end(), shape.triangles.begin(), shape.triangles.end()));
+            EXPECT_EQ(f.go->GetComponent<MeshCollider>()->vertices().size(), f.vertices.size() / 3);
+        }
+        return flying;
+    };
+    // Sized from the store: 30 large pieces fill three quarters of it (each larger than the 1024
+    // corners a piece used to have room for), 30 smaller ones half of it.
+    const size_t large = room / 40 / 9 * 9, small = room / 60 / 9 * 9;
+    ASSERT_GT(large, 1024u);
+    // Every piece used below flown once, small, so that the physics has met them all.
+    for (int i = 0; i < 45; ++i) {
+        Flight f = piece(9, (float)(1000 + i));
+        launch(f, 0.5f);
+    }
+    Step(1.f);
+    ASSERT_EQ(pool->FlyingCount(), 0);
+    // Two flights of 30 large pieces, every other one short-lived.
+    for (int round = 0; round < 2; ++round) {
+        const size_t first = flights.size();
+        for (int i = 0; i < 30; ++i) flights.push_back(piece(large, (float)(round * 100 + i)));
+        for (size_t i = first; i < flights.size(); ++i) launch(flights[i], i % 2 ? 0.5f : 3.f);
+        Step(1.f / 60.f);
+        EXPECT_EQ(check(), 30);
+        Step(1.f);
+        EXPECT_EQ(check(), 15) << "the short-lived half is back";
+        if (round == 0) Step(2.5f);
+    }
+    // 15 large pieces fly; 30 small ones fit only once the returned pieces' corners are dropped.
+    ASSERT_GT(30 * large + 30 * small, room);
+    ASSERT_LE(15 * large + 30 * small, room);
+    const size_t first = flights.size();
+    for (int i = 0; i < 30; ++i) flights.push_back(piece(small, (float)(300 + i)));
+    const long allocs = alloc_count::During([&] {
+        for (size_t i = first; i < flights.size(); ++i) launch(flights[i], 2.f);
+    });
+    EXPECT_EQ(allocs, 0);
+    Step(1.f / 60.f);
+    EXPECT_EQ(check(), 45);
+    EXPECT_EQ(pool->Room(), room) << "the store did not grow";
 }
 
 TEST_F(MeshDestroyTest, SplittingAPartKeepsEveryHalfClosed) {
