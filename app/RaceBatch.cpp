@@ -157,6 +157,8 @@ void RaceBatch::Run(int races, const std::function<void(const RaceResult&)>& onR
         _frameMs.reserve(std::min(_frameLimit, 60 * 60 * 4) + 1);
         const uint64_t allocsBefore = AllocCounter::Count();
         for (; !done; ++frame) {
+            if (frame == WarmupFrames) AllocCounter::Trace(true);
+            AllocCounter::TraceFrame(frame);
             uint64_t a0 = AllocCounter::Count();
             auto t0 = std::chrono::steady_clock::now();
             FrameLoop::RunFrame(Dt);
@@ -183,6 +185,7 @@ void RaceBatch::Run(int races, const std::function<void(const RaceResult&)>& onR
             if (frame >= WarmupFrames && !done) ++measured;
             if (!done) allocsAtEnd = AllocCounter::Count();
         }
+        AllocCounter::Trace(false);
         FrameLoop::RemoveHook(hook);
         // The reload has replaced the scene (or is applied now, after a give-up).
         if (SceneManager::HasPendingLoad()) FrameLoop::RunFrame(Dt);

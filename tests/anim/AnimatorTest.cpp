@@ -613,7 +613,7 @@ TEST(AnimationClipSample, EveryBoneMatchesItsCurveSampledAlone) {
             EXPECT_EQ(all.offset[s], one.offset[s]) << "bone " << s << " at " << t;
         }
         // The bones on different eases or times really do differ from their neighbours' share.
-        if (t > 0.f && t < 0.3f) EXPECT_NE(all.offset[3].y / 0.6f, all.offset[0].y / 0.4f) << t;
+        if (t > 0.f && t < 0.3f) { EXPECT_NE(all.offset[3].y / 0.6f, all.offset[0].y / 0.4f) << t; }
     }
 }
 

@@ -105,8 +105,8 @@ TEST_F(RiderDetail, EveryPartOfARiderFollowsItsOwnGroupAndGlowPartsKeepTheirMesh
     ASSERT_GT(parts.size(), 10u);
     int grouped = 0;
     for (MeshRenderer* p : parts) {
-        if (p->sharedMaterial->shader == ShaderKind::Unlit) EXPECT_EQ(p->lodGroup, nullptr) << p->gameObject()->name;
-        else if (p->sharedMesh->name.rfind("Look.", 0) == 0) EXPECT_EQ(p->lodGroup, group) << p->gameObject()->name;
+        if (p->sharedMaterial->shader == ShaderKind::Unlit) { EXPECT_EQ(p->lodGroup, nullptr) << p->gameObject()->name; }
+        else if (p->sharedMesh->name.rfind("Look.", 0) == 0) { EXPECT_EQ(p->lodGroup, group) << p->gameObject()->name; }
         grouped += p->lodGroup == group ? 1 : 0;
     }
     EXPECT_GT(grouped, 10);
