@@ -13,7 +13,7 @@ namespace {
 // Every enabled animator, advanced by one frame hook.
 struct Registry {
     std::vector<Animator*> active;
-    uint32_t made = 0;  // animators so far: alternate ones take the other turn at the lower rate
+    uint32_t turns = 0;  // animators put on the lower rate so far: alternate ones take the other turn
     Registry() {
         active.reserve(64);
         // After the deferred tasks (order 0 of this phase), before the LateUpdate components.
@@ -87,7 +87,7 @@ int Animator::StringToHash(std::string_view name) {
     return (int)h;
 }
 
-void Animator::Awake() { _turn = (uint8_t)(Registry::Get().made++ & 1u); }
+void Animator::Awake() { Registry::Get(); }
 
 void Animator::OnEnable() {
     if (!_bound) Rebind();
@@ -122,6 +122,12 @@ void Animator::CullWith(CullGroup* group) {
     CatchUp();
     _cullGroup = group;
     if (group) group->watcher = this;
+}
+
+void Animator::PoseRateFrom(const LodGroup* lod) {
+    if (lod == _detail) return;
+    _detail = lod;
+    if (lod) _turn = (uint8_t)(Registry::Get().turns++ & 1u);
 }
 
 void Animator::CatchUp() {

@@ -65,8 +65,9 @@ public:
     void CullWith(CullGroup* group);
     const CullGroup* CulledBy() const { return _cullGroup; }
     // Pose every second frame while `lod` (on an ancestor, so it outlives this) draws coarser
-    // than level 0; null poses every frame. Root motion poses every frame regardless.
-    void PoseRateFrom(const LodGroup* lod) { _detail = lod; }
+    // than level 0; null poses every frame. Root motion poses every frame regardless. Animators
+    // given a group take turns in the order they were given one.
+    void PoseRateFrom(const LodGroup* lod);
     // Whether the bones hold an older pose than the state now shows.
     bool PoseStale() const { return _poseStale; }
     // Samples and writes the pose now if it was skipped.
