@@ -198,7 +198,8 @@ void RaceBatch::Run(int races, const std::function<void(const RaceResult&)>& onR
             r.msP99 = Quantile(_frameMs, 0.99);
             r.msMax = *std::max_element(_frameMs.begin(), _frameMs.end());
         }
-        r.allocsPerFrame = measured > 0 && allocsAtEnd >= allocs0 ? (double)(allocsAtEnd - allocs0) / measured : 0.0;
+        r.allocsLate = measured > 0 && allocsAtEnd >= allocs0 ? allocsAtEnd - allocs0 : 0;
+        r.allocsPerFrame = measured > 0 ? (double)r.allocsLate / measured : 0.0;
         r.saved = ReadSaved();
         r.rssKb = (long)engine::Memory::ResidentKb();
         onResult(r);
