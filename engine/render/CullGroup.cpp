@@ -124,10 +124,13 @@ void CullGroup::Collect() {
     _parts.clear();
     Add(transform(), -1);
     // Room to spare, made with the first walk: looks and items that come and go mid-race (a crown
-    // passing to the leader) then fit without allocating.
-    const size_t room = std::max<size_t>(_nodes.size() * 2 + 32, StartRoom);
-    auto roomIn = [room](auto& v) {
-        if (v.capacity() < room) v.reserve(room);
+    // passing to the leader) then fit without allocating. A walk that still leaves that much room
+    // keeps the lists as they are.
+    constexpr size_t spare = 32;
+    const size_t used = std::max(_nodes.size(), _parts.size());
+    const size_t room = std::max<size_t>(used * 2 + spare, StartRoom);
+    auto roomIn = [used, room](auto& v) {
+        if (v.capacity() < used + spare) v.reserve(room);
     };
     roomIn(_nodes);
     roomIn(_parts);

@@ -15,6 +15,7 @@
 #include "engine/render/PostProcessVolume.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/ScreenBatch.h"
+#include "support/CountingAllocator.h"
 
 using namespace engine;
 
@@ -359,6 +360,28 @@ TEST_F(Culling, ACullGroupSeesPartsAddedMovedInOrGrownSinceItsLastWalk) {
     // and one that is long enough to reach
     rig.parts[0]->sharedMesh = Primitives::Box({1, 1, 120});
     EXPECT_EQ(visible(), 1);
+}
+
+// The first walk leaves room for the group to grow: parts hung on later (a crown, the items a rider
+// picks up) are walked again without the group's lists reallocating, even past half that room.
+TEST_F(Culling, ACullGroupGrownWellPastItsFirstWalkWalksItAgainWithoutAllocating) {
+    GameObject* root = GameObject::Create("rider");
+    auto* group = root->AddComponent<CullGroup>();
+    auto hang = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            GameObject* part = GameObject::Create("part", root->transform());
+            part->transform()->SetLocalPosition({0.1f * (float)i, 0.f, 0.f});
+            part->AddComponent<MeshRenderer>(_mesh, _mat);
+        }
+    };
+    hang(60);
+    ASSERT_EQ(group->Parts().size(), 60u);
+    for (int grown : {70, 60}) {
+        hang(grown);
+        size_t parts = 0;
+        EXPECT_EQ(alloc_count::During([&] { parts = group->Parts().size(); }), 0) << "grown by " << grown;
+        EXPECT_EQ(parts, grown == 70 ? 130u : 190u);
+    }
 }
 
 namespace {
