@@ -28,6 +28,13 @@ State& S() {
     return *s;
 }
 
+// The object and everything under it, hidden or not.
+size_t CountCanvasObjects(const Transform* t) {
+    size_t n = 1;
+    for (int i = 0; i < t->childCount(); ++i) n += CountCanvasObjects(t->GetChild(i));
+    return n;
+}
+
 }  // namespace
 
 namespace ui_detail {
@@ -130,11 +137,19 @@ void Canvas::Rebuild() {
         _clipOutline.reserve(64);
         _draw.batches.reserve(graphics.size() + 8);
         _nodes.reserve(graphics.size());
+        // Room to spare in the walk's lookups: objects made later (popups) join it.
+        _visits.reserve(CountCanvasObjects(transform()) * 2);
     }
     Affine2 toScreen{s, 0, 0, -s, 0, (float)S().height};
+    const uint64_t version = GameObject::ComponentsVersion();
+    if (_visitsVersion != version) _visits.clear();
+    _visited = 0;
     Walk(transform(), Affine2{}, Affine2{}, Rect{0, 0, size.x, size.y}, 1.f, true, true, toScreen, -1);
     _draw.vertices.resize(_used);
     _lastPass = _pass;
+    // Objects may gain or lose components during the walk (a layout group's Arrange): then
+    // nothing kept is trusted next time.
+    _visitsVersion = GameObject::ComponentsVersion() == version ? version : 0;
 }
 
 void Canvas::Walk(Transform* t, const Affine2& parentToCanvas, const Affine2& parentVisual, const Rect& parentRect,
@@ -144,7 +159,15 @@ void Canvas::Walk(Transform* t, const Affine2& parentToCanvas, const Affine2& pa
     Affine2 toCanvas = parentToCanvas;
     Affine2 visual = parentVisual;  // with the pressed-button squeeze, which hit tests ignore
     Rect rect = parentRect;
-    auto* rt = go->GetComponent<RectTransform>();
+    RectTransform* rt;
+    if (const size_t at = _visited++; at < _visits.size() && _visits[at].transform == t) {
+        rt = _visits[at].rect;
+    } else {
+        rt = go->GetComponent<RectTransform>();
+        // The walk took another turn here: what was kept from this point on no longer lines up.
+        _visits.resize(at);
+        _visits.push_back({t, rt});
+    }
     RectTransform::Parts looked;
     if (!rt || rt->_parts.version != GameObject::ComponentsVersion()) {
         looked.version = GameObject::ComponentsVersion();

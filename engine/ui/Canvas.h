@@ -93,6 +93,16 @@ private:
     std::vector<Node> _nodes;
     float _preparedScale = 0.f;  // the scale the labels' glyphs were rasterised for
     std::vector<MaskNode> _masks;
+    // Each visited object's RectTransform in walk order, reused while the same object comes at
+    // the same place of the walk and no object's components changed (looking it up is a cast
+    // per component).
+    struct Visit {
+        const class Transform* transform;
+        RectTransform* rect;
+    };
+    std::vector<Visit> _visits;
+    size_t _visited = 0;
+    uint64_t _visitsVersion = 0;  // components version the kept visits were looked up under
     std::vector<ScreenVertex> _clipScratch;
     std::vector<Vector2> _clipOutline;
 };

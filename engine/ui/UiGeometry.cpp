@@ -231,6 +231,11 @@ void ShapeBuilder::FillStar(const Vector2* local, size_t count, const Color& c) 
     // over itself and show as a darker seam on translucent shapes.
     // Scratch buffers: the canvas rebuilds every frame and should not allocate once warm.
     static thread_local std::vector<Vector2> p, outer, inner;
+    static thread_local std::vector<Vector2> edge = [] {
+        std::vector<Vector2> v;
+        v.reserve(128);  // the largest outline drawn (a circle: up to 96 points)
+        return v;
+    }();
     p.clear();
     for (size_t k = 0; k < count; ++k) {
         Vector2 q = _m.Apply(local[k]);
@@ -253,9 +258,12 @@ void ShapeBuilder::FillStar(const Vector2* local, size_t count, const Color& c) 
     size_t n = p.size();
     outer.resize(n);
     inner.resize(n);
+    edge.resize(n);
+    // Each edge's outward normal once: a point takes the normals of the edges either side of it.
+    for (size_t i = 0; i < n; ++i) edge[i] = Norm(Perp(p[i + 1 == n ? 0 : i + 1] - p[i])) * side;
     for (size_t i = 0; i < n; ++i) {
-        Vector2 prev = p[(i + n - 1) % n], cur = p[i], next = p[(i + 1) % n];
-        Vector2 n0 = Norm(Perp(cur - prev)) * side, n1 = Norm(Perp(next - cur)) * side;
+        const Vector2 cur = p[i];
+        const Vector2 n0 = edge[i == 0 ? n - 1 : i - 1], n1 = edge[i];
         Vector2 nm = Norm(n0 + n1);
         float cosHalf = std::max(0.25f, nm.x * n1.x + nm.y * n1.y);
         Vector2 off = nm * (0.5f / cosHalf);
@@ -274,7 +282,7 @@ void ShapeBuilder::FillStar(const Vector2* local, size_t count, const Color& c) 
     auto solid = [&](Vector2 q) { *v++ = {q.x, q.y, uv.x, uv.y, r, g, b, a}; };
     auto faded = [&](Vector2 q) { *v++ = {q.x, q.y, uv.x, uv.y, r, g, b, a0}; };
     for (size_t i = 0; i < n; ++i) {
-        size_t j = (i + 1) % n;
+        const size_t j = i + 1 == n ? 0 : i + 1;
         solid(center), solid(inner[i]), solid(inner[j]);
         solid(inner[i]), faded(outer[i]), faded(outer[j]);
         solid(inner[i]), faded(outer[j]), solid(inner[j]);

@@ -111,4 +111,37 @@ TEST_F(RectLayout, GridPlacesTwelveCellsRowByRow) {
         ExpectRect(cells[(size_t)c.index], c.left, c.top, c.left + 200, c.top + 150, "cell");
 }
 
+TEST_F(RectLayout, ObjectsShownMovedOrGivenARectAreLaidOutAfresh) {
+    Canvas* canvas = Canvas::Create();
+    auto* first = CreateUiObject("first", canvas->transform());
+    first->Place({0, 1}, {0, 0}, {100, 100}, {0, 1});
+    auto* second = CreateUiObject("second", canvas->transform());
+    second->Place({0, 1}, {200, 0}, {100, 100}, {0, 1});
+    auto* inner = CreateUiObject("inner", second->transform());
+    inner->Place({0, 1}, {10, -10}, {20, 20}, {0, 1});
+    // No rect of its own yet: it takes its parent's, and so does what is under it.
+    GameObject* plain = GameObject::Create("plain", first->transform());
+    auto* under = CreateUiObject("under", plain->transform());
+    under->Place({0, 1}, {5, -5}, {10, 10}, {0, 1});
+    canvas->Rebuild();
+    ExpectRect(inner, 210, 10, 230, 30, "inner");
+    ExpectRect(under, 5, 5, 15, 15, "under");
+
+    // Each step changes which object comes where in the walk, or what an object has.
+    first->gameObject()->SetActive(false);
+    canvas->Rebuild();
+    ExpectRect(inner, 210, 10, 230, 30, "inner, first hidden");
+    first->gameObject()->SetActive(true);
+    inner->transform()->SetParent(first->transform(), false);
+    canvas->Rebuild();
+    ExpectRect(inner, 10, 10, 30, 30, "inner moved under first");
+    auto* given = plain->AddComponent<RectTransform>();
+    given->Place({0, 1}, {50, -50}, {40, 40}, {0, 1});
+    canvas->Rebuild();
+    ExpectRect(given, 50, 50, 90, 90, "plain given a rect");
+    ExpectRect(under, 55, 55, 65, 65, "under the given rect");
+    canvas->Rebuild();
+    ExpectRect(under, 55, 55, 65, 65, "under the given rect, again");
+}
+
 }  // namespace
