@@ -157,6 +157,8 @@ void RaceBatch::Run(int races, const std::function<void(const RaceResult&)>& onR
         _frameMs.reserve(std::min(_frameLimit, 60 * 60 * 4) + 1);
         const uint64_t allocsBefore = AllocCounter::Count();
         for (; !done; ++frame) {
+            if (frame == WarmupFrames) AllocCounter::Trace(true);
+            AllocCounter::TraceFrame(frame);
             uint64_t a0 = AllocCounter::Count();
             auto t0 = std::chrono::steady_clock::now();
             FrameLoop::RunFrame(Dt);
@@ -183,6 +185,7 @@ void RaceBatch::Run(int races, const std::function<void(const RaceResult&)>& onR
             if (frame >= WarmupFrames && !done) ++measured;
             if (!done) allocsAtEnd = AllocCounter::Count();
         }
+        AllocCounter::Trace(false);
         FrameLoop::RemoveHook(hook);
         // The reload has replaced the scene (or is applied now, after a give-up).
         if (SceneManager::HasPendingLoad()) FrameLoop::RunFrame(Dt);
@@ -195,7 +198,8 @@ void RaceBatch::Run(int races, const std::function<void(const RaceResult&)>& onR
             r.msP99 = Quantile(_frameMs, 0.99);
             r.msMax = *std::max_element(_frameMs.begin(), _frameMs.end());
         }
-        r.allocsPerFrame = measured > 0 && allocsAtEnd >= allocs0 ? (double)(allocsAtEnd - allocs0) / measured : 0.0;
+        r.allocsLate = measured > 0 && allocsAtEnd >= allocs0 ? allocsAtEnd - allocs0 : 0;
+        r.allocsPerFrame = measured > 0 ? (double)r.allocsLate / measured : 0.0;
         r.saved = ReadSaved();
         r.rssKb = (long)engine::Memory::ResidentKb();
         onResult(r);

@@ -29,6 +29,7 @@ struct RaceResult {
     uint64_t allocsReload = 0; // heap allocations of the frame that ends the race: the old scene
                                // unloaded and the next one's objects made
     double allocsPerFrame = 0.0;  // after the race's first second
+    uint64_t allocsLate = 0;      // heap allocations after the race's first second, the reload excluded
     bool finished = false;
     int pickups = 0;          // pickups the player took
     int obstacleHits = 0;     // the player's hits on obstacles

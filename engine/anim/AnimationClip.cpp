@@ -79,9 +79,44 @@ bool Segment(const std::vector<Key>& keys, float t, float length, bool loop, siz
 
 }  // namespace
 
+void AnimationClip::ShareKeys() {
+    _grid.clear();
+    std::vector<PositionKey> grid;
+    auto fits = [&grid](const auto& keys) {
+        if (keys.empty()) return true;
+        if (grid.empty()) {
+            for (const auto& k : keys) grid.push_back({k.time, Vector3(0.f), k.ease});
+            return true;
+        }
+        if (keys.size() != grid.size()) return false;
+        for (size_t i = 0; i < keys.size(); ++i)
+            if (keys[i].time != grid[i].time || keys[i].ease != grid[i].ease) return false;
+        return true;
+    };
+    for (const BoneCurve& c : curves)
+        if (!fits(c.rotation) || !fits(c.position)) return;
+    _grid = std::move(grid);
+}
+
 void AnimationClip::Sample(float time, Pose& out) const {
     const float t = WrapTime(time);
     ClipEaseMemo eased;
+    if (!_grid.empty()) {
+        size_t i = 0, j = 0;
+        float u = 0.f;
+        Segment(_grid, t, length, loop, i, j, u, eased);
+        for (const BoneCurve& c : curves) {
+            if (c.slot < 0 || (size_t)c.slot >= out.Size()) continue;
+            if (!c.rotation.empty()) {
+                const Quaternion& a = c.rotation[i].rotation;
+                const Quaternion& b = c.rotation[j].rotation;
+                out.rotation[(size_t)c.slot] = u <= 0.f ? a : Quat::LerpUnclamped(a, b, u);
+            }
+            if (!c.position.empty())
+                out.offset[(size_t)c.slot] = Vec3::LerpUnclamped(c.position[i].value, c.position[j].value, u);
+        }
+        return;
+    }
     for (const BoneCurve& c : curves) {
         if (c.slot < 0 || (size_t)c.slot >= out.Size()) continue;
         size_t i = 0, j = 0;

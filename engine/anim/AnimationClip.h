@@ -55,6 +55,14 @@ struct AnimationClip {
     // `out`; bones the clip does not key are left as they are.
     void Sample(float time, Pose& out) const;
     float WrapTime(float time) const;
+    // Looks once, after the curves are filled, whether every channel is keyed at the same times
+    // with the same eases (most clips are): then a sample finds its segment once for all of them.
+    // Sampling gives the same pose either way; changing the curves afterwards needs another call.
+    void ShareKeys();
+    bool SharesKeys() const { return !_grid.empty(); }
+
+private:
+    std::vector<PositionKey> _grid;  // the shared key times and eases, when there are
 };
 
 }  // namespace engine

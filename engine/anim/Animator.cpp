@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/loop/FrameLoop.h"
+#include "engine/render/LodGroup.h"
 
 namespace engine {
 namespace {
@@ -12,6 +13,7 @@ namespace {
 // Every enabled animator, advanced by one frame hook.
 struct Registry {
     std::vector<Animator*> active;
+    uint32_t made = 0;  // animators so far: alternate ones take the other turn at the lower rate
     Registry() {
         active.reserve(64);
         // After the deferred tasks (order 0 of this phase), before the LateUpdate components.
@@ -85,7 +87,7 @@ int Animator::StringToHash(std::string_view name) {
     return (int)h;
 }
 
-void Animator::Awake() { Registry::Get(); }
+void Animator::Awake() { _turn = (uint8_t)(Registry::Get().made++ & 1u); }
 
 void Animator::OnEnable() {
     if (!_bound) Rebind();
@@ -104,14 +106,19 @@ void Animator::OnDisable() {
 
 // Going away: only let go of the group. Catching up here would write bones that may be gone already.
 void Animator::OnDestroy() {
+    LetGoOfGroup();
+    _detail = nullptr;
+    _poseStale = false;
+}
+
+void Animator::LetGoOfGroup() {
     if (_cullGroup && _cullGroup->watcher == this) _cullGroup->watcher = nullptr;
     _cullGroup = nullptr;
-    _poseStale = false;
 }
 
 void Animator::CullWith(CullGroup* group) {
     if (_cullGroup == group) return;
-    if (_cullGroup && _cullGroup->watcher == this) _cullGroup->watcher = nullptr;
+    LetGoOfGroup();
     CatchUp();
     _cullGroup = group;
     if (group) group->watcher = this;
@@ -119,10 +126,32 @@ void Animator::CullWith(CullGroup* group) {
 
 void Animator::CatchUp() {
     if (!_poseStale) return;
-    _poseStale = false;
-    if (!_controller || _current < 0) return;
+    if (!_controller || _current < 0) {
+        _poseStale = false;
+        return;
+    }
+    PoseNow();
+}
+
+void Animator::PoseNow() {
+    _poseStale = _staleUnseen = false;
     SamplePose();
     Apply();
+}
+
+bool Animator::SkipsThisFrame() {
+    ++_frames;
+    if (applyRootMotion) return false;
+    if (_cullGroup && _cullGroup->CulledLastPass()) {
+        _staleUnseen = true;
+        return true;
+    }
+    // Small on screen: every second frame, on this animator's turn.
+    if (_detail && _detail->level() > 0 && ((_frames ^ _turn) & 1u) != 0) {
+        _staleUnseen = false;
+        return true;
+    }
+    return false;
 }
 
 void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
@@ -318,13 +347,11 @@ void Animator::Advance(float dt) {
         break;
     }
 
-    if (_cullGroup && !applyRootMotion && _cullGroup->CulledLastPass()) {
+    if (SkipsThisFrame()) {
         _poseStale = true;
         return;
     }
-    _poseStale = false;
-    SamplePose();
-    Apply();
+    PoseNow();
 }
 
 void Animator::SamplePose() {

@@ -18,6 +18,9 @@
 // skips steps 3 and 4 (the clock, parameters, transitions and triggers go on as always); the pass
 // that finds the group in view again samples and writes the pose before its renderers are
 // tested, so what is drawn is what it would have been. Until then the bones hold an older pose.
+// With PoseRateFrom(lod), while the group draws its coarser meshes (a figure that small on screen)
+// steps 3 and 4 run only every second frame; animators take turns, half of them on even frames.
+// On a frame it poses, the pose is the same as if it had posed every frame.
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -27,6 +30,8 @@
 #include "engine/render/CullGroup.h"
 
 namespace engine {
+
+class LodGroup;
 
 class Animator : public Component, public CullGroupWatcher {
 public:
@@ -59,11 +64,17 @@ public:
     // Never used with root motion (its shift is worked out frame by frame).
     void CullWith(CullGroup* group);
     const CullGroup* CulledBy() const { return _cullGroup; }
+    // Pose every second frame while `lod` (on an ancestor, so it outlives this) draws coarser
+    // than level 0; null poses every frame. Root motion poses every frame regardless.
+    void PoseRateFrom(const LodGroup* lod) { _detail = lod; }
     // Whether the bones hold an older pose than the state now shows.
     bool PoseStale() const { return _poseStale; }
     // Samples and writes the pose now if it was skipped.
     void CatchUp();
-    void GroupInView() override { CatchUp(); }
+    // A pose skipped for the rate is not caught up: being in view is what that skip is for.
+    void GroupInView() override {
+        if (_staleUnseen) CatchUp();
+    }
     void GroupGone() override { _cullGroup = nullptr; }
 
     // One frame: transitions, time, sampling, bones (the frame loop calls it; tests may too).
@@ -92,6 +103,9 @@ private:
     void SampleState(int state, float time, Pose& out);
     void Apply();
     void SamplePose();
+    void PoseNow();
+    void LetGoOfGroup();
+    bool SkipsThisFrame();
 
     std::shared_ptr<const AnimatorController> _controller;
     std::vector<float> _values;  // per parameter; bools and triggers as 0/1
@@ -105,7 +119,11 @@ private:
     bool _rootPrimed = false;
     bool _bound = false;
     CullGroup* _cullGroup = nullptr;
+    const LodGroup* _detail = nullptr;
     bool _poseStale = false;
+    bool _staleUnseen = false;  // the skip was for being out of view
+    uint8_t _turn = 0;  // frames posed at the lower rate: this one's parity
+    uint32_t _frames = 0;
 
     int _current = -1;
     float _currentTime = 0.f;

@@ -122,6 +122,7 @@ bool AnimatorController::LoadClip(const std::string& file, std::span<const std::
         clip.curves.push_back(std::move(curve));
     }
     if (!reader.Ok()) return false;
+    clip.ShareKeys();
     out = std::move(clip);
     return true;
 }

@@ -59,6 +59,10 @@ public:
         _free[(size_t)k].push_back(p);  // never reallocates: room was made with the blocks
     }
 
+    void Reserve(int k, std::size_t blocks) {
+        if (_made[(size_t)k] < blocks) Grow(k, blocks - _made[(size_t)k]);
+    }
+
 private:
     BlockPools() {
         for (int k = 0; k < SmallClasses; ++k) Grow(k, Prewarm);
@@ -101,6 +105,11 @@ void PoolFree(void* p, std::size_t bytes) noexcept {
         ::operator delete(p);
     else
         BlockPools::Get().Give(k, p);
+}
+
+void PoolReserve(std::size_t bytes, std::size_t blocks) {
+    const int k = BlockPools::ClassOf(bytes);
+    if (k >= 0) BlockPools::Get().Reserve(k, blocks);
 }
 
 }  // namespace engine

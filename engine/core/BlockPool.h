@@ -14,6 +14,9 @@ namespace engine {
 
 void* PoolAllocate(std::size_t bytes);
 void PoolFree(void* p, std::size_t bytes) noexcept;
+// Makes blocks for requests of `bytes` until `blocks` of them exist (taken or free): room for a
+// user's busiest moment made ahead, so that moment finds it. Sizes over 64 kB are left alone.
+void PoolReserve(std::size_t bytes, std::size_t blocks);
 
 // For std::allocate_shared and containers of pooled objects.
 template <typename T>

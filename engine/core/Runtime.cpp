@@ -109,6 +109,7 @@ uint64_t GameObject::ComponentsVersion() { return g_componentsVersion; }
 
 void GameObject::Attach(std::unique_ptr<Component> c) {
     ++g_componentsVersion;
+    _transform.NoteReshaped();
     c->_gameObject = this;
     _components.push_back(std::move(c));
     if (S().buildDepth > 0) {
@@ -122,7 +123,10 @@ void GameObject::OnParentChanged() { RefreshActivation(); }
 
 void GameObject::UpdateInHierarchy() {
     const Transform* parent = _transform.parent();
+    const bool was = _inHierarchy;
     _inHierarchy = _activeSelf && (!parent || parent->gameObject()->_inHierarchy);
+    // What a watch skipped while it was hidden counts from now.
+    if (_inHierarchy && !was && _transform._watch) ++_transform._watch->moved;
     for (Transform* ch : _transform.children()) ch->gameObject()->UpdateInHierarchy();
 }
 
@@ -294,6 +298,7 @@ void Runtime::DestroyNow(Component* c) {
     if (c->_awoken) Guard(c, "OnDestroy", [&] { c->OnDestroy(); });
     c->_destroyed = true;
     ++g_componentsVersion;
+    if (c->_gameObject) c->_gameObject->_transform.NoteReshaped();
     auto& ps = S().pendingStart;
     ps.erase(std::remove(ps.begin(), ps.end(), c), ps.end());
     if (c->_updateIndex >= 0) {
@@ -313,6 +318,7 @@ void Runtime::DestroyNow(GameObject* go) {
     if (go->_transform.parent()) {
         auto& v = go->_transform._parent->_children;
         v.erase(std::remove(v.begin(), v.end(), &go->_transform), v.end());
+        go->_transform._parent->NoteReshaped();
         go->_transform._parent = nullptr;
         ++Transform::_hierarchyVersion;
     }

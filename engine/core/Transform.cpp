@@ -28,6 +28,11 @@ void Transform::MarkDirty() {
     for (Transform* c : _children) c->MarkDirty();
 }
 
+void Transform::NoteMoved() {
+    // A hidden node is counted when it shows again (GameObject::UpdateInHierarchy).
+    if (_watch && _watchMoves && _gameObject->activeInHierarchy()) ++_watch->moved;
+}
+
 void Transform::Recompute() const {
     if (_parent) {
         _parent->Refresh();
@@ -56,16 +61,19 @@ void Transform::BuildMatrix() const {
 void Transform::SetLocalPosition(const Vector3& p) {
     if (SameTransformBits(p, _localPosition)) return;
     _localPosition = p;
+    NoteMoved();
     MarkDirty();
 }
 void Transform::SetLocalRotation(const Quaternion& q) {
     if (SameTransformBits(q, _localRotation)) return;
+    if (_watch && _watchMoves && (SubtreeWatch::Stretches(_localRotation) || SubtreeWatch::Stretches(q))) NoteMoved();
     _localRotation = q;
     MarkDirty();
 }
 void Transform::SetLocalScale(const Vector3& s) {
     if (SameTransformBits(s, _localScale)) return;
     _localScale = s;
+    NoteMoved();
     MarkDirty();
 }
 
@@ -134,9 +142,14 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (_parent) {
         auto& v = _parent->_children;
         v.erase(std::remove(v.begin(), v.end(), this), v.end());
+        _parent->NoteReshaped();
     }
     _parent = parent;
-    if (_parent) _parent->_children.push_back(this);
+    if (_parent) {
+        _parent->_children.push_back(this);
+        _parent->NoteReshaped();
+    }
+    NoteMoved();
     ++_hierarchyVersion;
     if (worldPositionStays) {
         if (_parent) {
@@ -184,6 +197,7 @@ void Transform::SetSiblingIndex(int i) {
     v.erase(std::remove(v.begin(), v.end(), this), v.end());
     i = std::clamp(i, 0, (int)v.size());
     v.insert(v.begin() + i, this);
+    _parent->NoteReshaped();
     ++_hierarchyVersion;
 }
 
@@ -194,3 +208,4 @@ bool Transform::IsChildOf(const Transform* t) const {
 }
 
 }  // namespace engine
+

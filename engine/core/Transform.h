@@ -11,8 +11,25 @@
 namespace engine {
 
 class GameObject;
+class Transform;
 
 enum class Space { Self, World };
+
+// Counters a walk kept across frames hangs on every node of a subtree, to tell cheaply whether
+// anything it read there changed since (a cull group's reach, for one).
+// `moved` serves walks that bound how far a subtree can reach, which a pure turn does not change:
+// a rotation counts only when it can stretch (see Stretches). A node that is not active in the
+// hierarchy is not counted; it counts when it becomes active.
+struct SubtreeWatch {
+    uint32_t moved = 0;     // a node's local position or scale, a stretching rotation, an activation
+    uint32_t reshaped = 0;  // a node gained, lost or re-ordered children, or its object components
+    const Transform* root = nullptr;  // the subtree it is hung on; null while no walk holds it
+    bool shared = false;    // two walks' subtrees overlap: neither can rely on it
+
+    // Squared lengths up to this are taken as one (rounding and blends keep them at or under it).
+    static constexpr float UnitTurn = 1.f + 1e-6f;
+    static bool Stretches(const Quaternion& q) { return q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w > UnitTurn; }
+};
 
 class Transform {
 public:
@@ -89,6 +106,14 @@ public:
     // across frames check it.
     static uint64_t HierarchyVersion() { return _hierarchyVersion; }
 
+    // The watch hung on this node, if any. `moves`: whether its own local values count (the
+    // root of a watched subtree moves freely without touching what is kept below it).
+    SubtreeWatch* watch() const { return _watch; }
+    void SetWatch(SubtreeWatch* w, bool moves) {
+        _watch = w;
+        _watchMoves = moves;
+    }
+
     // Bumped on every change of this transform's world pose (own or inherited).
     uint32_t version() const {
         Refresh();
@@ -99,6 +124,10 @@ private:
     friend class GameObject;
     friend class Runtime;
     void MarkDirty();
+    void NoteMoved();
+    void NoteReshaped() {
+        if (_watch) ++_watch->reshaped;
+    }
     // Inline so the common case, nothing moved, costs a test at the caller.
     void Refresh() const {
         if (_dirty) Recompute();
@@ -115,6 +144,8 @@ private:
     Vector3 _localScale{1.f};
     Transform* _parent = nullptr;
     ChildList _children;
+    SubtreeWatch* _watch = nullptr;
+    bool _watchMoves = false;
 
     mutable bool _dirty = true;
     mutable bool _matrixStale = true;

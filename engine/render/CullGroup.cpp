@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 
 #include "engine/core/GameObject.h"
 #include "engine/render/MeshRenderer.h"
@@ -14,6 +15,17 @@ float GroupSqrLength(const Quaternion& q) { return q.x * q.x + q.y * q.y + q.z *
 // How much rotating by a quaternion of squared length `n` can stretch a vector: the rotation
 // formula is I + n (R - I) for the unit rotation R, so at most max(1, 2n - 1).
 float GroupStretch(float n) { return std::max(1.f, 2.f * n - 1.f); }
+
+// Watches live as long as the process (a transform may still point at one its group let go of);
+// one let go is handed to the next group.
+struct GroupWatchPool {
+    std::deque<SubtreeWatch> all;
+    std::vector<SubtreeWatch*> free;
+};
+GroupWatchPool& GroupWatches() {
+    static GroupWatchPool pool;
+    return pool;
+}
 }  // namespace
 
 void CullGroup::Awake() {
@@ -23,6 +35,16 @@ void CullGroup::Awake() {
     _reach.reserve(StartRoom);
     _scale.reserve(StartRoom);
     _turn.reserve(StartRoom);
+    _partMeshes.reserve(StartRoom);
+    auto& pool = GroupWatches();
+    if (pool.free.empty()) {
+        _watch = &pool.all.emplace_back();
+    } else {
+        _watch = pool.free.back();
+        pool.free.pop_back();
+    }
+    _watch->root = transform();
+    _watch->shared = false;
 }
 
 void CullGroup::OnEnable() {
@@ -36,14 +58,39 @@ void CullGroup::OnDisable() {
 void CullGroup::OnDestroy() {
     if (watcher) watcher->GroupGone();
     watcher = nullptr;
+    if (_watch) {
+        _watch->root = nullptr;
+        GroupWatches().free.push_back(_watch);
+        _watch = nullptr;
+    }
     detail::RegistryRemove(detail::Registry().cullGroups, this);
     ++detail::Registry().version;
 }
 
+bool CullGroup::PartsStale() const {
+    // Alone on its subtree, the group hears of every change below it through its watch; when it
+    // overlaps another, any change anywhere counts.
+    if (!_collected) return true;
+    if (_watch && !_watch->shared) return _watch->reshaped != _reshapedSeen;
+    return _hierarchySeen != Transform::HierarchyVersion() || _componentsSeen != GameObject::ComponentsVersion();
+}
+
 const std::vector<MeshRenderer*>& CullGroup::Parts() {
-    if (_hierarchySeen != Transform::HierarchyVersion() || _componentsSeen != GameObject::ComponentsVersion())
-        Collect();
+    if (PartsStale()) Collect();
     return _parts;
+}
+
+void CullGroup::Claim(const Transform* t, bool isRoot) {
+    if (!_watch) return;
+    Transform* node = const_cast<Transform*>(t);
+    SubtreeWatch* held = node->watch();
+    if (held && held != _watch && held->root && t->IsChildOf(held->root)) {
+        // Inside another group's subtree too: changes here would reach only one of the two.
+        held->shared = true;
+        _watch->shared = true;
+        return;
+    }
+    node->SetWatch(_watch, !isRoot);
 }
 
 void CullGroup::Add(const Transform* t, int parent) {
@@ -53,6 +100,7 @@ void CullGroup::Add(const Transform* t, int parent) {
         return v;
     }();
     const int i = (int)_nodes.size();
+    Claim(t, parent < 0);
     found.clear();
     t->gameObject()->GetComponents(found);
     const int first = (int)_parts.size();
@@ -72,25 +120,57 @@ void CullGroup::Collect() {
     _parts.clear();
     Add(transform(), -1);
     // Room to spare, made with the first walk: looks and items that come and go mid-race (a crown
-    // passing to the leader) then fit without allocating.
-    const size_t room = std::max<size_t>(_nodes.size() * 2 + 32, StartRoom);
-    auto roomIn = [room](auto& v) {
-        if (v.capacity() < room) v.reserve(room);
+    // passing to the leader) then fit without allocating. A walk that still leaves that much room
+    // keeps the lists as they are.
+    constexpr size_t spare = 32;
+    const size_t used = std::max(_nodes.size(), _parts.size());
+    const size_t room = std::max<size_t>(used * 2 + spare, StartRoom);
+    auto roomIn = [used, room](auto& v) {
+        if (v.capacity() < used + spare) v.reserve(room);
     };
     roomIn(_nodes);
     roomIn(_parts);
     roomIn(_reach);
     roomIn(_scale);
     roomIn(_turn);
+    roomIn(_partMeshes);
     _reach.resize(_nodes.size());
     _scale.resize(_nodes.size());
     _turn.resize(_nodes.size());
     _hierarchySeen = Transform::HierarchyVersion();
     _componentsSeen = GameObject::ComponentsVersion();
+    if (_watch) _reshapedSeen = _watch->reshaped;
+    _collected = true;
+    _reachKept = false;
+}
+
+bool CullGroup::KeptReachHolds() const {
+    if (!_reachKept || !_watch || _watch->shared || _watch->moved != _movedSeen) return false;
+    for (size_t k = 0; k < _parts.size(); ++k) {
+        const Mesh* m = _parts[k]->sharedMesh.get();
+        if (m != _partMeshes[k].mesh || (m && m->version() != _partMeshes[k].version)) return false;
+    }
+    return true;
 }
 
 float CullGroup::Reach() {
     Parts();
+    const Transform* root = transform();
+    const float rootStretch = GroupStretch(GroupSqrLength(root->rotation())) * GroupLargestAbs(root->lossyScale());
+    if (!KeptReachHolds()) {
+        _localReach = LocalReach();
+        _partMeshes.clear();
+        for (const MeshRenderer* r : _parts) {
+            const Mesh* m = r->sharedMesh.get();
+            _partMeshes.push_back({m, m ? m->version() : 0u});
+        }
+        _movedSeen = _watch ? _watch->moved : 0;
+        _reachKept = true;
+    }
+    return rootStretch * _localReach;
+}
+
+float CullGroup::LocalReach() {
     // A child sits at parent + rotation(parent scale * local position): no farther from its parent
     // than the parent's stretch and largest scale times its local distance. Scales multiply down
     // the chain, and so do the rotations' squared lengths. A renderer's world box is centred within
@@ -104,8 +184,8 @@ float CullGroup::Reach() {
         const Transform* t = node.transform;
         if (i == 0) {
             _reach[0] = 0.f;
-            _scale[0] = GroupLargestAbs(t->lossyScale());
-            _turn[0] = GroupSqrLength(t->rotation());
+            _scale[0] = 1.f;
+            _turn[0] = 1.f;
         } else {
             if (!t->gameObject()->activeSelf()) {
                 i = (size_t)node.end;
@@ -114,7 +194,9 @@ float CullGroup::Reach() {
             const size_t up = (size_t)node.parent;
             _reach[i] = _reach[up] + GroupStretch(_turn[up]) * _scale[up] * Vec3::Magnitude(t->localPosition());
             _scale[i] = _scale[up] * GroupLargestAbs(t->localScale());
-            _turn[i] = _turn[up] * GroupSqrLength(t->localRotation());
+            // Lengths at or under UnitTurn all count as UnitTurn, so the kept reach outlives any
+            // number of turns (the watch counts only rotations past it).
+            _turn[i] = _turn[up] * std::max(GroupSqrLength(t->localRotation()), SubtreeWatch::UnitTurn);
         }
         if (node.partFirst != node.partEnd) {
             const float stretch = GroupStretch(_turn[i]) * _scale[i];

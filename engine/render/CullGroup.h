@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 
 namespace engine {
 
+class Mesh;
 class MeshRenderer;
 
 // Told by the camera pass when its group turns out to be in view (before the group's renderers
@@ -48,6 +50,14 @@ public:
     float Reach();
 
 private:
+    bool PartsStale() const;
+    // The reach with the root's own world rotation and scale taken as one: the real reach is at
+    // most this times the root's stretch and scale (stretches and scales multiply down the chain,
+    // and the stretch of a product of turns is at most the product of their stretches). Kept
+    // while nothing below the root changed (the root itself moves freely).
+    float LocalReach();
+    bool KeptReachHolds() const;
+    void Claim(const Transform* t, bool isRoot);
     static constexpr size_t StartRoom = 256;
     // Depth first, parents before children: an inactive object's subtree is skipped in one jump.
     struct Node {
@@ -64,6 +74,17 @@ private:
     // of its world rotation (animation blends need not keep quaternions at length one).
     std::vector<float> _reach, _scale, _turn;
     uint64_t _hierarchySeen = 0, _componentsSeen = 0;
+    // Hung on every node below (see SubtreeWatch); null before Awake.
+    SubtreeWatch* _watch = nullptr;
+    uint32_t _reshapedSeen = 0, _movedSeen = 0;
+    bool _collected = false, _reachKept = false;
+    float _localReach = 0.f;
+    // Each part's mesh and its version when the kept reach was worked out.
+    struct PartMesh {
+        const Mesh* mesh;
+        uint32_t version;
+    };
+    std::vector<PartMesh> _partMeshes;
 };
 
 }  // namespace engine

@@ -44,13 +44,22 @@ void ParticleSystem::OnEnable() {
 }
 void ParticleSystem::OnDisable() { detail::RegistryRemove(detail::Registry().particles, this); }
 
-void ParticleSystem::ForChildren(const std::function<void(ParticleSystem*)>& fn) const {
-    // fn never recurses into ForChildren (it acts on single systems), so one scratch list will do
+namespace {
+// fn never recurses into ForChildren (it acts on single systems), so one scratch list will do.
+std::vector<ParticleSystem*>& ChildSystemsScratch() {
     static std::vector<ParticleSystem*> all = [] {
         std::vector<ParticleSystem*> v;
         v.reserve(64);
         return v;
     }();
+    return all;
+}
+// Made with the program, not by the first effect that ends mid-race.
+[[maybe_unused]] const bool g_childSystemsScratchReady = (ChildSystemsScratch(), true);
+}  // namespace
+
+void ParticleSystem::ForChildren(const std::function<void(ParticleSystem*)>& fn) const {
+    std::vector<ParticleSystem*>& all = ChildSystemsScratch();
     all.clear();
     gameObject()->GetComponentsInChildren(all, true);
     for (ParticleSystem* p : all)

@@ -28,7 +28,14 @@
 namespace engine {
 namespace detail {
 RenderRegistry& Registry() {
-    static RenderRegistry r;
+    // Effects are switched on and off all race long (a pickup's sparkle, a hit's burst): their list
+    // gets room for far more than a race has playing at once, so a busy moment does not grow it.
+    static RenderRegistry r = [] {
+        RenderRegistry made;
+        made.particles.reserve(512);
+        made.cullGroups.reserve(64);
+        return made;
+    }();
     return r;
 }
 
@@ -472,9 +479,9 @@ void Graphics::RenderFrame() {
     if (!q.commands.empty()) {
         Stats().drawCalls += (int)q.commands.size();
         Stats().screenDraws += (int)q.commands.size();
-        Stats().triangles += (int)(q.vertices.size() / 3);
+        Stats().triangles += (int)(q.total / 3);
         PassClock clock("UI");
-        GLDrawScreen(q.vertices, q.commands, w, h);
+        GLDrawScreen(q, w, h);
     }
     q.Clear();
     GLKeepHistory();

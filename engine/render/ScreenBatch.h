@@ -20,12 +20,11 @@ public:
     // `texture` null means plain white. For an R8 texture the red channel is the alpha (glyphs).
     // `vertices` is a triangle list; the data is copied.
     static void Submit(const Texture* texture, const ScreenVertex* vertices, size_t count);
-    // Queues a whole triangle list at once: while nothing is queued yet its storage is taken over
-    // instead of copied; otherwise it is appended. `vertices` comes back empty, holding the storage
-    // the queue had (so both keep their capacity). Returns where the list starts in the queue; its
-    // texture runs then go in with SubmitQueued.
-    static size_t Adopt(std::vector<ScreenVertex>& vertices);
-    // Draws `count` vertices already queued (by Adopt) from `first` with `texture`.
+    // Queues a whole triangle list without copying it: the queue reads it where it is when the
+    // frame is drawn, so it must stay alive and unchanged until then. Returns where the list starts
+    // in the queue; its texture runs then go in with SubmitQueued.
+    static size_t Lend(const ScreenVertex* vertices, size_t count);
+    // Draws `count` vertices already queued (by Lend) from `first` with `texture`.
     static void SubmitQueued(const Texture* texture, size_t first, size_t count);
     // Clip further submissions to a rectangle in pixels (scroll views); w <= 0 clears it.
     static void SetClip(float x, float y, float w, float h);

@@ -35,6 +35,10 @@ void TextureImpl::Update(int x, int y, int w, int h, const void* pixels) {
     if (!pixels || w <= 0 || h <= 0 || x < 0 || y < 0 || x + w > _width || y + h > _height) return;
     if (_gpuOnly && GLActive() && GLUpdateTexture(*this, x, y, w, h, pixels)) return;
     size_t bpp = _format == TextureFormat::RGBA8 ? 4 : 1;
+    if (_pixels.empty()) {  // a GPU-only texture that lost its context keeps its pixels here again
+        _pixels.resize((size_t)_width * (size_t)_height * bpp);
+        Live().textureBytes += _pixels.size();
+    }
     const uint8_t* src = static_cast<const uint8_t*>(pixels);
     for (int row = 0; row < h; ++row)
         std::memcpy(&_pixels[((size_t)(y + row) * _width + x) * bpp], src + (size_t)row * w * bpp, (size_t)w * bpp);
@@ -45,6 +49,8 @@ void TextureImpl::Update(int x, int y, int w, int h, const void* pixels) {
 
 void ScreenQueue::Clear() {
     vertices.clear();
+    pieces.clear();
+    total = 0;
     commands.clear();
     clipped = false;
 }
@@ -56,6 +62,13 @@ ScreenQueue& Screen() {
 
 }  // namespace detail
 
+void Texture::SetGpuOnly(bool gpuOnly) {
+    _gpuOnly = gpuOnly;
+    if (!gpuOnly || !detail::GLActive() || _pixels.empty()) return;
+    detail::Live().textureBytes -= _pixels.size();
+    PixelBuffer().swap(_pixels);
+}
+
 std::shared_ptr<Texture> Texture::Create(int width, int height, TextureFormat format, const void* pixels,
                                          TextureFilter filter, bool repeat) {
     if (width <= 0 || height <= 0) return nullptr;
@@ -66,26 +79,29 @@ void ScreenBatch::Submit(const Texture* texture, const ScreenVertex* vertices, s
     if (!vertices || count < 3) return;
     count -= count % 3;
     auto& q = detail::Screen();
-    size_t first = q.vertices.size();
+    const size_t first = q.total, from = q.vertices.size();
     q.vertices.insert(q.vertices.end(), vertices, vertices + count);
+    if (!q.pieces.empty() && !q.pieces.back().lent)
+        q.pieces.back().count += count;
+    else
+        q.pieces.push_back({nullptr, from, count});
+    q.total += count;
     SubmitQueued(texture, first, count);
 }
 
-size_t ScreenBatch::Adopt(std::vector<ScreenVertex>& vertices) {
+size_t ScreenBatch::Lend(const ScreenVertex* vertices, size_t count) {
     auto& q = detail::Screen();
-    const size_t first = q.vertices.size();
-    if (first == 0)
-        q.vertices.swap(vertices);
-    else
-        q.vertices.insert(q.vertices.end(), vertices.begin(), vertices.end());
-    vertices.clear();
+    const size_t first = q.total;
+    if (!vertices || count == 0) return first;
+    q.pieces.push_back({vertices, 0, count});
+    q.total += count;
     return first;
 }
 
 void ScreenBatch::SubmitQueued(const Texture* texture, size_t first, size_t count) {
     count -= count % 3;
     auto& q = detail::Screen();
-    if (count < 3 || first + count > q.vertices.size()) return;
+    if (count < 3 || first + count > q.total) return;
     if (!q.commands.empty()) {
         auto& last = q.commands.back();
         bool sameClip = last.clipped == q.clipped &&

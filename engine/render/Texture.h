@@ -49,10 +49,11 @@ public:
     TextureFormat Format() const { return _format; }
     const PixelBuffer& Pixels() const { return _pixels; }
     // For a texture drawn whole from a buffer of its owner's (a label): while a GL context is
-    // up, Update sends the rows straight to the GPU and the CPU copy is not written (its pages
-    // stay untouched, out of the resident set), so Pixels() then holds none of it. A new context
-    // shows such a texture blank until its next Update.
-    void SetGpuOnly(bool gpuOnly) { _gpuOnly = gpuOnly; }
+    // up, Update sends the rows straight to the GPU and there is no CPU copy (set with a context
+    // up, the copy is let go: a freed block reused for it would have been written when zeroed),
+    // so Pixels() then holds none of it. Without a context the copy is kept, or made again when
+    // an Update finds none. A new context shows such a texture undefined until its next Update.
+    void SetGpuOnly(bool gpuOnly);
     bool GpuOnly() const { return _gpuOnly; }
 
 protected:

@@ -69,14 +69,25 @@ const std::vector<Canvas*>& Canvas::All() {
 }
 
 void Canvas::Rebuild() {
-    _draw.Clear();
+    // Pass numbers are unique over all canvases, so a graphic moved to another canvas never
+    // takes that canvas's list for its own.
+    static uint64_t passes = 0;
+    _pass = ++passes;
+    _draw.batches.clear();
+    _used = 0;
+    _shift = 0;
     _nodes.clear();
     _masks.clear();
+    _clipDepth = 0;
     if (auto font = Font::Default()) {
-        _draw.white = font->texture();
-        _draw.whiteUv = font->WhiteUv();
+        _draw.white = _clipped.white = font->texture();
+        _draw.whiteUv = _clipped.whiteUv = font->WhiteUv();
     }
-    if (!isActiveAndEnabled()) return;
+    if (!isActiveAndEnabled()) {
+        _draw.vertices.clear();
+        _lastPass = 0;
+        return;
+    }
     Vector2 size = CanvasSize();
     float s = ScaleFactor();
     if (auto* rt = GetComponent<RectTransform>()) {
@@ -96,18 +107,34 @@ void Canvas::Rebuild() {
         static std::vector<Graphic*> graphics;
         graphics.clear();
         gameObject()->GetComponentsInChildren(graphics, true);
-        size_t room = 0;
-        for (Graphic* g : graphics) room += g->ReserveCache(s);
+        // Only graphics under a mask keep a copy of their triangles (they are cut again whenever
+        // one of them changes); the others live in the canvas's list alone.
+        size_t room = 0, maskedRoom = 0, largest = 0;
+        for (Graphic* g : graphics) {
+            bool masked = false;
+            for (Transform* p = g->transform()->parent(); p && !masked; p = p->parent())
+                masked = p->gameObject()->GetComponent<RectMask>() != nullptr;
+            const size_t r = g->ReserveCache(s, masked);
+            room += r;
+            largest = std::max(largest, r);
+            if (masked) maskedRoom += r;
+        }
+        _scratch.vertices.reserve(largest);
+        _scratch.batches.reserve(8);
         // A clipped subtree comes back with more corners than it went in with (each cut triangle
-        // a fan), and its triangles pass through the clip's scratch list.
-        _draw.vertices.reserve(room + room / 2);
-        _clipScratch.reserve(room);
+        // a fan); it is built and cut in its own list, then copied into the canvas's.
+        _draw.vertices.reserve(room + maskedRoom / 2);
+        _clipped.vertices.reserve(maskedRoom + maskedRoom / 2);
+        _clipped.batches.reserve(64);
+        _clipScratch.reserve(maskedRoom);
         _clipOutline.reserve(64);
         _draw.batches.reserve(graphics.size() + 8);
         _nodes.reserve(graphics.size());
     }
     Affine2 toScreen{s, 0, 0, -s, 0, (float)S().height};
     Walk(transform(), Affine2{}, Affine2{}, Rect{0, 0, size.x, size.y}, 1.f, true, true, toScreen, -1);
+    _draw.vertices.resize(_used);
+    _lastPass = _pass;
 }
 
 void Canvas::Walk(Transform* t, const Affine2& parentToCanvas, const Affine2& parentVisual, const Rect& parentRect,
@@ -164,17 +191,24 @@ void Canvas::Walk(Transform* t, const Affine2& parentToCanvas, const Affine2& pa
             if (!interactable) sc = sel->disabledColor;
             tint = tint * sc;
         }
-        if (alpha > 0.f) gr->Draw(_draw, toScreen * visual, rect, tint);
+        if (alpha > 0.f) {
+            if (_clipDepth > 0)
+                gr->Draw(_clipped, _scratch, toScreen * visual, rect, tint);
+            else
+                _used += gr->DrawAt(_draw, _used, _shift, _pass, _lastPass, _scratch, toScreen * visual, rect, tint);
+        }
         _nodes.push_back({gr, rt, interactable, blocks, mask});
     }
     if (auto* grid = parts.grid; grid && grid->enabled()) grid->Arrange(rect);
     auto* clip = rt ? parts.mask : nullptr;
     if (clip && !clip->enabled()) clip = nullptr;
-    const size_t clipFrom = _draw.vertices.size();
     int childMask = mask;
+    size_t clipFrom = 0;
     if (clip) {
         _masks.push_back({rt, mask});
         childMask = (int)_masks.size() - 1;
+        if (_clipDepth++ == 0) _clipped.Clear();
+        clipFrom = _clipped.vertices.size();
     }
     // Children may be re-ordered or destroyed by nobody here, but iterate by index to be safe.
     for (int i = 0; i < t->childCount(); ++i)
@@ -185,7 +219,17 @@ void Canvas::Walk(Transform* t, const Affine2& parentToCanvas, const Affine2& pa
         const float px = std::sqrt(std::fabs(m.a * m.d - m.b * m.c)) * clip->cornerRadius;
         RoundedRectOutline(rect, clip->cornerRadius, std::clamp((int)(px * 0.15f), 2, 12), _clipOutline);
         for (Vector2& p : _clipOutline) p = m.Apply(p);
-        _draw.ClipFrom(clipFrom, _clipOutline, _clipScratch);
+        _clipped.ClipFrom(clipFrom, _clipOutline, _clipScratch);
+        if (--_clipDepth == 0) {
+            // Written over the block the mask left last time (always: one changed child changes it).
+            const auto& v = _clipped.vertices;
+            const size_t old = _draw.Reclaim(clip->_block, _used, _shift, _lastPass) ? clip->_block.count : 0;
+            _draw.Overwrite(_used, old, v.data(), v.size(), _shift);
+            for (const UiBatch& b : _clipped.batches)
+                if (b.count) _draw.Run(b.texture, _used + b.first, b.count);
+            clip->_block = {_pass, _used, v.size()};
+            _used += v.size();
+        }
     }
 }
 
@@ -223,13 +267,12 @@ void Canvas::SubmitAll() {
     if (!gpu.submit) return;
     for (Canvas* c : All()) {
         auto& d = c->_draw;
-        if (gpu.adopt && gpu.submitQueued) {
-            // The list moves to the screen batch instead of being copied; the canvas gets back
-            // storage to build the next frame's into.
-            const size_t base = gpu.adopt(d.vertices);
+        if (gpu.lend && gpu.submitQueued) {
+            // The screen batch reads the list where it lies; it stays as it is until the next
+            // Rebuild, after the frame is drawn.
+            const size_t base = gpu.lend(d.vertices.data(), d.vertices.size());
             for (const auto& b : d.batches)
                 if (b.count) gpu.submitQueued(b.texture, base + b.first, b.count);
-            d.batches.clear();
             continue;
         }
         for (const auto& b : d.batches)

@@ -5,10 +5,12 @@
 // Every frame, before drawing:
 //   1. layout: rectangles of every RectTransform under the canvas, in hierarchy order
 //      (layout groups place their children first);
-//   2. geometry: each active Graphic appends triangles, consecutive ones sharing a texture
-//      are merged into one batch; draw order = hierarchy order;
-//   3. the batches go to ScreenBatch, canvases by sortingOrder.
+//   2. geometry: each active Graphic writes its triangles in turn, consecutive ones sharing a
+//      texture are merged into one batch; draw order = hierarchy order. The list is kept from
+//      frame to frame: an unchanged graphic at the same place as last frame writes nothing;
+//   3. the list is lent to ScreenBatch (read where it lies), canvases by sortingOrder.
 // The event system hit-tests against the same pass, topmost element first.
+#include <cstddef>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -44,7 +46,7 @@ public:
 
     // Layout and geometry for this canvas (run by the frame hook; tests call it directly).
     void Rebuild();
-    // The last Rebuild's triangles (empty once the frame hook has handed them to the screen renderer).
+    // The last Rebuild's triangles.
     const UiDrawList& drawList() const { return _draw; }
 
     // Topmost raycast target under a screen point (bottom-left origin), with the selectable that
@@ -81,6 +83,13 @@ private:
               float alpha, bool interactable, bool blocks, const Affine2& canvasToScreen, int mask);
     bool InsideMasks(int mask, Vector2 screenPoint) const;
     UiDrawList _draw;
+    size_t _used = 0;           // vertices of _draw written so far in this Rebuild
+    std::ptrdiff_t _shift = 0;  // how far the previous Rebuild's stretches ahead of _used have moved
+    UiDrawList _scratch;        // a graphic builds here before it is written in
+    uint64_t _lastPass = 0;     // the previous Rebuild's pass number (0: none whose list is still there)
+    uint64_t _pass = 0;
+    UiDrawList _clipped;        // a masked subtree is built here, cut, then written to _draw as one block
+    int _clipDepth = 0;
     std::vector<Node> _nodes;
     float _preparedScale = 0.f;  // the scale the labels' glyphs were rasterised for
     std::vector<MaskNode> _masks;

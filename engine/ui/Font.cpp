@@ -1,10 +1,14 @@
 #include "engine/ui/Font.h"
 
+#include <fcntl.h>
 #include <ft2build.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include FT_FREETYPE_H
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <vector>
 
@@ -23,6 +27,44 @@ std::vector<Font*>& Fonts() {
 
 FT_Face Face(void* f) { return static_cast<FT_Face>(f); }
 
+// The font file is read as FreeType asks for its parts rather than mapped whole: a CJK face is
+// megabytes, and with a mapping every glyph looked up faults in the pages around it too, while
+// reads keep only the tables FreeType loads (and one glyph outline at a time) in memory.
+unsigned long ReadFontFile(FT_Stream stream, unsigned long offset, unsigned char* buffer, unsigned long count) {
+    const int fd = (int)stream->descriptor.value;
+    if (count == 0) return offset <= stream->size ? 0 : 1;  // a seek: 0 means it is in range
+    unsigned long done = 0;
+    while (done < count) {
+        const ssize_t n = ::pread(fd, buffer + done, count - done, (off_t)(offset + done));
+        if (n <= 0) break;
+        done += (unsigned long)n;
+    }
+    return done;
+}
+
+void CloseFontFile(FT_Stream stream) {
+    ::close((int)stream->descriptor.value);
+    delete stream;
+}
+
+// A stream over the file at `path`, owned by the face it opens (FreeType calls its close).
+FT_Stream OpenFontFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || st.st_size <= 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    auto* stream = new FT_StreamRec;
+    std::memset(stream, 0, sizeof *stream);
+    stream->size = (unsigned long)st.st_size;
+    stream->descriptor.value = fd;
+    stream->read = ReadFontFile;
+    stream->close = CloseFontFile;
+    return stream;
+}
+
 }  // namespace
 
 std::shared_ptr<Font> Font::Load(const std::string& path, int faceIndex) {
@@ -32,7 +74,12 @@ std::shared_ptr<Font> Font::Load(const std::string& path, int faceIndex) {
         return nullptr;
     }
     FT_Face face = nullptr;
-    if (FT_New_Face(lib, path.c_str(), faceIndex, &face) != 0) {
+    FT_Stream stream = OpenFontFile(path);
+    FT_Open_Args args{};
+    args.flags = FT_OPEN_STREAM;
+    args.stream = stream;
+    // on failure FreeType has closed the stream already (FT_OPEN_STREAM hands it over)
+    if (!stream || FT_Open_Face(lib, &args, faceIndex, &face) != 0) {
         Log::Error("[UI] cannot open font '{}' face {}", path, faceIndex);
         FT_Done_FreeType(lib);
         return nullptr;
@@ -45,7 +92,7 @@ std::shared_ptr<Font> Font::Load(const std::string& path, int faceIndex) {
     // Glyphs are rasterised at their size on screen and placed on whole pixels, so each pixel
     // reads one texel: point sampling gives what linear would, and software renderers pay
     // far less for it over the whole UI (plain shapes sample the atlas too).
-    f->_texture = Texture::Create(AtlasSize, AtlasSize, TextureFormat::R8, nullptr, TextureFilter::Point);
+    f->_texture = Texture::Create(AtlasWidth, AtlasHeight, TextureFormat::R8, nullptr, TextureFilter::Point);
     f->ReserveWhite();
     Fonts().push_back(f.get());
     return f;
@@ -123,13 +170,13 @@ float Font::Kerning(char32_t left, char32_t right, int px) {
 }
 
 bool Font::Allocate(int w, int h, int& x, int& y) {
-    if (w + 2 > AtlasSize || h + 2 > AtlasSize) return false;
-    if (_shelfX + w + 1 > AtlasSize) {
+    if (w + 2 > AtlasWidth || h + 2 > AtlasHeight) return false;
+    if (_shelfX + w + 1 > AtlasWidth) {
         _shelfX = 1;
         _shelfY += _shelfH + 1;
         _shelfH = 0;
     }
-    if (_shelfY + h + 1 > AtlasSize) return false;
+    if (_shelfY + h + 1 > AtlasHeight) return false;
     x = _shelfX;
     y = _shelfY;
     _shelfX += w + 1;
@@ -172,13 +219,13 @@ void Font::ReserveWhite() {
     _texture->Update(x, y, 4, 4, white);
 }
 
-Vector2 Font::WhiteUv() const { return {3.f / (float)AtlasSize, 3.f / (float)AtlasSize}; }
+Vector2 Font::WhiteUv() const { return {3.f / (float)AtlasWidth, 3.f / (float)AtlasHeight}; }
 
 void Font::ClearAtlas() {
     // Only the shelves used so far hold ink: rows below them were never written.
-    static const uint8_t zeros[AtlasSize] = {};
-    const int used = std::min(AtlasSize, _shelfY + _shelfH + 1);
-    for (int y = 0; y < used; ++y) _texture->Update(0, y, AtlasSize, 1, zeros);
+    static const uint8_t zeros[AtlasWidth] = {};
+    const int used = std::min(AtlasHeight, _shelfY + _shelfH + 1);
+    for (int y = 0; y < used; ++y) _texture->Update(0, y, AtlasWidth, 1, zeros);
     _glyphs.clear();
     ++_generation;
     _shelfX = _shelfY = 1;

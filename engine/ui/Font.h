@@ -25,7 +25,9 @@ public:
         float advance = 0.f;             // pixels
     };
 
-    static constexpr int AtlasSize = 2048;
+    // Wide rows suit shelf packing; half as many rows hold every glyph a race or a screen shows at
+    // once, and the driver's copy of the atlas is as big as the atlas, used or not.
+    static constexpr int AtlasWidth = 2048, AtlasHeight = 1024;
 
     // Opens a font file (face index for collections). Null, with an error logged, if it fails.
     static std::shared_ptr<Font> Load(const std::string& path, int faceIndex = 0);

@@ -1,49 +1,81 @@
 #include "engine/ui/Graphic.h"
 
+#include <algorithm>
+
 #include "engine/render/Texture.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
 namespace {
-uint64_t g_builds = 0;
+uint64_t g_builds = 0, g_written = 0;
 }  // namespace
 
 uint64_t Graphic::BuildCount() { return g_builds; }
+uint64_t Graphic::WrittenCount() { return g_written; }
 
-void Graphic::Draw(UiDrawList& out, const Affine2& toScreen, const Rect& rect, const Color& tint) {
+bool Graphic::Same(const UiDrawList& out, const Affine2& toScreen, const Rect& rect, const Color& tint) const {
+    const Built& k = _built;
+    return k.valid && k.toScreen == toScreen && k.rect == rect && k.tint == tint && k.color == color &&
+           k.white == out.white && k.whiteUv == out.whiteUv;
+}
+
+void Graphic::Build(UiDrawList& scratch, const Texture* white, Vector2 whiteUv, const Affine2& toScreen,
+                    const Rect& rect, const Color& tint) {
     Built& k = _built;
-    // Always asked, so the remembered look stays the current one.
-    const bool lookChanged = LookChanged();
-    if (!lookChanged && k.valid && k.toScreen == toScreen && k.rect == rect && k.tint == tint && k.color == color &&
-        k.white == out.white && k.whiteUv == out.whiteUv) {
-        for (const Span& s : k.spans) {
-            out.Use(s.texture);
-            out.batches.back().count += s.count;
-        }
-        out.vertices.insert(out.vertices.end(), k.vertices.begin(), k.vertices.end());
-        return;
-    }
     ++g_builds;
-    const size_t v0 = out.vertices.size(), b0 = out.batches.size();
-    Populate(out, toScreen, rect, tint);
+    scratch.Clear();
+    scratch.white = white;
+    scratch.whiteUv = whiteUv;
+    Populate(scratch, toScreen, rect, tint);
     k.valid = true;
     k.toScreen = toScreen;
     k.rect = rect;
     k.tint = tint;
     k.color = color;
-    k.white = out.white;
-    k.whiteUv = out.whiteUv;
-    k.vertices.assign(out.vertices.begin() + (ptrdiff_t)v0, out.vertices.end());
-    k.spans.clear();
-    // The first run may have extended the batch that was open before.
-    for (size_t i = b0 > 0 ? b0 - 1 : 0; i < out.batches.size(); ++i) {
-        const UiBatch& b = out.batches[i];
-        const size_t from = std::max(b.first, v0), to = b.first + b.count;
-        if (to > from) k.spans.push_back({b.texture, to - from});
-    }
+    k.white = white;
+    k.whiteUv = whiteUv;
+    k.runs.clear();
+    for (const UiBatch& b : scratch.batches)
+        if (b.count) k.runs.push_back(b);
 }
 
-size_t Graphic::ReserveCache(float scale) {
+void Graphic::Draw(UiDrawList& out, UiDrawList& scratch, const Affine2& toScreen, const Rect& rect,
+                   const Color& tint) {
+    Built& k = _built;
+    // Always asked, so the remembered look stays the current one.
+    const bool lookChanged = LookChanged();
+    if (lookChanged || !k.kept || !Same(out, toScreen, rect, tint)) {
+        Build(scratch, out.white, out.whiteUv, toScreen, rect, tint);
+        k.vertices.assign(scratch.vertices.begin(), scratch.vertices.end());
+        k.kept = true;
+    }
+    const size_t at = out.vertices.size();
+    out.vertices.insert(out.vertices.end(), k.vertices.begin(), k.vertices.end());
+    g_written += k.vertices.size();
+    for (const UiBatch& b : k.runs) out.Run(b.texture, at + b.first, b.count);
+    k.stretch = {};
+}
+
+size_t Graphic::DrawAt(UiDrawList& out, size_t at, std::ptrdiff_t& shift, uint64_t pass, uint64_t lastPass,
+                       UiDrawList& scratch, const Affine2& toScreen, const Rect& rect, const Color& tint) {
+    Built& k = _built;
+    const bool lookChanged = LookChanged();
+    const bool found = out.Reclaim(k.stretch, at, shift, lastPass);
+    const size_t old = found ? k.stretch.count : 0;
+    size_t n = old;
+    if (!found || lookChanged || !Same(out, toScreen, rect, tint)) {
+        Build(scratch, out.white, out.whiteUv, toScreen, rect, tint);
+        n = scratch.vertices.size();
+        out.Overwrite(at, old, scratch.vertices.data(), n, shift);
+        g_written += n;
+    }
+    for (const UiBatch& b : k.runs) out.Run(b.texture, at + b.first, b.count);
+    k.kept = false;
+    k.stretch = {pass, at, n};
+    return n;
+}
+
+size_t Graphic::ReserveCache(float scale, bool keep) {
     static UiDrawList scratch;
     scratch.Clear();
     Vector2 size{100.f, 100.f};
@@ -55,9 +87,9 @@ size_t Graphic::ReserveCache(float scale) {
     Populate(scratch, Affine2::Scale({scale, -scale}), Rect{-size.x * 0.5f, -size.y * 0.5f, size.x, size.y},
              Color(1, 1, 1, 1));
     // Room to spare: the placement met later may tessellate a little finer.
-    const size_t room = scratch.vertices.size() * 3 / 2 + 6;
-    _built.vertices.reserve(room);
-    _built.spans.reserve(4);
+    const size_t room = std::max(scratch.vertices.size() * 3 / 2 + 6, MinCacheRoom());
+    if (keep) _built.vertices.reserve(room);
+    _built.runs.reserve(4);
     return room;
 }
 

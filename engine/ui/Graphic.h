@@ -2,6 +2,7 @@
 // Things the canvas draws: images (sprites or procedural shapes), raw textures and text.
 // Each Graphic fills the rectangle of its RectTransform; colour multiplies with the alpha of
 // enclosing canvas groups and the tint of a pressed/disabled button.
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -24,26 +25,39 @@ public:
     // Appends triangles for `rect` (own space) mapped to the screen by `toScreen`, tinted.
     virtual void Populate(UiDrawList& out, const Affine2& toScreen, const Rect& rect, const Color& tint) = 0;
     // Populate through a cache: while placement, rect, tint and look stay as they were, the last
-    // triangles are copied instead of built again (the canvas draws every frame, most of the
-    // screen never changes).
-    void Draw(UiDrawList& out, const Affine2& toScreen, const Rect& rect, const Color& tint);
+    // triangles are reused instead of built again (the canvas draws every frame, most of the
+    // screen never changes). Draw appends them to `out`, keeping a copy of its own; `scratch`
+    // is storage to build in.
+    void Draw(UiDrawList& out, UiDrawList& scratch, const Affine2& toScreen, const Rect& rect, const Color& tint);
+    // The same into a list kept from pass to pass, from vertex `at` on, with no copy of its own:
+    // the graphic finds its stretch of the previous pass (`lastPass`) in `out`, `shift` vertices
+    // from where it was (everything written or dropped before it moves what follows), and
+    // leaves it as it is when nothing changed. Anything before that stretch that nobody drew
+    // again is dropped; a changed or new graphic builds into `scratch` and is written over its
+    // old stretch. Returns how many vertices it has now.
+    size_t DrawAt(UiDrawList& out, size_t at, std::ptrdiff_t& shift, uint64_t pass, uint64_t lastPass,
+                  UiDrawList& scratch, const Affine2& toScreen, const Rect& rect, const Color& tint);
     // How many Draw calls built their triangles (the others copied them).
     static uint64_t BuildCount();
-    // Makes room in the cache for the triangles of the look it has now, drawn at about `scale`
-    // screen pixels per unit; returns how many vertices that is. A screen shown later in a race
-    // then builds into storage made with the scene.
-    size_t ReserveCache(float scale);
+    // How many vertices Draw calls wrote into lists (the others were already in place).
+    static uint64_t WrittenCount();
+    // How many vertices the look it has now takes, drawn at about `scale` screen pixels per unit,
+    // with room to spare; with `keep`, makes that room in the copy Draw keeps. A screen shown
+    // later in a race then builds into storage made with the scene.
+    size_t ReserveCache(float scale, bool keep);
 
 protected:
     // Whether anything Populate reads besides its arguments and `color` changed since the last
     // call; remembers the current look. Looks nobody can compare answer true (always rebuilt).
     virtual bool LookChanged() { return true; }
+    // The least triangle room (vertices) ReserveCache makes, for a look that grows later.
+    virtual size_t MinCacheRoom() const { return 0; }
 
 private:
-    struct Span {
-        const Texture* texture;
-        size_t count;
-    };
+    // Populate into `scratch` (cleared first) and remember what it was built from.
+    void Build(UiDrawList& scratch, const Texture* white, Vector2 whiteUv, const Affine2& toScreen, const Rect& rect,
+               const Color& tint);
+    bool Same(const UiDrawList& out, const Affine2& toScreen, const Rect& rect, const Color& tint) const;
     struct Built {
         bool valid = false;
         Affine2 toScreen;
@@ -51,8 +65,10 @@ private:
         Color tint, color;
         const Texture* white = nullptr;
         Vector2 whiteUv{0.f};
-        std::vector<ScreenVertex> vertices;
-        std::vector<Span> spans;  // texture runs of `vertices`, in order
+        std::vector<ScreenVertex> vertices;  // Draw's copy
+        bool kept = false;                   // `vertices` are the current look's
+        std::vector<UiBatch> runs;           // texture runs, `first` from the graphic's start
+        KeptStretch stretch;                 // where DrawAt last wrote them
     } _built;
 };
 

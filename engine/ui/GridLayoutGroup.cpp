@@ -11,6 +11,8 @@ namespace engine {
 void GridLayoutGroup::Arrange(const Rect& rect) {
     auto& cells = _cells;
     cells.clear();
+    // Room for every child, hidden ones too: one shown later takes no new storage.
+    if (cells.capacity() < (size_t)transform()->childCount()) cells.reserve((size_t)transform()->childCount());
     for (Transform* c : transform()->children())
         if (c->gameObject()->activeSelf())
             if (auto* rt = c->gameObject()->GetComponent<RectTransform>()) cells.push_back(rt);

@@ -255,6 +255,14 @@ void Text::Populate(UiDrawList& out, const Affine2& toScreen, const Rect& rect, 
     Emit(out, toScreen, rect, c, {0, 0}, cps, lines, px, pxPerUnit, k.tinted ? &k.tints : nullptr);
 }
 
+size_t Text::MinCacheRoom() const {
+    // A counter that starts at "0" shows "930" by the finish: room for a few more glyphs than
+    // the first layout has, in every copy the effect draws.
+    constexpr size_t glyphs = 8;
+    const size_t copies = effect == TextEffect::Outline ? 9 : effect == TextEffect::Shadow ? 2 : 1;
+    return glyphs * copies * 6;
+}
+
 void Text::Emit(UiDrawList& out, const Affine2& toScreen, const Rect& rect, const Color& c, Vector2 offset,
                 const std::vector<char32_t>& cps, const std::vector<Line>& lines, int px, float k,
                 const std::vector<Color>* tints) {
@@ -267,7 +275,7 @@ void Text::Emit(UiDrawList& out, const Affine2& toScreen, const Rect& rect, cons
     int col = a % 3, row = a / 3;
     float top = row == 0 ? rect.y + rect.height : row == 1 ? rect.y + (rect.height + blockH) * 0.5f : rect.y + blockH;
     bool axisAligned = std::fabs(toScreen.b) < 1e-6f && std::fabs(toScreen.c) < 1e-6f;
-    const float inv = 1.f / (float)Font::AtlasSize;
+    const float invW = 1.f / (float)Font::AtlasWidth, invH = 1.f / (float)Font::AtlasHeight;
     ShapeBuilder b(out, toScreen);
     for (size_t li = 0; li < lines.size(); ++li) {
         const Line& L = lines[li];
@@ -286,7 +294,7 @@ void Text::Emit(UiDrawList& out, const Affine2& toScreen, const Rect& rect, cons
             if (g.valid) {
                 Rect q{origin.x + ((float)std::lround(pen) + (float)g.bearingX) / k,
                        origin.y + (float)(g.bearingY - g.h) / k, (float)g.w / k, (float)g.h / k};
-                Rect uv{(float)g.x * inv, (float)g.y * inv, (float)g.w * inv, (float)g.h * inv};
+                Rect uv{(float)g.x * invW, (float)g.y * invH, (float)g.w * invW, (float)g.h * invH};
                 b.Quad(q, tints ? c * (*tints)[i] : c, atlas, uv);
             }
             pen += g.advance;

@@ -61,6 +61,7 @@ public:
 
 protected:
     bool LookChanged() override;
+    size_t MinCacheRoom() const override;
 
 private:
     Font* ResolveFont();

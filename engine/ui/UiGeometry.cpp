@@ -52,6 +52,28 @@ void UiDrawList::Use(const Texture* t) {
     batches.push_back({t, vertices.size(), 0});
 }
 
+bool UiDrawList::Reclaim(const KeptStretch& s, size_t at, std::ptrdiff_t& shift, uint64_t lastPass) {
+    if (lastPass == 0 || s.pass != lastPass) return false;
+    const std::ptrdiff_t now = (std::ptrdiff_t)s.at + shift;
+    // Behind `at`: written over already.
+    if (now < (std::ptrdiff_t)at || (size_t)now + s.count > vertices.size()) return false;
+    if ((size_t)now > at) {
+        vertices.erase(vertices.begin() + (std::ptrdiff_t)at, vertices.begin() + now);
+        shift -= now - (std::ptrdiff_t)at;
+    }
+    return true;
+}
+
+void UiDrawList::Overwrite(size_t at, size_t old, const ScreenVertex* data, size_t n, std::ptrdiff_t& shift) {
+    const auto pos = vertices.begin() + (std::ptrdiff_t)at;
+    if (n > old)
+        vertices.insert(pos + (std::ptrdiff_t)old, n - old, ScreenVertex{});
+    else if (n < old)
+        vertices.erase(pos + (std::ptrdiff_t)n, pos + (std::ptrdiff_t)old);
+    std::copy(data, data + n, vertices.begin() + (std::ptrdiff_t)at);
+    shift += (std::ptrdiff_t)n - (std::ptrdiff_t)old;
+}
+
 void UiDrawList::Vertex(Vector2 p, Vector2 uv, const Color& c) {
     vertices.push_back({p.x, p.y, uv.x, uv.y, Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)});
     batches.back().count++;

@@ -2,6 +2,7 @@
 // 2D affine maps and the triangle builder the canvas draws with. Shapes are built in screen
 // pixels with a one-pixel feather on their edges (alpha fading out), so they stay smooth at
 // any canvas scale without textures.
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -46,6 +47,12 @@ struct UiBatch {
     size_t first = 0, count = 0;        // range in UiDrawList::vertices
 };
 
+// Where something wrote into a list kept from pass to pass (see UiDrawList::Reclaim).
+struct KeptStretch {
+    uint64_t pass = 0;  // 0: never
+    size_t at = 0, count = 0;
+};
+
 struct UiDrawList {
     std::vector<ScreenVertex> vertices;
     std::vector<UiBatch> batches;
@@ -59,7 +66,22 @@ struct UiDrawList {
     }
     // Starts or extends the batch for this texture.
     void Use(const Texture* t);
+    // Adds `count` vertices already in place from `first` to the batches, extending the last one
+    // when it has the same texture and ends there.
+    void Run(const Texture* t, size_t first, size_t count) {
+        if (!batches.empty() && batches.back().texture == t && batches.back().first + batches.back().count == first)
+            batches.back().count += count;
+        else
+            batches.push_back({t, first, count});
+    }
     void Vertex(Vector2 p, Vector2 uv, const Color& c);
+    // For a list rebuilt in place, pass after pass, front to back: finds `s`'s stretch of the
+    // previous pass, `shift` vertices from where it was written (what was written or dropped before
+    // it moves what follows), and drops whatever lies between `at` and it (nobody drew that
+    // again). Returns whether the stretch is there now, starting at `at`.
+    bool Reclaim(const KeptStretch& s, size_t at, std::ptrdiff_t& shift, uint64_t lastPass);
+    // Writes `n` vertices over the `old` ones from `at` on, moving what follows.
+    void Overwrite(size_t at, size_t old, const ScreenVertex* data, size_t n, std::ptrdiff_t& shift);
     // Cuts every triangle from vertex `from` on to the convex polygon `clip` (screen pixels, either
     // winding); parts outside are dropped, cut edges interpolate uv and colour. Batches keep their
     // textures and order. `scratch` is reused storage.

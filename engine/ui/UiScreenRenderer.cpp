@@ -11,7 +11,7 @@ namespace engine {
 void UseScreenRenderer() {
     auto& gpu = ui_detail::GetGpu();
     gpu.submit = [](const Texture* t, const ScreenVertex* v, size_t n) { ScreenBatch::Submit(t, v, n); };
-    gpu.adopt = [](std::vector<ScreenVertex>& v) { return ScreenBatch::Adopt(v); };
+    gpu.lend = [](const ScreenVertex* v, size_t n) { return ScreenBatch::Lend(v, n); };
     gpu.submitQueued = [](const Texture* t, size_t first, size_t n) { ScreenBatch::SubmitQueued(t, first, n); };
     gpu.screenSize = [](int& w, int& h) {
         w = Graphics::ScreenWidth();

@@ -185,8 +185,9 @@ std::vector<ParticleItem> FxTemplates::RacePool() {
         {3, BombBlast(), ParticleFx::BombFx},
         // A rider scraping along an obstacle throws dirt every physics step, each living 0.5 s.
         {32, Dirt(), ParticleFx::DirtParticles},
+        // A winner's five fireworks may all be of one kind and burst within a second of each other.
         {5, FinishBoomStars(), ParticleFx::FinishBoomStars},
-        {4, FinishBoomFourStars(), ParticleFx::FinishBoomFourStars},
+        {5, FinishBoomFourStars(), ParticleFx::FinishBoomFourStars},
     };
 }
 

@@ -103,11 +103,14 @@ GameObject* RacerAssembly::Build(const RacerTuning& t, bool isPlayer, Transform*
     detail->size = t.capsuleHeight;
     detail->thresholds = {RiderDetailCoarse, 0.f};  // the looks have one coarser level
     RacerSkinner* skinner = CharacterLooks::BuildCharacter(LookContent::Shared(), character->transform(), rider);
-    // A bot out of view keeps its animation clock but not its pose; the player's rider always
-    // moves (the camera and its effects follow it).
-    auto cullPose = [isPlayer, riderGroup](CharacterEquipment* rig) {
+    // A bot out of view keeps its animation clock but not its pose, and one drawn coarse is posed
+    // every second frame; the player's rider always moves (the camera and its effects follow it).
+    auto cullPose = [isPlayer, riderGroup, detail](CharacterEquipment* rig) {
         if (isPlayer || !rig) return;
-        if (auto* animator = rig->gameObject()->GetComponent<Animator>()) animator->CullWith(riderGroup);
+        if (auto* animator = rig->gameObject()->GetComponent<Animator>()) {
+            animator->CullWith(riderGroup);
+            animator->PoseRateFrom(detail);
+        }
     };
     cullPose(skinner->items);
     presenter->crownBinding = skinner->items ? skinner->items->CrownBinding() : nullptr;

@@ -332,7 +332,7 @@ void WorldLabel::Redraw() {
                     for (int y = 0; y < g.h; ++y) {
                         const int py = y0 + y + LabelOutlineMargin;
                         if (py < LabelOutlineMargin - 3 || py >= LabelPlaneHeight - LabelOutlineMargin + 3) continue;
-                        const uint8_t* src = &atlas[(size_t)(g.y + y) * Font::AtlasSize + (size_t)g.x];
+                        const uint8_t* src = &atlas[(size_t)(g.y + y) * Font::AtlasWidth + (size_t)g.x];
                         uint8_t* dst = &planes.alpha[(size_t)py * LabelPlaneWidth];
                         for (int x = 0; x < g.w; ++x) {
                             const uint8_t cov = src[x];
@@ -399,7 +399,7 @@ void WorldLabel::Redraw() {
                     const int x0 = (int)pen + g.bearingX, y0 = baseline - g.bearingY;
                     for (int y = 0; y < g.h; ++y)
                         for (int x = 0; x < g.w; ++x) {
-                            const uint8_t cov = atlas[(size_t)(g.y + y) * Font::AtlasSize + (size_t)(g.x + x)];
+                            const uint8_t cov = atlas[(size_t)(g.y + y) * Font::AtlasWidth + (size_t)(g.x + x)];
                             if (!cov) continue;
                             const int px = x0 + x, py = y0 + y;
                             if (px < 0 || py < 0 || px >= TextureWidth || py >= TextureHeight) continue;

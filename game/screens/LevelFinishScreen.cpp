@@ -21,13 +21,12 @@ void LevelFinishScreen::Awake() {
     if (!_collecting) _collecting = gameObject()->AddComponent<Collecting>();
 }
 
-void LevelFinishScreen::After(float seconds, std::function<void()> action) {
+void LevelFinishScreen::After(float seconds, Step action) {
     // A timer of the tween clock: the reload's stop of every tween ends it with the scene.
     Tweens::To([] { return 0.f; }, [](float) {}, 1.f, seconds).SetTarget(gameObject()).OnComplete(std::move(action));
 }
 
-void LevelFinishScreen::Slide(RectTransform* group, Vector2 from, Vector2 to, float at,
-                              std::function<void()> arrived) {
+void LevelFinishScreen::Slide(RectTransform* group, Vector2 from, Vector2 to, float at, Step arrived) {
     if (!group) return;
     Tweens::To([] { return 0.f; }, [group, from, to](float u) { group->anchoredPosition = from + (to - from) * u; }, 1.f,
                0.3f)

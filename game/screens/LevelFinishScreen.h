@@ -9,6 +9,7 @@
 // and the level completes 1 s after the last icon. Every video handler reaches the screen through a
 // weak link, so a report after the scene is gone touches nothing; the level completes once.
 #include "engine/core/Component.h"
+#include "engine/core/InlineFunction.h"
 #include "engine/math/Mathf.h"
 #include "engine/core/Runtime.h"
 #include "game/screens/ScreenLink.h"
@@ -91,9 +92,11 @@ private:
     void ShowBonusGroups();
     void ShowContinue(float at);
     void Pulse(engine::RectTransform* group, float at, float scale);
+    // Kept inline like the tweens' own callbacks: the finish sequence's steps allocate nothing.
+    using Step = engine::InlineFunction<void()>;
     void Slide(engine::RectTransform* group, engine::Vector2 from, engine::Vector2 to, float at,
-               std::function<void()> arrived = nullptr);
-    void After(float seconds, std::function<void()> action);
+               Step arrived = nullptr);
+    void After(float seconds, Step action);
     void Swarm(engine::Transform* source, engine::Transform* target, std::function<void()> paid);
     void BonusVideo(bool coins);
     void CompleteLevel();

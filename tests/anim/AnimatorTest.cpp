@@ -13,6 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/loop/FrameLoop.h"
 #include "engine/render/CullGroup.h"
+#include "engine/render/LodGroup.h"
 #include "support/CountingAllocator.h"
 
 using namespace engine;
@@ -125,6 +126,12 @@ protected:
     }
 
     static int Id(const char* name) { return Animator::StringToHash(name); }
+    // One parameter change of a table step: "Raised" (bool), "Mode" (int), "Go" (trigger) or none.
+    static void Change(Animator& a, std::string_view what, int value) {
+        if (what == "Raised") a.SetBool(Id("Raised"), value != 0);
+        if (what == "Mode") a.SetInteger(Id("Mode"), value);
+        if (what == "Go") a.SetTrigger(Id("Go"));
+    }
     Files files;
 };
 
@@ -330,12 +337,7 @@ TEST_F(AnimatorTest, AnAnimatorUnseenForAWhileShowsWhatOneAnimatedAllAlongShows)
     };
     int staleFrames = 0;
     for (const Step& st : steps) {
-        for (Animator* a : {shown.animator, hidden.animator}) {
-            const std::string what = st.what;
-            if (what == "Raised") a->SetBool(Id("Raised"), st.value != 0);
-            if (what == "Mode") a->SetInteger(Id("Mode"), st.value);
-            if (what == "Go") a->SetTrigger(Id("Go"));
-        }
+        for (Animator* a : {shown.animator, hidden.animator}) Change(*a, st.what, st.value);
         for (int f = 0; f < st.frames; ++f) {
             shown.animator->Advance(0.07f);
             hidden.animator->Advance(0.07f);
@@ -377,6 +379,83 @@ TEST_F(AnimatorTest, AnAnimatorUnseenForAWhileShowsWhatOneAnimatedAllAlongShows)
     EXPECT_NE(shown.arm->localRotation(), before);
     cameraPass(true);
     EXPECT_EQ(hidden.arm->localRotation(), shown.arm->localRotation());
+}
+
+// Small on screen, a rider is posed every second frame: on a frame it poses, the bones are exactly
+// those of one posed every frame; on a frame it skips they are exactly the last frame's. Being in
+// view does not undo a skip for the rate, but it does catch up one for being out of view.
+TEST_F(AnimatorTest, ACoarseFigurePosedEverySecondFrameShowsTheSameOrTheLastFramesPose) {
+    Rig shown(Standard()), far(Standard());
+    auto* lod = far.root->AddComponent<LodGroup>();
+    auto* group = far.root->AddComponent<CullGroup>();
+    far.animator->CullWith(group);
+    far.animator->PoseRateFrom(lod);
+    uint64_t pass = 0;
+    auto cameraPass = [&](bool inView) {
+        group->testedPass = ++pass;
+        if (inView) group->watcher->GroupInView();
+        else group->culledPass = pass;
+    };
+    struct Step {
+        const char* what;
+        int value;
+        int frames;
+        bool coarse, inView;
+    };
+    // Fades started, interrupted and finished while coarse, a trigger and its return, the blend,
+    // hips offsets; coarse and fine alternating, with spells out of view in between.
+    const Step steps[] = {
+        {"", 0, 4, false, true},      {"Raised", 1, 5, true, true},  {"Mode", 4, 3, true, true},
+        {"", 0, 6, true, true},       {"Raised", 0, 3, false, true}, {"Mode", 0, 4, true, true},
+        {"Go", 1, 12, true, true},    {"Mode", 2, 5, true, false},   {"", 0, 7, true, true},
+        {"Mode", 3, 3, false, true},  {"Mode", 4, 2, true, true},    {"Mode", 3, 4, true, false},
+        {"Raised", 1, 5, true, true}, {"Mode", 0, 6, true, true},
+    };
+    std::array<Quaternion, 3> lastRotation{};
+    std::array<Vector3, 3> lastPosition{};
+    int posed = 0, skipped = 0, fineSkips = 0;
+    for (const Step& st : steps) {
+        lod->Update(st.coarse ? 0.01f : 1.f);
+        ASSERT_EQ(lod->level() > 0, st.coarse);
+        for (Animator* a : {shown.animator, far.animator}) Change(*a, st.what, st.value);
+        for (int f = 0; f < st.frames; ++f) {
+            SCOPED_TRACE(std::string("step ") + st.what + " frame " + std::to_string(f));
+            Transform* const shownBones[] = {shown.hips, shown.spine, shown.arm};
+            Transform* const farBones[] = {far.hips, far.spine, far.arm};
+            for (int b = 0; b < 3; ++b) {
+                lastRotation[(size_t)b] = shownBones[b]->localRotation();
+                lastPosition[(size_t)b] = shownBones[b]->localPosition();
+            }
+            shown.animator->Advance(0.05f);
+            far.animator->Advance(0.05f);
+            cameraPass(st.inView);
+            EXPECT_EQ(far.animator->CurrentStateName(), shown.animator->CurrentStateName());
+            EXPECT_EQ(far.animator->CurrentStateTime(), shown.animator->CurrentStateTime());
+            EXPECT_EQ(far.animator->TransitionProgress(), shown.animator->TransitionProgress());
+            if (!st.inView) continue;
+            const bool stale = far.animator->PoseStale();
+            if (!st.coarse) fineSkips += stale;
+            (stale ? skipped : posed) += st.coarse;
+            for (int b = 0; b < 3; ++b) {
+                const Quaternion wantRotation = stale ? lastRotation[(size_t)b] : shownBones[b]->localRotation();
+                const Vector3 wantPosition = stale ? lastPosition[(size_t)b] : shownBones[b]->localPosition();
+                EXPECT_EQ(farBones[b]->localRotation(), wantRotation) << b;
+                EXPECT_EQ(farBones[b]->localPosition(), wantPosition) << b;
+            }
+        }
+    }
+    EXPECT_EQ(fineSkips, 0) << "at full detail every frame is posed";
+    EXPECT_GT(skipped, 20);
+    EXPECT_GE(posed, skipped) << "at most every second frame skipped";
+    // Back to full detail, the next frame is posed whatever the turn.
+    lod->Update(1.f);
+    for (int f = 0; f < 2; ++f) {
+        shown.animator->Advance(0.05f);
+        far.animator->Advance(0.05f);
+        cameraPass(true);
+        EXPECT_FALSE(far.animator->PoseStale());
+        EXPECT_EQ(far.arm->localRotation(), shown.arm->localRotation());
+    }
 }
 
 TEST_F(AnimatorTest, MissingBonesAreSkippedAndTheFrameLoopDrivesEnabledAnimators) {
@@ -534,6 +613,78 @@ TEST(AnimationClipSample, EveryBoneMatchesItsCurveSampledAlone) {
             EXPECT_EQ(all.offset[s], one.offset[s]) << "bone " << s << " at " << t;
         }
         // The bones on different eases or times really do differ from their neighbours' share.
-        if (t > 0.f && t < 0.3f) EXPECT_NE(all.offset[3].y / 0.6f, all.offset[0].y / 0.4f) << t;
+        if (t > 0.f && t < 0.3f) { EXPECT_NE(all.offset[3].y / 0.6f, all.offset[0].y / 0.4f) << t; }
+    }
+}
+
+namespace {
+// Channels keyed at 0.2, 0.5 and 0.9 s with the eases given: rotation, position or both.
+BoneCurve ClipGridCurve(int slot, bool rotation, bool position, Ease second, float degrees) {
+    BoneCurve c;
+    c.slot = slot;
+    const float times[] = {0.2f, 0.5f, 0.9f};
+    for (int k = 0; k < 3; ++k) {
+        const Ease ease = k == 1 ? second : Ease::InOutSine;
+        if (rotation) {
+            RotationKey r;
+            r.time = times[k], r.ease = ease;
+            r.rotation = Quat::Euler(degrees * (float)(k + 1), 10.f * (float)k, 0.f);
+            c.rotation.push_back(r);
+        }
+        if (position) {
+            PositionKey p;
+            p.time = times[k], p.ease = ease;
+            p.value = Vector3(0.f, degrees / 100.f * (float)(k % 2), 0.1f * (float)k);
+            c.position.push_back(p);
+        }
+    }
+    return c;
+}
+}  // namespace
+
+// A clip whose channels share their key times and eases finds its segment once; the pose is the
+// same, bit for bit, as sampling each channel on its own, looping or holding, before the first key,
+// between keys and after the last.
+TEST(AnimationClipSample, SharedKeysSampleTheSamePoseAsEveryChannelAlone) {
+    struct Case {
+        const char* what;
+        bool loop;
+        Ease secondEase;  // of the last channel
+        bool shares;
+    };
+    const Case cases[] = {
+        {"loop", true, Ease::InOutSine, true},
+        {"hold", false, Ease::InOutSine, true},
+        {"one channel eased otherwise", true, Ease::OutBack, false},
+    };
+    for (const Case& k : cases) {
+        AnimationClip clip;
+        clip.length = 1.2f;
+        clip.loop = k.loop;
+        clip.curves = {ClipGridCurve(0, true, false, Ease::InOutSine, 30.f),
+                       ClipGridCurve(1, false, true, Ease::InOutSine, 50.f),
+                       ClipGridCurve(2, true, true, Ease::InOutSine, -40.f),
+                       ClipGridCurve(3, true, true, k.secondEase, 20.f)};
+        AnimationClip alone = clip;
+        clip.ShareKeys();
+        alone.ShareKeys();
+        EXPECT_EQ(clip.SharesKeys(), k.shares) << k.what;
+        for (float t : {0.f, 0.1f, 0.2f, 0.33f, 0.5f, 0.61f, 0.9f, 1.05f, 1.19f, 1.3f, 2.7f}) {
+            Pose shared, each;
+            shared.Resize(4);
+            each.Resize(4);
+            clip.Sample(t, shared);
+            for (const BoneCurve& c : alone.curves) {
+                AnimationClip one;
+                one.length = clip.length;
+                one.loop = clip.loop;
+                one.curves = {c};
+                one.Sample(t, each);
+            }
+            for (size_t s = 0; s < 4; ++s) {
+                EXPECT_EQ(shared.rotation[s], each.rotation[s]) << k.what << " bone " << s << " at " << t;
+                EXPECT_EQ(shared.offset[s], each.offset[s]) << k.what << " bone " << s << " at " << t;
+            }
+        }
     }
 }

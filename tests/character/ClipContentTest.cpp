@@ -38,6 +38,18 @@ TEST(CharacterClips, EveryClipFileLoadsAndKeysOnlyRigBones) {
     EXPECT_EQ(files, (int)controller->clips.size()) << "every clip file is played by some state";
 }
 
+// The flying blend's clips, sampled for every rider every frame, key all their bones at the same
+// times, so a sample finds its segment once.
+TEST(CharacterClips, TheFlyingClipsShareTheirKeys) {
+    const auto c = CharacterAnimation::Shared();
+    ASSERT_NE(c, nullptr);
+    const int flying = c->FindState("Flying");
+    ASSERT_GE(flying, 0);
+    const AnimatorState& st = c->states[(size_t)flying];
+    ASSERT_GE(st.motions.size(), 5u);
+    for (const BlendMotion& m : st.motions) EXPECT_TRUE(c->clips[(size_t)m.clip].SharesKeys()) << c->clips[(size_t)m.clip].name;
+}
+
 TEST(CharacterClips, ControllerHasEveryNamedAnimationAndParameter) {
     const auto c = CharacterAnimation::Shared();
     ASSERT_NE(c, nullptr);

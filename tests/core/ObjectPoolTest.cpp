@@ -3,6 +3,7 @@
 #include <set>
 #include <vector>
 
+#include "engine/core/BlockPool.h"
 #include "engine/core/Runtime.h"
 #include "engine/loop/FrameLoop.h"
 #include "support/CountingAllocator.h"
@@ -91,4 +92,26 @@ TEST_F(ObjectPools, AHandleToAnUnloadedObjectStaysNullWhenItsMemoryIsReused) {
     for (const auto& h : parts) EXPECT_EQ(h.get(), nullptr);
     EXPECT_EQ(fresh[0]->transform()->childCount(), 5);
     EXPECT_EQ(fresh[1]->transform()->childCount(), 3);
+}
+
+// Blocks reserved ahead serve that many requests of their size, taken all at once, from the pool;
+// past them the pool goes to the heap again, and a second reserve of the same count adds nothing.
+TEST_F(ObjectPools, ReservedBlocksServeThatManyRequestsAtOnce) {
+    constexpr size_t Bytes = 40000;  // a size nothing else in this test binary asks for
+    PoolReserve(Bytes, 3);
+    std::vector<void*> taken;
+    taken.reserve(8);
+    EXPECT_EQ(alloc_count::During([&] {
+                  for (int i = 0; i < 3; ++i) taken.push_back(PoolAllocate(Bytes));
+              }),
+              0);
+    EXPECT_EQ(alloc_count::During([&] { taken.push_back(PoolAllocate(Bytes)); }), 1);
+    for (void* p : taken) PoolFree(p, Bytes);
+    EXPECT_EQ(alloc_count::During([] { PoolReserve(Bytes, 4); }), 0);
+    taken.clear();
+    EXPECT_EQ(alloc_count::During([&] {
+                  for (int i = 0; i < 4; ++i) taken.push_back(PoolAllocate(Bytes));
+              }),
+              0);
+    for (void* p : taken) PoolFree(p, Bytes);
 }

@@ -107,6 +107,40 @@ TEST_F(Effects, ASecondPoolOrFeedbackManagerRemovesItself) {
                                                    HapticPattern::Finish}));
 }
 
+// Each of a winner's fireworks picks its kind by chance, so all five may be of one kind, bursting
+// at once: the race's pool holds that many of each, and celebrations take nothing from the heap.
+TEST_F(Effects, FireworksAllOfOneKindFindThePoolReady) {
+    BuildScope* scope = new BuildScope();
+    GameObject* host = GameObject::Create("Pool");
+    host->AddComponent<ParticlePool>()->fxPoolTemplates = FxTemplates::RacePool();
+    delete scope;
+    GameObject* go =
+        Instantiate([](Transform* p) { return FinalFx::Build(p); }, {0.f, 5.f, 0.f}, Quat::Identity());
+    auto* fx = go->GetComponent<FinalFx>();
+    ParticlePool* pool = ParticlePool::Instance();
+    const ParticleFx kinds[2] = {ParticleFx::FinishBoomStars, ParticleFx::FinishBoomFourStars};
+    for (ParticleFx k : kinds) EXPECT_EQ(pool->InstanceCount(k), fx->fireworkCount);
+    Step(0.1f);
+    int mostAtOnce = 0;
+    const long allocations = alloc_count::During([&] {
+        // Forty celebrations: on these seeds some have all five of one kind.
+        for (int round = 0; round < 40; ++round) {
+            fx->PlayWinner();
+            for (int frame = 0; frame < 5 * 60; ++frame) {
+                FrameLoop::Step(1, 1.f / 60.f);
+                for (ParticleFx k : kinds) {
+                    int playing = 0;
+                    for (int i = 0; i < pool->InstanceCount(k); ++i) playing += pool->InstanceAt(k, i)->activeSelf();
+                    mostAtOnce = std::max(mostAtOnce, playing);
+                }
+            }
+        }
+    });
+    EXPECT_EQ(allocations, 0);
+    EXPECT_EQ(mostAtOnce, fx->fireworkCount);
+    for (ParticleFx k : kinds) EXPECT_EQ(pool->InstanceCount(k), fx->fireworkCount);
+}
+
 TEST_F(Effects, AWinnerGetsEachFireworkOnceAndTheTreasureLowersTheMusic) {
     BuildScope* scope = new BuildScope();
     GameObject* host = GameObject::Create("Pool");

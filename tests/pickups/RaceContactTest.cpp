@@ -172,7 +172,7 @@ TEST_F(RaceContact, RacersFlyOntoThePlatformAndThePlayerLandsOnTheSpecialPlace) 
         if (r->IsPlayer() || !rf->IsFinished()) continue;
         for (const Vector3& t : targets) EXPECT_GT(Vec3::Distance(t, rf->Target()), 1e-3f);
         targets.push_back(rf->Target());
-        if (rf->HasLanded()) EXPECT_EQ(Shown(r), rf->Animation());
+        if (rf->HasLanded()) { EXPECT_EQ(Shown(r), rf->Animation()); }
         if (rf->WasFirst()) {
             EXPECT_TRUE(rf->Animation() == "Win01" || rf->Animation() == "Win02" ||
                         rf->Animation() == "Win03");

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "RaceFixture.h"
+#include "engine/anim/Animator.h"
+#include "engine/loop/FrameLoop.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/LodGroup.h"
@@ -59,6 +61,41 @@ TEST_F(RiderDetail, TheNearRiderKeepsItsLooksAndTheFarOnesDrawCoarser) {
     EXPECT_LE(all.drawCalls, authored.drawCalls + 6);
 }
 
+// The bots drawn coarse are posed every second frame, half of them on each; the player's rider
+// and the bots at full detail every frame.
+TEST_F(RiderDetail, TheCoarseBotsArePosedEverySecondFrameInTurns) {
+    std::vector<RacerPresenter*> field = Field();
+    Graphics::RenderFrame();
+    std::vector<int> stale(field.size(), 0);
+    std::vector<int> perFrame;
+    const int frames = 8;
+    for (int f = 0; f < frames; ++f) {
+        FrameLoop::Step(1, 1.f / 60.f);
+        int n = 0;
+        for (size_t i = 0; i < field.size(); ++i) {
+            auto* animator = field[i]->System()->gameObject()->GetComponentInChildren<Animator>();
+            ASSERT_NE(animator, nullptr);
+            stale[i] += animator->PoseStale();
+            n += animator->PoseStale();
+        }
+        perFrame.push_back(n);
+        Graphics::RenderFrame();
+    }
+    int coarse = 0;
+    for (size_t i = 0; i < field.size(); ++i) {
+        const bool far = DetailOf(field[i])->level() > 0;
+        coarse += far;
+        EXPECT_EQ(stale[i], far ? frames / 2 : 0) << "rider " << i;
+    }
+    EXPECT_EQ(stale[0], 0) << "the player's rider";
+    ASSERT_GE(coarse, 12);
+    // Turns: neither all nor none of the coarse ones skip the same frame.
+    for (int n : perFrame) {
+        EXPECT_GT(n, coarse / 4);
+        EXPECT_LT(n, coarse * 3 / 4);
+    }
+}
+
 TEST_F(RiderDetail, EveryPartOfARiderFollowsItsOwnGroupAndGlowPartsKeepTheirMesh) {
     RacerPresenter* r = AddRacer(false, {0.f, 0.f, 60.f});
     LodGroup* group = DetailOf(r);
@@ -68,8 +105,8 @@ TEST_F(RiderDetail, EveryPartOfARiderFollowsItsOwnGroupAndGlowPartsKeepTheirMesh
     ASSERT_GT(parts.size(), 10u);
     int grouped = 0;
     for (MeshRenderer* p : parts) {
-        if (p->sharedMaterial->shader == ShaderKind::Unlit) EXPECT_EQ(p->lodGroup, nullptr) << p->gameObject()->name;
-        else if (p->sharedMesh->name.rfind("Look.", 0) == 0) EXPECT_EQ(p->lodGroup, group) << p->gameObject()->name;
+        if (p->sharedMaterial->shader == ShaderKind::Unlit) { EXPECT_EQ(p->lodGroup, nullptr) << p->gameObject()->name; }
+        else if (p->sharedMesh->name.rfind("Look.", 0) == 0) { EXPECT_EQ(p->lodGroup, group) << p->gameObject()->name; }
         grouped += p->lodGroup == group ? 1 : 0;
     }
     EXPECT_GT(grouped, 10);

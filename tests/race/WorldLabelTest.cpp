@@ -76,7 +76,7 @@ TEST(WorldLabels, CrowdedFieldStaysInsideTheScreenAndReadable) {
             EXPECT_GE(r.x - r.w * 0.375f, WorldLabel::EdgeMargin - 1e-4f);
             EXPECT_LE(r.x + r.w * 0.375f, 1.f - WorldLabel::EdgeMargin + 1e-4f);
         }
-        if (r.depth < WorldLabel::CapDistance) EXPECT_LT(l->transform()->localScale().x, 1.f);
+        if (r.depth < WorldLabel::CapDistance) { EXPECT_LT(l->transform()->localScale().x, 1.f); }
         shown += r.shown;
         if (r.shown) EXPECT_FLOAT_EQ(l->OverlapFade(), 1.f);
         else EXPECT_NEAR(l->OverlapFade(), WorldLabel::OverlapAlpha, 1e-4f);

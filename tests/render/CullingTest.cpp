@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+
 #include "RenderFixture.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Random.h"
@@ -12,6 +15,7 @@
 #include "engine/render/PostProcessVolume.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/ScreenBatch.h"
+#include "support/CountingAllocator.h"
 
 using namespace engine;
 
@@ -356,4 +360,144 @@ TEST_F(Culling, ACullGroupSeesPartsAddedMovedInOrGrownSinceItsLastWalk) {
     // and one that is long enough to reach
     rig.parts[0]->sharedMesh = Primitives::Box({1, 1, 120});
     EXPECT_EQ(visible(), 1);
+}
+
+// The first walk leaves room for the group to grow: parts hung on later (a crown, the items a rider
+// picks up) are walked again without the group's lists reallocating, even past half that room.
+TEST_F(Culling, ACullGroupGrownWellPastItsFirstWalkWalksItAgainWithoutAllocating) {
+    GameObject* root = GameObject::Create("rider");
+    auto* group = root->AddComponent<CullGroup>();
+    auto hang = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            GameObject* part = GameObject::Create("part", root->transform());
+            part->transform()->SetLocalPosition({0.1f * (float)i, 0.f, 0.f});
+            part->AddComponent<MeshRenderer>(_mesh, _mat);
+        }
+    };
+    hang(60);
+    ASSERT_EQ(group->Parts().size(), 60u);
+    for (int grown : {70, 60}) {
+        hang(grown);
+        size_t parts = 0;
+        EXPECT_EQ(alloc_count::During([&] { parts = group->Parts().size(); }), 0) << "grown by " << grown;
+        EXPECT_EQ(parts, grown == 70 ? 130u : 190u);
+    }
+}
+
+namespace {
+// Whether every part that can be drawn lies within the group's box: `reach` on each axis from
+// the root.
+::testing::AssertionResult WithinReach(const GameObject* root, float reach) {
+    const Vector3 at = root->transform()->position();
+    std::vector<MeshRenderer*> parts;
+    root->GetComponentsInChildren(parts);
+    for (const MeshRenderer* r : parts) {
+        if (!r->isActiveAndEnabled() || !r->sharedMesh) continue;
+        const Bounds b = r->bounds();
+        for (int k = 0; k < 3; ++k) {
+            const float need = std::fabs(b.center[k] - at[k]) + b.extents[k];
+            if (need > reach * 1.0001f + 1e-4f)
+                return ::testing::AssertionFailure() << r->gameObject()->name << " needs " << need << " on axis " << k
+                                                     << ", reach " << reach;
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+}  // namespace
+
+// The reach is kept from one test to the next while nothing below the root changed: each kind of
+// change must still be seen, by the group and by a group above or below it.
+TEST_F(Culling, AKeptReachFollowsEveryKindOfChangeBelowTheRoot) {
+    struct Case {
+        const char* what;
+        std::function<void(Rig&)> change;
+    };
+    auto far = [](Transform* t) { t->SetLocalPosition({0.f, 0.f, 60.f}); };
+    const std::vector<Case> cases = {
+        {"a joint moved", [](Rig& r) { r.joints[2]->SetLocalPosition({0.f, 0.f, 55.f}); }},
+        {"a joint grown", [](Rig& r) { r.joints[1]->SetLocalScale(Vector3(120.f)); }},
+        {"a part grown", [](Rig& r) { r.parts[0]->transform()->SetLocalScale({1.f, 1.f, 150.f}); }},
+        {"a joint turned by a long rotation", [](Rig& r) {
+             r.parts[3]->transform()->SetLocalPosition({0.f, 0.f, -4.f});
+             r.root->GetComponent<CullGroup>()->Reach();
+             r.joints[3]->SetLocalRotation(Quat::Make(3.f, 0.f, 0.f, 0.f));
+         }},
+        {"a part moved while hidden, then shown", [far](Rig& r) {
+             r.parts[4]->gameObject()->SetActive(false);
+             r.root->GetComponent<CullGroup>()->Reach();
+             far(r.parts[4]->transform());
+             r.parts[4]->gameObject()->SetActive(true);
+         }},
+        {"a part moved under a hidden joint, then the joint shown", [far](Rig& r) {
+             r.joints[2]->gameObject()->SetActive(false);
+             r.root->GetComponent<CullGroup>()->Reach();
+             far(r.parts[3]->transform());
+             r.joints[2]->gameObject()->SetActive(true);
+         }},
+        {"a mesh grown in place", [](Rig& r) {
+             auto own = r.parts[1]->sharedMesh->Clone();
+             r.parts[1]->sharedMesh = own;
+             r.root->GetComponent<CullGroup>()->Reach();
+             std::vector<Vector3> v = own->vertices();
+             for (auto& p : v) p.z *= 150.f;
+             own->SetVertices(v);
+             own->RecalculateBounds();
+         }},
+        {"a mesh swapped", [](Rig& r) { r.parts[0]->sharedMesh = Primitives::Box({1, 1, 150}); }},
+        {"an object re-parented in", [this](Rig& r) {
+             MeshRenderer* m = Put({0.f, 0.f, 10.f});
+             m->transform()->SetParent(r.joints[3], true);
+         }},
+        {"a renderer added", [this, far](Rig& r) {
+             GameObject* go = GameObject::Create("added", r.joints[1]);
+             far(go->transform());
+             go->AddComponent<MeshRenderer>(_mesh, _mat);
+         }},
+        {"a part moved under a group inside the group", [far](Rig& r) {
+             r.joints[2]->gameObject()->AddComponent<CullGroup>();
+             Graphics::RenderFrame();
+             r.root->GetComponent<CullGroup>()->Reach();
+             r.joints[2]->gameObject()->GetComponent<CullGroup>()->Reach();
+             far(r.parts[3]->transform());
+         }},
+        {"a part moved under a group around the group", [far](Rig& r) {
+             GameObject* outer = GameObject::Create("outer");
+             outer->transform()->SetPosition(r.root->transform()->position());
+             r.root->transform()->SetParent(outer->transform(), true);
+             outer->AddComponent<CullGroup>();
+             Graphics::RenderFrame();
+             outer->GetComponent<CullGroup>()->Reach();
+             r.root->GetComponent<CullGroup>()->Reach();
+             far(r.parts[2]->transform());
+         }},
+    };
+    for (const Case& c : cases) {
+        FrameLoop::ResetWorld();
+        MakeCamera();
+        Rig rig = MakeRig(_mesh, _mat);
+        rig.root->transform()->SetPosition({0.f, 0.f, -50.f});  // behind the camera
+        auto* group = rig.root->GetComponent<CullGroup>();
+        Graphics::RenderFrame();
+        ASSERT_EQ(Graphics::LastFrameStats().visibleRenderers, 0) << c.what;
+        // Turning joints changes nothing the reach depends on: the same reach serves, turned
+        // and turned back.
+        for (Transform* j : rig.joints) j->SetLocalRotation(Quat::Euler(0.f, 90.f, 30.f));
+        ASSERT_TRUE(WithinReach(rig.root, group->Reach())) << c.what;
+        for (Transform* j : rig.joints) j->SetLocalRotation(Quat::Identity());
+        ASSERT_TRUE(WithinReach(rig.root, group->Reach())) << c.what;
+        c.change(rig);
+        Graphics::RenderFrame();
+        const RenderStats grouped = Graphics::LastFrameStats();
+        EXPECT_GT(grouped.visibleRenderers, 0) << c.what;
+        std::vector<CullGroup*> groups;
+        for (Transform* t = rig.root->transform(); t; t = t->parent())
+            if (auto* g = t->gameObject()->GetComponent<CullGroup>()) groups.push_back(g);
+        rig.joints[2]->gameObject()->GetComponents(groups);
+        for (CullGroup* g : groups) {
+            EXPECT_TRUE(WithinReach(g->gameObject(), g->Reach())) << c.what;
+            g->SetEnabled(false);
+        }
+        Graphics::RenderFrame();
+        EXPECT_EQ(grouped.visibleRenderers, Graphics::LastFrameStats().visibleRenderers) << c.what;
+    }
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "RenderFixture.h"
 #include "engine/core/Layers.h"
 #include "engine/platform/App.h"
@@ -134,8 +136,13 @@ TEST_F(GLPixels, AGpuOnlyTextureDrawsWhatItWasSentAndKeepsNoCpuCopy) {
         EXPECT_EQ(left[1], 255) << gpuOnly;
         EXPECT_EQ(right[0], 255) << gpuOnly;
         EXPECT_EQ(right[1], 0) << gpuOnly;
-        // only the texture kept on the CPU holds the pixels there
-        EXPECT_EQ(map->Pixels()[1], gpuOnly ? 0 : 255);
+        // only the texture kept on the CPU holds the pixels there; the other holds no copy at all
+        if (gpuOnly) {
+            EXPECT_TRUE(map->Pixels().empty());
+        } else {
+            ASSERT_EQ(map->Pixels().size(), 16u);
+            EXPECT_EQ(map->Pixels()[1], 255);
+        }
         plane->SetActive(false);  // out of the next pass
         cam->gameObject()->SetActive(false);
     }
@@ -301,6 +308,42 @@ TEST_F(GLPixels, ScreenBatchDrawsOverTheWorldWithAlpha) {
     const uint8_t* br = At(px, sw, 3 * w / 4, 3 * h / 4);
     EXPECT_EQ(br[0], 0);
     EXPECT_EQ(br[1], 0);
+}
+
+TEST_F(GLPixels, ALentListDrawsWhereItLiesBetweenCopiedOnes) {
+    auto* cam = GameObject::Create("cam")->AddComponent<Camera>();
+    cam->clearFlags = CameraClearFlags::SolidColor;
+    cam->backgroundColor = Color(0, 0, 0);
+    const float W = (float)Graphics::ScreenWidth(), H = (float)Graphics::ScreenHeight();
+    // Three bands across the screen: red copied, green lent, blue copied after it.
+    auto band = [&](float x0, float x1, uint8_t r, uint8_t g, uint8_t b) {
+        auto v = [&](float x, float y) { return ScreenVertex{x, y, 0.f, 0.f, r, g, b, 255}; };
+        return std::vector<ScreenVertex>{v(x0, 0), v(x1, 0), v(x1, H), v(x0, 0), v(x1, H), v(x0, H)};
+    };
+    const auto red = band(0, W / 3, 255, 0, 0), blue = band(2 * W / 3, W, 0, 0, 255);
+    // The lent list starts with a triangle its runs leave out, so an offset taken from the
+    // wrong piece draws the wrong corners.
+    auto lent = band(0, W, 255, 255, 255);
+    const auto green = band(W / 3, 2 * W / 3, 0, 255, 0);
+    lent.resize(3);
+    lent.insert(lent.end(), green.begin(), green.end());
+    ScreenBatch::Submit(nullptr, red.data(), red.size());
+    const size_t base = ScreenBatch::Lend(lent.data(), lent.size());
+    ScreenBatch::SubmitQueued(nullptr, base + 3, 6);
+    ScreenBatch::Submit(nullptr, blue.data(), blue.size());
+    Graphics::RenderFrame();
+    int w = 0, h = 0;
+    auto px = Screenshot::ReadScreen(w, h);
+    const uint8_t* l = At(px, w, w / 6, h / 2);
+    const uint8_t* m = At(px, w, w / 2, h / 2);
+    const uint8_t* r = At(px, w, 5 * w / 6, h / 2);
+    EXPECT_EQ(l[0], 255);
+    EXPECT_EQ(l[1], 0);
+    EXPECT_EQ(m[0], 0);
+    EXPECT_EQ(m[1], 255);
+    EXPECT_EQ(m[2], 0);
+    EXPECT_EQ(r[1], 0);
+    EXPECT_EQ(r[2], 255);
 }
 
 TEST_F(GLPixels, MotionBlurBlendsWithThePreviousFrameOnlyWhileAVolumeAsksForIt) {

@@ -73,7 +73,7 @@ TEST_F(Swarm, PreparedIconsFlyAgainAndNoneIsCreatedMidPlay) {
         for (int f = 0; f < 12; ++f) FrameLoop::RunFrame(1.f / 60.f);
         EXPECT_EQ(root->transform()->children().size(), made) << "play " << play;
         EXPECT_EQ(ActiveIcons(), 0) << "play " << play;
-        if (play > 0) EXPECT_EQ(allocs, 0) << "play " << play;
+        if (play > 0) { EXPECT_EQ(allocs, 0) << "play " << play; }
     }
 }
 

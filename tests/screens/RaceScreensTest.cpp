@@ -530,6 +530,21 @@ TEST_F(RaceScreens, TheFirstTrickPopupAndTheFirstPlaceChangeAllocateNothing) {
     EXPECT_EQ(shown->text[0], '+');
 }
 
+TEST_F(RaceScreens, TheCoinCounterPassingAThousandAllocatesNothing) {
+    WorldController* wc = StartMenu(1);
+    ASSERT_NE(wc, nullptr);
+    ASSERT_NE(StartRace(wc), nullptr);
+    GameplayScreen* hud = wc->UIController()->GameplayScreen();
+    Canvas::RebuildAll();
+    long allocs = alloc_count::During([&] {
+        hud->coinsCounter->SetCountForce(1500);
+        Canvas::RebuildAll();
+    });
+    EXPECT_EQ(allocs, 0);
+    ASSERT_NE(hud->coinsCounter->GetText(), nullptr);
+    EXPECT_EQ(hud->coinsCounter->GetText()->text, "1.5K");
+}
+
 TEST_F(RaceScreens, FirstLevelTeachesTheSpeedCap) {
     WorldController* wc = StartMenu(0);
     ASSERT_NE(wc, nullptr);

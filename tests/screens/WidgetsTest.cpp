@@ -109,17 +109,24 @@ TEST_F(Widgets, TextCounterFormats) {
     }
 }
 
-TEST_F(Widgets, ImageCounterKeepsOneIconPerUnit) {
+// A bomb row whose icons are named in the order they are made.
+static ImageCounter* NewBombCounter(int& made) {
     GameObject* go = GameObject::Create("Bombs");
     go->AddComponent<RectTransform>();
     auto* bombs = go->AddComponent<ImageCounter>();
-    int made = 0;
     bombs->item = [&made](Transform* parent) {
         ++made;
         GameObject* icon = GameObject::Create("Bomb " + std::to_string(made), parent);
         icon->AddComponent<RectTransform>();
         return icon;
     };
+    return bombs;
+}
+
+TEST_F(Widgets, ImageCounterKeepsOneIconPerUnit) {
+    int made = 0;
+    ImageCounter* bombs = NewBombCounter(made);
+    GameObject* go = bombs->gameObject();
     bombs->SetCount(3);
     EXPECT_EQ(bombs->Shown(), 3);
     bombs->SetCount(1);  // the first two go: the newest icon stays
@@ -135,16 +142,9 @@ TEST_F(Widgets, ImageCounterKeepsOneIconPerUnit) {
 }
 
 TEST_F(Widgets, APreparedImageCounterShowsItsIconsInsteadOfMakingThem) {
-    GameObject* go = GameObject::Create("Bombs");
-    go->AddComponent<RectTransform>();
-    auto* bombs = go->AddComponent<ImageCounter>();
     int made = 0;
-    bombs->item = [&made](Transform* parent) {
-        ++made;
-        GameObject* icon = GameObject::Create("Bomb " + std::to_string(made), parent);
-        icon->AddComponent<RectTransform>();
-        return icon;
-    };
+    ImageCounter* bombs = NewBombCounter(made);
+    GameObject* go = bombs->gameObject();
     bombs->Prepare(4);
     EXPECT_EQ(made, 4);
     EXPECT_EQ(bombs->Shown(), 0);

@@ -172,7 +172,7 @@ TEST_F(ShopScreen, EachSectionFillsItsLastRowWithEmptyCells) {
             ASSERT_NE(grid, nullptr);
             if (grid->GetSectionId() != c.section) continue;
             (cell->GetState() == ShopItemState::Empty ? fillers : items)++;
-            if (cell->GetState() == ShopItemState::Empty) EXPECT_EQ(cell->GetId(), "empty");
+            if (cell->GetState() == ShopItemState::Empty) { EXPECT_EQ(cell->GetId(), "empty"); }
         }
         EXPECT_EQ(items, c.items) << "section " << c.section;
         EXPECT_EQ(fillers, c.fillers) << "section " << c.section;

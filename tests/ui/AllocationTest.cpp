@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "support/CountingAllocator.h"
 
 #include "UiTestUtil.h"
@@ -7,6 +9,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Font.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
@@ -44,6 +48,46 @@ TEST_F(CanvasAllocations, RelayingOutALabelBetweenSeenValuesAllocatesNothing) {
         });
         EXPECT_EQ(allocs, 0) << "rich text " << rich;
     }
+}
+
+TEST_F(CanvasAllocations, AnOutlinedCounterGrowingFromOneDigitAllocatesNothing) {
+    engine::Canvas* canvas = engine::Canvas::Create();
+    auto* rt = engine::CreateUiObject("Coins", canvas->transform());
+    rt->Place({0.5f, 0.5f}, {0, 0}, {600, 120});
+    auto* label = rt->gameObject()->AddComponent<engine::Text>();
+    label->effect = engine::TextEffect::Outline;
+    label->text = "0";
+    canvas->Rebuild();  // the first layout: one glyph, nine copies of it
+    long allocs = alloc_count::During([&] {
+        for (const char* v : {"9", "93", "930", "1,930"}) {
+            label->text = v;
+            canvas->Rebuild();
+        }
+    });
+    EXPECT_EQ(allocs, 0);
+}
+
+TEST_F(CanvasAllocations, AGridShowingItsHiddenCellsAllocatesNothing) {
+    engine::Canvas* canvas = engine::Canvas::Create();
+    auto* rt = engine::CreateUiObject("Row", canvas->transform());
+    rt->Place({0.5f, 0.5f}, {0, 0}, {800, 200});
+    rt->gameObject()->AddComponent<engine::GridLayoutGroup>()->columns = 8;
+    std::vector<engine::GameObject*> cells;
+    for (int i = 0; i < 8; ++i) {
+        auto* cell = engine::CreateUiObject("Cell", rt->transform());
+        cell->gameObject()->AddComponent<engine::Image>();
+        cell->gameObject()->SetActive(i < 2);
+        cells.push_back(cell->gameObject());
+    }
+    canvas->Rebuild();
+    canvas->Rebuild();
+    long allocs = alloc_count::During([&] {
+        for (auto* c : cells) {
+            c->SetActive(true);
+            canvas->Rebuild();
+        }
+    });
+    EXPECT_EQ(allocs, 0);
 }
 
 TEST_F(CanvasAllocations, ANumberLabelMeetsNewDigitsWithoutAllocating) {

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <unistd.h>
+
+#include <fstream>
 #include <set>
+#include <string>
 
 #include "UiTestUtil.h"
 #include "engine/core/GameObject.h"
@@ -16,6 +21,29 @@ using namespace engine;
 namespace {
 
 class Draw : public uitest::UiFixture {};
+
+// Lines of /proc/self/maps that map `path`.
+int MappingsOf(const std::string& path) {
+    std::ifstream maps("/proc/self/maps");
+    int n = 0;
+    for (std::string line; std::getline(maps, line);) n += line.find(path) != std::string::npos;
+    return n;
+}
+
+// Open descriptors of this process on `path`.
+int DescriptorsOn(const std::string& path) {
+    int n = 0;
+    if (DIR* d = opendir("/proc/self/fd")) {
+        while (dirent* e = readdir(d)) {
+            char target[4096];
+            const std::string link = std::string("/proc/self/fd/") + e->d_name;
+            const ssize_t len = readlink(link.c_str(), target, sizeof target - 1);
+            if (len > 0 && std::string(target, (size_t)len) == path) ++n;
+        }
+        closedir(d);
+    }
+    return n;
+}
 
 std::set<uint8_t> AlphasInBatch(const UiDrawList& d, size_t batch) {
     std::set<uint8_t> out;
@@ -71,8 +99,8 @@ TEST_F(Draw, DrawOrderFollowsTheHierarchyAndSameTextureQuadsShareABatch) {
     EXPECT_EQ(d.vertices[d.batches[2].first].b, 255);
     // The white texel really is covered, so shapes keep their colour.
     Vector2 uv = Font::Default()->WhiteUv();
-    size_t x = (size_t)(uv.x * Font::AtlasSize), y = (size_t)(uv.y * Font::AtlasSize);
-    EXPECT_EQ(atlas->Pixels()[y * Font::AtlasSize + x], 255);
+    size_t x = (size_t)(uv.x * Font::AtlasWidth), y = (size_t)(uv.y * Font::AtlasHeight);
+    EXPECT_EQ(atlas->Pixels()[y * Font::AtlasWidth + x], 255);
     // Glyph quads come after the panel: hierarchy order.
     size_t glyphVerts = d.batches[0].count;
     EXPECT_GT(glyphVerts, 12u);
@@ -90,12 +118,61 @@ TEST_F(Draw, ChineseGlyphsAreRasterisedIntoTheAtlasOnDemand) {
     // Ink in the atlas where the glyph went.
     int ink = 0;
     for (int y = g.y; y < g.y + g.h; ++y)
-        for (int x = g.x; x < g.x + g.w; ++x) ink += font->texture()->Pixels()[(size_t)y * Font::AtlasSize + (size_t)x] > 128;
+        for (int x = g.x; x < g.x + g.w; ++x) ink += font->texture()->Pixels()[(size_t)y * Font::AtlasWidth + (size_t)x] > 128;
     EXPECT_GT(ink, g.w * g.h / 10);
     // The same glyph again is a cache hit at the same spot.
     const auto& again = font->GetGlyph(U'币', 64);
     EXPECT_EQ(again.x, g.x);
     EXPECT_EQ(font->cachedGlyphs(), before + 1);
+}
+
+TEST_F(Draw, AFontReadsItsFileAsGlyphsNeedItAndClosesItWhenGone) {
+    const std::string path = Font::FindDefaultPath();
+    ASSERT_FALSE(path.empty()) << "fonts-wqy-microhei is required";
+    const int mappedBefore = MappingsOf(path), openBefore = DescriptorsOn(path);
+    {
+        auto font = Font::Load(path);
+        ASSERT_TRUE(font);
+        const auto& g = font->GetGlyph(U'钻', 48);
+        ASSERT_TRUE(g.valid);
+        int ink = 0;
+        for (int y = g.y; y < g.y + g.h; ++y)
+            for (int x = g.x; x < g.x + g.w; ++x)
+                ink += font->texture()->Pixels()[(size_t)y * Font::AtlasWidth + (size_t)x] > 128;
+        EXPECT_GT(ink, g.w * g.h / 10);
+        EXPECT_GT(font->Kerning(U'A', U'V', 48), -48.f);
+        // megabytes of CJK face: no part of it is mapped into the process, it is read
+        EXPECT_EQ(MappingsOf(path), mappedBefore);
+        EXPECT_EQ(DescriptorsOn(path), openBefore + 1);
+    }
+    EXPECT_EQ(DescriptorsOn(path), openBefore);
+}
+
+TEST_F(Draw, AFullAtlasStartsEmptyTheNextFrameAndTakesTheGlyphsAgain) {
+    auto font = Font::Load(Font::FindDefaultPath());
+    ASSERT_TRUE(font);
+    const std::u32string chars = U"金币钻石钥匙燃料修理商店比赛胜利失败开始";
+    const uint64_t generation = font->atlasGeneration();
+    int placed = 0;
+    bool full = false;
+    for (char32_t c : chars) {
+        const auto& g = font->GetGlyph(c, 400);
+        if (!g.valid) {
+            full = true;
+            break;
+        }
+        EXPECT_LE(g.y + g.h, Font::AtlasHeight);
+        ++placed;
+    }
+    ASSERT_TRUE(full) << "big glyphs should fill the atlas";
+    EXPECT_GT(placed, 4);
+    EXPECT_EQ(font->atlasGeneration(), generation);
+    Font::BeginFrameAll();
+    EXPECT_EQ(font->atlasGeneration(), generation + 1);
+    EXPECT_EQ(font->cachedGlyphs(), 0u);
+    const auto& again = font->GetGlyph(chars[placed], 400);
+    EXPECT_TRUE(again.valid);
+    EXPECT_EQ(again.y, 1);
 }
 
 TEST_F(Draw, MissingFontFileIsAnErrorNotACrash) {

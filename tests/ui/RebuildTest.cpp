@@ -9,6 +9,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
@@ -104,6 +105,77 @@ TEST_F(CanvasRebuild, AChangeBuildsOnlyWhatItTouchesAndDrawsAsAFreshBuild) {
         c.change(fresh);
         fresh.canvas->Rebuild();
         EXPECT_TRUE(SameTriangles(changed, fresh.canvas->drawList())) << c.name;
+    }
+}
+
+TEST_F(CanvasRebuild, AnUnchangedScreenWritesNoVertexAgain) {
+    Hud s = Build();
+    s.canvas->Rebuild();
+    const uint64_t written = Graphic::WrittenCount();
+    s.canvas->Rebuild();
+    s.canvas->Rebuild();
+    EXPECT_EQ(Graphic::WrittenCount(), written);
+    // A change of the same size writes that graphic alone.
+    const size_t all = s.canvas->drawList().vertices.size();
+    s.icon->color = Color(0.2f, 0.9f, 0.4f);
+    s.canvas->Rebuild();
+    const uint64_t icon = Graphic::WrittenCount() - written;
+    EXPECT_GT(icon, 0u);
+    EXPECT_LT(icon, all);
+    EXPECT_EQ(s.canvas->drawList().vertices.size(), all);
+}
+
+// The list is kept from frame to frame and rewritten where it differs: after every step of a
+// run of changes (sizes that shift what follows, graphics hidden, added, re-ordered, faded out
+// and back) it holds what a screen built from scratch in that state holds.
+TEST_F(CanvasRebuild, AKeptListMatchesAFreshBuildThroughARunOfChanges) {
+    const std::vector<std::pair<const char*, std::function<void(Hud&)>>> steps = {
+        {"panel corner: everything after it moves", [](Hud& s) { s.panel->cornerRadius = 60.f; }},
+        {"label longer", [](Hud& s) { s.label->text = "1,250,000"; }},
+        {"icon hidden", [](Hud& s) { s.icon->gameObject()->SetActive(false); }},
+        {"nothing", [](Hud&) {}},
+        {"icon shown again", [](Hud& s) { s.icon->gameObject()->SetActive(true); }},
+        {"ring put first", [](Hud& s) { s.ring->transform()->SetSiblingIndex(0); }},
+        {"label shorter", [](Hud& s) { s.label->text = "7"; }},
+        {"image added between", [](Hud& s) {
+             auto* rt = CreateUiObject("Badge", s.panel->transform());
+             rt->transform()->SetSiblingIndex(1);
+             rt->Place({0.5f, 1.f}, {0, -40}, {90, 90});
+             rt->gameObject()->AddComponent<Image>()->shape = ImageShape::Circle;
+         }},
+        {"panel faded out", [](Hud& s) { s.group->alpha = 0.f; }},
+        {"panel back", [](Hud& s) { s.group->alpha = 1.f; }},
+        {"panel corner back", [](Hud& s) { s.panel->cornerRadius = 24.f; }},
+        {"icon and ring cut by a mask", [](Hud& s) {
+             auto* rt = CreateUiObject("Window", s.panel->transform());
+             rt->transform()->SetSiblingIndex(0);
+             rt->Place({0.5f, 0.5f}, {0, 0}, {700, 100});
+             rt->gameObject()->AddComponent<RectMask>()->cornerRadius = 30.f;
+             s.icon->transform()->SetParent(rt->transform(), false);
+             s.ring->transform()->SetParent(rt->transform(), false);
+         }},
+        {"a masked icon changes", [](Hud& s) { s.icon->icon = UiIcon::Star; }},
+        {"the label before the mask grows", [](Hud& s) {
+             s.label->transform()->SetSiblingIndex(0);
+             s.label->text = "12,345";
+         }},
+        {"mask off", [](Hud& s) { s.icon->transform()->parent()->gameObject()->GetComponent<RectMask>()->SetEnabled(false); }},
+    };
+    for (size_t n = 1; n <= steps.size(); ++n) {
+        FrameLoop::ResetWorld();
+        Hud kept = Build();
+        kept.canvas->Rebuild();
+        for (size_t i = 0; i < n; ++i) {
+            steps[i].second(kept);
+            kept.canvas->Rebuild();
+        }
+        kept.canvas->Rebuild();  // and once more with nothing changed
+        const UiDrawList after = kept.canvas->drawList();
+        FrameLoop::ResetWorld();
+        Hud fresh = Build();
+        for (size_t i = 0; i < n; ++i) steps[i].second(fresh);
+        fresh.canvas->Rebuild();
+        EXPECT_TRUE(SameTriangles(after, fresh.canvas->drawList())) << "after " << steps[n - 1].first;
     }
 }
 

@@ -215,6 +215,8 @@ PhysicsWorld::PhysicsWorld() {
     _events.reserve(512);
     _collision.contacts.reserve(64);
     _reattach.reserve(16);
+    _proxyScratch.reserve(16);
+    HullPoints({});  // its scratch room is made now, not at the race's first break
 }
 
 void PhysicsWorld::PrewarmBulletBlocks() {
@@ -237,6 +239,16 @@ void PhysicsWorld::PrewarmBulletBlocks() {
         shapes.push_back(std::make_unique<btSphereShape>(1.f));
         shapes.push_back(std::make_unique<btCompoundShape>(false, 4));
     }
+    // Bullet's own lists (the pair cache and its hash, the dispatcher's manifolds, the islands)
+    // double when a race reaches a new peak of pairs and touching bodies: the old list goes back
+    // to the pools, the new one needs a larger block, mid-race. The most blocks of each size the
+    // busiest stored level held at once, with room on top, are made now. Nothing in Bullet
+    // changes: it is handed the same sizes, only from blocks made earlier.
+    struct Room {
+        size_t bytes, blocks;
+    };
+    static constexpr Room BusiestRace[] = {{1536, 16}, {2048, 32}, {3072, 20}, {6144, 10}, {12288, 6}, {24576, 2}};
+    for (const Room& r : BusiestRace) PoolReserve(r.bytes, r.blocks);
 }
 
 void PhysicsWorld::EnsureHooks() {

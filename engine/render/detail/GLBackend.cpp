@@ -957,9 +957,8 @@ void GLBlit(RenderTexture* source) {
     glBindVertexArray(0);
 }
 
-void GLDrawScreen(const std::vector<ScreenVertex>& verts, const std::vector<ScreenCommand>& cmds, int width,
-                  int height) {
-    if (!g || verts.empty()) return;
+void GLDrawScreen(const ScreenQueue& q, int width, int height) {
+    if (!g || q.total == 0) return;
     Program& p = g->screen;
     glUseProgram(p.id);
     glDisable(GL_DEPTH_TEST);
@@ -970,11 +969,16 @@ void GLDrawScreen(const std::vector<ScreenVertex>& verts, const std::vector<Scre
     glUniform1i(p.U("uTex"), 0);
     glBindVertexArray(g->screenVao);
     glBindBuffer(GL_ARRAY_BUFFER, g->screenVbo);
-    size_t bytes = verts.size() * sizeof(ScreenVertex);
-    ReserveStream(g->screenCapacity, bytes);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, (GLsizeiptr)bytes, verts.data());
+    ReserveStream(g->screenCapacity, q.total * sizeof(ScreenVertex));
+    // Each piece goes up from where it lies (canvases lend their lists), no gathering copy.
+    size_t at = 0;
+    for (const auto& piece : q.pieces) {
+        glBufferSubData(GL_ARRAY_BUFFER, (GLintptr)(at * sizeof(ScreenVertex)),
+                        (GLsizeiptr)(piece.count * sizeof(ScreenVertex)), q.Data(piece));
+        at += piece.count;
+    }
     glActiveTexture(GL_TEXTURE0);
-    for (const auto& c : cmds) {
+    for (const auto& c : q.commands) {
         glBindTexture(GL_TEXTURE_2D, TextureHandle(c.texture));
         glUniform1i(p.U("uAlphaMask"), c.texture && c.texture->Format() == TextureFormat::R8 ? 1 : 0);
         if (c.clipped) {

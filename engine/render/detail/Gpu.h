@@ -6,13 +6,13 @@
 
 #include "engine/math/Mathf.h"
 #include "engine/render/Graphics.h"
+#include "engine/render/ScreenBatch.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
 class Mesh;
 class Material;
 class RenderTexture;
-struct ScreenVertex;
 }  // namespace engine
 
 namespace engine::detail {
@@ -123,18 +123,26 @@ void GLMotionBlur(float amount, int width, int height);
 void GLKeepHistory();
 // Copies `source` over the bound target, scaled to its viewport.
 void GLBlit(RenderTexture* source);
-void GLDrawScreen(const std::vector<ScreenVertex>& verts, const std::vector<ScreenCommand>& cmds, int width,
-                  int height);
+struct ScreenQueue;
+void GLDrawScreen(const ScreenQueue& q, int width, int height);
 // RGBA8 rows top to bottom from the bound target.
 std::vector<uint8_t> GLReadPixels(RenderTexture* target, int width, int height);
 
-// The screen batch's queue (filled by ScreenBatch::Submit, drained by the frame renderer).
+// The screen batch's queue (filled by ScreenBatch::Submit and Lend, drained by the frame
+// renderer). The vertices the commands index are the pieces one after the other.
 struct ScreenQueue {
-    std::vector<ScreenVertex> vertices;
+    struct Piece {
+        const ScreenVertex* lent;  // null: `vertices` from `from`
+        size_t from, count;
+    };
+    std::vector<ScreenVertex> vertices;  // the copies Submit makes
+    std::vector<Piece> pieces;
+    size_t total = 0;  // vertices over all pieces
     std::vector<ScreenCommand> commands;
     bool clipped = false;
     float cx = 0, cy = 0, cw = 0, ch = 0;
     void Clear();
+    const ScreenVertex* Data(const Piece& p) const { return p.lent ? p.lent : vertices.data() + p.from; }
 };
 ScreenQueue& Screen();
 

@@ -13,8 +13,8 @@ namespace engine::ui_detail {
 
 struct Gpu {
     void (*submit)(const Texture* t, const ScreenVertex* v, size_t n) = nullptr;
-    // A canvas's whole list handed over without a copy (see ScreenBatch::Adopt), then its runs.
-    size_t (*adopt)(std::vector<ScreenVertex>& v) = nullptr;
+    // A canvas's whole list queued where it lies (see ScreenBatch::Lend), then its runs.
+    size_t (*lend)(const ScreenVertex* v, size_t n) = nullptr;
     void (*submitQueued)(const Texture* t, size_t first, size_t n) = nullptr;
     // The screen target's size in pixels, read each frame.
     void (*screenSize)(int& w, int& h) = nullptr;
