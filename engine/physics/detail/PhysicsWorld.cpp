@@ -54,19 +54,18 @@ void BulletBlockDelete(void* p) {
 // larger set keeps only its extreme points along 26 directions, the faces, edges and corners of
 // a cube: a coarser hull, good enough for the rough pieces debris are.
 constexpr size_t MaxHullPoints = 32;
-// Room for the largest piece a break makes, made with the program rather than at the first break
-// (a function-local list would be sized mid-race), so the lists never grow while racing.
-struct HullPointScratch {
-    std::vector<Vector3> unique, kept;
-    HullPointScratch() {
-        unique.reserve(4096);
-        kept.reserve(32);
-    }
-};
-HullPointScratch g_hullPoints;
 const std::vector<Vector3>& HullPoints(const std::vector<Vector3>& verts) {
-    std::vector<Vector3>& unique = g_hullPoints.unique;
-    std::vector<Vector3>& kept = g_hullPoints.kept;
+    // Room for the largest piece a break makes, so the scratch lists do not grow mid-race.
+    static std::vector<Vector3> unique = [] {
+        std::vector<Vector3> v;
+        v.reserve(4096);
+        return v;
+    }();
+    static std::vector<Vector3> kept = [] {
+        std::vector<Vector3> v;
+        v.reserve(32);
+        return v;
+    }();
     unique.assign(verts.begin(), verts.end());
     auto less = [](const Vector3& a, const Vector3& b) {
         if (a.x != b.x) return a.x < b.x;
