@@ -105,26 +105,6 @@ struct PreparedImpulseSolver : btSequentialImpulseConstraintSolver {
     }
 };
 
-// A break's pieces all touch one another as they fly off (32 of them: ~500 pairs): the pair list
-// and its hash tables grow in doubling steps, mid-race, unless they already have the room. Made
-// and dropped here, the pairs leave it; the list's order never depends on its room.
-constexpr int PairRoom = 1024;
-void PrewarmPairs(btHashedOverlappingPairCache& pairs) {
-    constexpr int n = 48;  // 48 × 47 / 2 = 1128 pairs
-    static_assert(n * (n - 1) / 2 >= PairRoom);
-    std::vector<btBroadphaseProxy> proxies(n);
-    for (int i = 0; i < n; ++i) {
-        proxies[(size_t)i].m_uniqueId = i + 1;
-        proxies[(size_t)i].m_collisionFilterGroup = proxies[(size_t)i].m_collisionFilterMask = -1;
-    }
-    int made = 0;
-    for (int i = 0; i < n && made < PairRoom; ++i)
-        for (int j = i + 1; j < n && made < PairRoom; ++j, ++made)
-            pairs.addOverlappingPair(&proxies[(size_t)i], &proxies[(size_t)j]);
-    for (int i = n - 1; i >= 0; --i)
-        for (int j = n - 1; j > i; --j) pairs.removeOverlappingPair(&proxies[(size_t)i], &proxies[(size_t)j], nullptr);
-}
-
 // Children of a compound body each keep their own layer: Bullet asks before testing a child.
 bool ChildPairFilter(const btCollisionShape* s0, const btCollisionShape* s1) {
     auto* a = static_cast<const ColliderProxy*>(s0->getUserPointer());
@@ -181,9 +161,7 @@ PhysicsWorld::PhysicsWorld() {
     info.m_defaultMaxCollisionAlgorithmPoolSize = PoolSize;
     _config = std::make_unique<btDefaultCollisionConfiguration>(info);
     _dispatcher = std::make_unique<btCollisionDispatcher>(_config.get());
-    _pairs = std::make_unique<btHashedOverlappingPairCache>();
-    PrewarmPairs(*_pairs);
-    _broadphase = std::make_unique<btDbvtBroadphase>(_pairs.get());
+    _broadphase = std::make_unique<btDbvtBroadphase>();
     _solver = std::make_unique<PreparedImpulseSolver>();
     _world = std::make_unique<btDiscreteDynamicsWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(), _config.get());
     _world->setGravity(ToBt(_gravity));
