@@ -90,6 +90,7 @@ void BM_Race(benchmark::State& state) {
     std::printf("RESULT race_ms_load %.4f ms\n", result.msLoad);
     std::printf("RESULT race_ms_reload %.4f ms\n", result.msReload);
     std::printf("RESULT race_allocs_per_frame %.3f allocs\n", result.allocsPerFrame);
+    std::printf("RESULT race_allocs_late %llu allocs\n", (unsigned long long)result.allocsLate);
     std::printf("RESULT race_allocs_total %llu allocs\n", (unsigned long long)result.allocsTotal);
     std::printf("RESULT race_draw_calls_max %d calls\n", result.drawCallsMax);
     std::printf("RESULT race_frames %d frames\n", result.raceFrames);

@@ -13,7 +13,7 @@ namespace {
 // Every enabled animator, advanced by one frame hook.
 struct Registry {
     std::vector<Animator*> active;
-    uint32_t made = 0;  // animators so far: alternate ones take the other turn at the lower rate
+    uint32_t turns = 0;  // animators put on the lower rate so far: alternate ones take the other turn
     Registry() {
         active.reserve(64);
         // After the deferred tasks (order 0 of this phase), before the LateUpdate components.
@@ -87,7 +87,7 @@ int Animator::StringToHash(std::string_view name) {
     return (int)h;
 }
 
-void Animator::Awake() { _turn = (uint8_t)(Registry::Get().made++ & 1u); }
+void Animator::Awake() { Registry::Get(); }
 
 void Animator::OnEnable() {
     if (!_bound) Rebind();
@@ -122,6 +122,12 @@ void Animator::CullWith(CullGroup* group) {
     CatchUp();
     _cullGroup = group;
     if (group) group->watcher = this;
+}
+
+void Animator::PoseRateFrom(const LodGroup* lod) {
+    if (lod == _detail) return;
+    _detail = lod;
+    if (lod) _turn = (uint8_t)(Registry::Get().turns++ & 1u);
 }
 
 void Animator::CatchUp() {
@@ -170,6 +176,11 @@ void Animator::ResetToDefault() {
         _values[i] = _controller->parameters[i].type == AnimatorParameterType::Trigger
                          ? 0.f
                          : _controller->parameters[i].defaultValue;
+    _tested.assign(_values.size(), 0);
+    for (const AnimatorTransition& t : _controller->transitions)
+        for (const AnimatorCondition& c : t.conditions) _tested[(size_t)c.parameter] = 1;
+    ++_testedVersion;
+    _seenState = -1;
     _weights.assign(16, 0.f);
     _current = _controller->states.empty() ? -1 : _controller->defaultState;
     _currentTime = 0.f;
@@ -208,27 +219,31 @@ int Animator::BoundBoneCount() const {
 
 int Animator::Param(int id) const { return _controller ? _controller->FindParameter(id) : -1; }
 
+void Animator::Write(size_t i, float v) {
+    if (_values[i] == v) return;
+    _values[i] = v;
+    if (_tested[i]) ++_testedVersion;
+}
+
 void Animator::SetFloat(int id, float v) {
     const int i = Param(id);
-    if (i >= 0 && _controller->parameters[(size_t)i].type == AnimatorParameterType::Float) _values[(size_t)i] = v;
+    if (i >= 0 && _controller->parameters[(size_t)i].type == AnimatorParameterType::Float) Write((size_t)i, v);
 }
 void Animator::SetInteger(int id, int v) {
     const int i = Param(id);
-    if (i >= 0 && _controller->parameters[(size_t)i].type == AnimatorParameterType::Int)
-        _values[(size_t)i] = (float)v;
+    if (i >= 0 && _controller->parameters[(size_t)i].type == AnimatorParameterType::Int) Write((size_t)i, (float)v);
 }
 void Animator::SetBool(int id, bool v) {
     const int i = Param(id);
-    if (i >= 0 && _controller->parameters[(size_t)i].type == AnimatorParameterType::Bool)
-        _values[(size_t)i] = v ? 1.f : 0.f;
+    if (i >= 0 && _controller->parameters[(size_t)i].type == AnimatorParameterType::Bool) Write((size_t)i, v ? 1.f : 0.f);
 }
 void Animator::SetTrigger(int id) {
     const int i = Param(id);
-    if (i >= 0 && _controller->parameters[(size_t)i].type == AnimatorParameterType::Trigger) _values[(size_t)i] = 1.f;
+    if (i >= 0 && _controller->parameters[(size_t)i].type == AnimatorParameterType::Trigger) Write((size_t)i, 1.f);
 }
 void Animator::ResetTrigger(int id) {
     const int i = Param(id);
-    if (i >= 0 && _controller->parameters[(size_t)i].type == AnimatorParameterType::Trigger) _values[(size_t)i] = 0.f;
+    if (i >= 0 && _controller->parameters[(size_t)i].type == AnimatorParameterType::Trigger) Write((size_t)i, 0.f);
 }
 float Animator::GetFloat(int id) const {
     const int i = Param(id);
@@ -282,7 +297,7 @@ bool Animator::ConditionsHold(const AnimatorTransition& t, float normalizedTime)
 void Animator::StartTransition(const AnimatorTransition& t) {
     for (const AnimatorCondition& c : t.conditions)
         if (_controller->parameters[(size_t)c.parameter].type == AnimatorParameterType::Trigger)
-            _values[(size_t)c.parameter] = 0.f;
+            Write((size_t)c.parameter, 0.f);
     if (IsInTransition()) {
         // Interrupted: fade on from what is on screen now.
         _frozen.rotation = _output.rotation;
@@ -339,11 +354,16 @@ void Animator::Advance(float dt) {
     }
 
     const float nt = NormalizedTime();
+    const bool asBefore = _seenVersion == _testedVersion && _seenState == _current;
+    _seenVersion = _testedVersion;
+    _seenState = _current;
     for (const AnimatorTransition& t : _controller->transitions) {
         if (t.from != _current && t.from != AnimatorController::AnyState) continue;
+        if (asBefore && !t.hasExitTime) continue;
         if (t.from == AnimatorController::AnyState && t.to == _current && !t.canTransitionToSelf) continue;
         if (!ConditionsHold(t, nt)) continue;
         StartTransition(t);
+        _seenState = -1;  // taken: the next frame looks at all of them again
         break;
     }
 

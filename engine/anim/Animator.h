@@ -65,8 +65,9 @@ public:
     void CullWith(CullGroup* group);
     const CullGroup* CulledBy() const { return _cullGroup; }
     // Pose every second frame while `lod` (on an ancestor, so it outlives this) draws coarser
-    // than level 0; null poses every frame. Root motion poses every frame regardless.
-    void PoseRateFrom(const LodGroup* lod) { _detail = lod; }
+    // than level 0; null poses every frame. Root motion poses every frame regardless. Animators
+    // given a group take turns in the order they were given one.
+    void PoseRateFrom(const LodGroup* lod);
     // Whether the bones hold an older pose than the state now shows.
     bool PoseStale() const { return _poseStale; }
     // Samples and writes the pose now if it was skipped.
@@ -98,6 +99,8 @@ public:
 
 private:
     int Param(int id) const;
+    // Every write of a parameter value: one a transition tests marks the transitions for a look.
+    void Write(size_t i, float v);
     bool ConditionsHold(const AnimatorTransition& t, float normalizedTime) const;
     void StartTransition(const AnimatorTransition& t);
     void SampleState(int state, float time, Pose& out);
@@ -109,6 +112,11 @@ private:
 
     std::shared_ptr<const AnimatorController> _controller;
     std::vector<float> _values;  // per parameter; bools and triggers as 0/1
+    // Transitions without an exit time depend on the state and the tested parameters alone: while
+    // neither changed since a frame that found none to take, none is taken now either.
+    std::vector<uint8_t> _tested;  // per parameter: some transition's condition reads it
+    uint32_t _testedVersion = 0, _seenVersion = 0;
+    int _seenState = -1;
     std::vector<Transform*> _bones;  // per bone slot, null when missing
     std::vector<Vector3> _restPositions;
     Pose _output, _source, _frozen, _scratch;

@@ -25,6 +25,8 @@ void Transform::MarkDirty() {
     if (_dirty) return;
     _dirty = true;
     ++_version;
+    // Clean until now, so its watcher has seen every earlier move: one bump per stale spell.
+    if (_poseWatch) ++*_poseWatch;
     for (Transform* c : _children) c->MarkDirty();
 }
 

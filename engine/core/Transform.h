@@ -114,6 +114,11 @@ public:
         _watchMoves = moves;
     }
 
+    // A counter bumped each time this transform's world pose goes stale (moved itself or below a
+    // moved parent), for lists that keep boxes over many renderers that mostly stand still.
+    uint32_t* poseWatch() const { return _poseWatch; }
+    void SetPoseWatch(uint32_t* w) { _poseWatch = w; }
+
     // Bumped on every change of this transform's world pose (own or inherited).
     uint32_t version() const {
         Refresh();
@@ -146,6 +151,7 @@ private:
     ChildList _children;
     SubtreeWatch* _watch = nullptr;
     bool _watchMoves = false;
+    uint32_t* _poseWatch = nullptr;
 
     mutable bool _dirty = true;
     mutable bool _matrixStale = true;

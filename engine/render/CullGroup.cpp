@@ -19,6 +19,12 @@ float GroupStretch(float n) { return std::max(1.f, 2.f * n - 1.f); }
 // Watches live as long as the process (a transform may still point at one its group let go of);
 // one let go is handed to the next group.
 struct GroupWatchPool {
+    // Made up front with room for the groups that come and go during a race, so neither taking
+    // one nor letting one go allocates then.
+    GroupWatchPool() {
+        free.reserve(256);
+        for (int i = 0; i < 64; ++i) free.push_back(&all.emplace_back());
+    }
     std::deque<SubtreeWatch> all;
     std::vector<SubtreeWatch*> free;
 };
@@ -32,13 +38,14 @@ void CullGroup::Awake() {
     // Made with the object, before the race runs: a rider's rig with its looks fits in this.
     _nodes.reserve(StartRoom);
     _parts.reserve(StartRoom);
-    _reach.reserve(StartRoom);
-    _scale.reserve(StartRoom);
-    _turn.reserve(StartRoom);
+    _bound.reserve(StartRoom);
     _partMeshes.reserve(StartRoom);
     auto& pool = GroupWatches();
     if (pool.free.empty()) {
         _watch = &pool.all.emplace_back();
+        // Room to hand every watch back: groups destroyed mid-race return theirs without this
+        // list growing.
+        if (pool.free.capacity() < pool.all.size()) pool.free.reserve(2 * pool.all.size());
     } else {
         _watch = pool.free.back();
         pool.free.pop_back();
@@ -130,13 +137,9 @@ void CullGroup::Collect() {
     };
     roomIn(_nodes);
     roomIn(_parts);
-    roomIn(_reach);
-    roomIn(_scale);
-    roomIn(_turn);
+    roomIn(_bound);
     roomIn(_partMeshes);
-    _reach.resize(_nodes.size());
-    _scale.resize(_nodes.size());
-    _turn.resize(_nodes.size());
+    _bound.resize(_nodes.size());
     _hierarchySeen = Transform::HierarchyVersion();
     _componentsSeen = GameObject::ComponentsVersion();
     if (_watch) _reshapedSeen = _watch->reshaped;
@@ -183,28 +186,29 @@ float CullGroup::LocalReach() {
         const Node& node = _nodes[i];
         const Transform* t = node.transform;
         if (i == 0) {
-            _reach[0] = 0.f;
-            _scale[0] = 1.f;
-            _turn[0] = 1.f;
+            _bound[0] = {0.f, 1.f, 1.f};
         } else {
             if (!t->gameObject()->activeSelf()) {
                 i = (size_t)node.end;
                 continue;
             }
             const size_t up = (size_t)node.parent;
-            _reach[i] = _reach[up] + GroupStretch(_turn[up]) * _scale[up] * Vec3::Magnitude(t->localPosition());
-            _scale[i] = _scale[up] * GroupLargestAbs(t->localScale());
+            const NodeBound& above = _bound[up];
+            NodeBound& b = _bound[i];
+            b.reach = above.reach + GroupStretch(above.turn) * above.scale * Vec3::Magnitude(t->localPosition());
+            b.scale = above.scale * GroupLargestAbs(t->localScale());
             // Lengths at or under UnitTurn all count as UnitTurn, so the kept reach outlives any
             // number of turns (the watch counts only rotations past it).
-            _turn[i] = _turn[up] * std::max(GroupSqrLength(t->localRotation()), SubtreeWatch::UnitTurn);
+            b.turn = above.turn * std::max(GroupSqrLength(t->localRotation()), SubtreeWatch::UnitTurn);
         }
         if (node.partFirst != node.partEnd) {
-            const float stretch = GroupStretch(_turn[i]) * _scale[i];
+            const NodeBound& b = _bound[i];
+            const float stretch = GroupStretch(b.turn) * b.scale;
             for (int k = node.partFirst; k < node.partEnd; ++k) {
                 const MeshRenderer* r = _parts[(size_t)k];
                 if (!r->sharedMesh) continue;
-                const Bounds& b = r->sharedMesh->bounds();
-                reach = std::max(reach, _reach[i] + stretch * (Vec3::Magnitude(b.center) + Vec3::Magnitude(b.extents)));
+                const Bounds& mb = r->sharedMesh->bounds();
+                reach = std::max(reach, b.reach + stretch * (Vec3::Magnitude(mb.center) + Vec3::Magnitude(mb.extents)));
             }
         }
         ++i;

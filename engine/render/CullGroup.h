@@ -72,7 +72,10 @@ private:
     std::vector<MeshRenderer*> _parts;
     // Per node: how far it can be from the root, its largest world scale, and the squared length
     // of its world rotation (animation blends need not keep quaternions at length one).
-    std::vector<float> _reach, _scale, _turn;
+    struct NodeBound {
+        float reach, scale, turn;
+    };
+    std::vector<NodeBound> _bound;
     uint64_t _hierarchySeen = 0, _componentsSeen = 0;
     // Hung on every node below (see SubtreeWatch); null before Awake.
     SubtreeWatch* _watch = nullptr;

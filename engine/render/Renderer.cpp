@@ -6,6 +6,7 @@
 // batch, then the finished frame is kept as the blur's history. The counters are kept on the null
 // backend too, so culling and batching can be checked headless.
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -327,16 +328,41 @@ void DrawParticles(const Camera& cam, bool overlayPass, const FrameUniforms& fu)
 
 // The renderer list cut into runs of neighbours under the same cull group (or under none), in list
 // order: a group out of view skips its whole run, and the order of what is drawn stays the list's.
+// Renderers under no group go in short runs that keep a box around their meshes: the level's
+// standing pieces are mostly out of view, and a box out of view passes over a whole run in one
+// test. The box is kept while no member's transform went stale (each member's transform carries
+// the run's pose watch) and no member's mesh changed; a run whose member shares its transform
+// with a renderer of another run cannot rely on the watch and is tested one by one.
 // Rebuilt only when renderers, groups, components or the hierarchy change.
 struct RendererRun {
     size_t begin, end;
     const CullGroup* group;
+    uint32_t* watch = nullptr;  // null: no kept box
+    uint32_t seen = 0;
+    bool kept = false, empty = true;
+    int hint = 0;
+    Bounds box;
 };
 
-const std::vector<RendererRun>& RendererRuns() {
+// Each renderer's mesh and mesh version when its run's box was last made.
+struct RunMesh {
+    const Mesh* mesh;
+    uint32_t version;
+};
+
+constexpr size_t StandingRun = 16, MaxStandingRuns = 4096;
+
+std::vector<RendererRun>& RendererRuns() {
     static std::vector<RendererRun> runs = [] {
         std::vector<RendererRun> v;
         v.reserve(1024);
+        return v;
+    }();
+    // Counters outlive the runs (a transform may still point at one), so the list never moves: a
+    // run takes the one at its place, and runs past its room go without a kept box.
+    static std::vector<uint32_t> watches = [] {
+        std::vector<uint32_t> v;
+        v.reserve(MaxStandingRuns);
         return v;
     }();
     static uint64_t registrySeen = ~0ull, hierarchySeen = 0, componentsSeen = 0;
@@ -344,22 +370,104 @@ const std::vector<RendererRun>& RendererRuns() {
     if (registrySeen == reg.version && hierarchySeen == Transform::HierarchyVersion() &&
         componentsSeen == GameObject::ComponentsVersion())
         return runs;
-    for (MeshRenderer* r : reg.renderers) r->cullOwner = nullptr;
+    for (MeshRenderer* r : reg.renderers) {
+        r->cullOwner = nullptr;
+        r->gameObject()->transform()->SetPoseWatch(nullptr);
+    }
     // A renderer under two groups takes either: each alone being out of view puts it out of view.
     for (CullGroup* g : reg.cullGroups)
         for (MeshRenderer* r : g->Parts()) r->cullOwner = g;
     runs.clear();
     for (size_t i = 0; i < reg.renderers.size(); ++i) {
         const CullGroup* g = reg.renderers[i]->cullOwner;
-        if (!runs.empty() && runs.back().group == g)
+        if (!runs.empty() && runs.back().group == g && (g || runs.back().end - runs.back().begin < StandingRun))
             runs.back().end = i + 1;
         else
             runs.push_back({i, i + 1, g});
+    }
+    size_t watched = 0;
+    for (RendererRun& run : runs) {
+        if (run.group) continue;
+        if (watched == watches.capacity()) break;
+        if (watched == watches.size()) watches.push_back(0);
+        uint32_t* w = &watches[watched++];
+        run.watch = w;
+        for (size_t i = run.begin; i < run.end; ++i) {
+            Transform* t = reg.renderers[i]->gameObject()->transform();
+            if (t->poseWatch() && t->poseWatch() != w) run.watch = nullptr;
+            else t->SetPoseWatch(w);
+        }
     }
     registrySeen = reg.version;
     hierarchySeen = Transform::HierarchyVersion();
     componentsSeen = GameObject::ComponentsVersion();
     return runs;
+}
+
+std::vector<RunMesh>& RunMeshes() {
+    static std::vector<RunMesh> v = [] {
+        std::vector<RunMesh> m;
+        m.reserve(4096);
+        return m;
+    }();
+    return v;
+}
+
+enum class RunSide { Out, In, Across };
+
+// Where a box lies against the frustum, with room for the rounding of the one-by-one tests of the
+// boxes inside it: wholly out, wholly in, or across a plane.
+RunSide SideOf(const Bounds& b, const CullPlane planes[6], int& hint) {
+    bool in = true;
+    for (int k = 0; k < 6; ++k) {
+        const int i = (hint + k) % 6;
+        const CullPlane& p = planes[i];
+        const float r = b.extents.x * p.absNormal.x + b.extents.y * p.absNormal.y + b.extents.z * p.absNormal.z;
+        const float at = Vec3::Dot(p.normal, b.center) + p.distance;
+        const float slack = 1e-5f * (Vec3::Dot(p.absNormal, glm::abs(b.center)) + r + std::fabs(p.distance)) + 1e-6f;
+        if (at < -(r + slack)) {
+            hint = i;
+            return RunSide::Out;
+        }
+        in = in && at >= r + slack;
+    }
+    return in ? RunSide::In : RunSide::Across;
+}
+
+// Where a standing run's box lies. Remakes the box first when a member moved or changed its mesh
+// since.
+RunSide StandingRunSide(RendererRun& run, const std::vector<MeshRenderer*>& renderers, const CullPlane planes[6]) {
+    auto& meshes = RunMeshes();
+    if (meshes.size() < renderers.size()) meshes.resize(renderers.size());
+    bool holds = run.kept && *run.watch == run.seen;
+    for (size_t i = run.begin; i < run.end && holds; ++i) {
+        const Mesh* m = renderers[i]->sharedMesh.get();
+        holds = m == meshes[i].mesh && (!m || m->version() == meshes[i].version);
+    }
+    if (!holds) {
+        // Every member with a mesh, drawn or not: one shown or put on another layer later must
+        // not fall outside. Asking for the bounds brings each member's transform up to date, so
+        // the watch hears of its next move.
+        run.empty = true;
+        Vector3 lo(0.f), hi(0.f);
+        for (size_t i = run.begin; i < run.end; ++i) {
+            const MeshRenderer* r = renderers[i];
+            const Mesh* m = r->sharedMesh.get();
+            meshes[i] = {m, m ? m->version() : 0u};
+            if (!m) continue;
+            const Bounds b = r->bounds();
+            const Vector3 bl = b.center - b.extents, bh = b.center + b.extents;
+            lo = run.empty ? bl : glm::min(lo, bl);
+            hi = run.empty ? bh : glm::max(hi, bh);
+            run.empty = false;
+        }
+        run.box.center = (lo + hi) * 0.5f;
+        // A shade larger, so the halving cannot leave a member's edge outside.
+        run.box.extents = (hi - lo) * (0.5f + 1e-6f) + Vector3(1e-6f * Vec3::Magnitude(run.box.center));
+        run.seen = *run.watch;
+        run.kept = true;
+    }
+    return run.empty ? RunSide::Out : SideOf(run.box, planes, run.hint);
 }
 
 // `internal`: a smaller stand-in for the screen (the low-end mode), null otherwise.
@@ -400,18 +508,22 @@ void RenderCamera(Camera& cam, RenderTexture* internal = nullptr) {
     for (CullGroup* g : Registry().cullGroups)
         if (g->isActiveAndEnabled() && !g->MarkCulled(frustum, pass) && g->watcher) g->watcher->GroupInView();
     const auto& renderers = Registry().renderers;
-    for (const RendererRun& run : RendererRuns()) {
-        // A whole group out of view counts each of its listed renderers as culled, whatever its layer.
-        if (run.group && run.group->culledPass == pass) {
+    for (RendererRun& run : RendererRuns()) {
+        // A whole group or standing run out of view counts each of its listed renderers as culled,
+        // whatever its layer.
+        const RunSide side = run.watch ? StandingRunSide(run, renderers, planes) : RunSide::Across;
+        if ((run.group && run.group->culledPass == pass) || side == RunSide::Out) {
             st.culledRenderers += (int)(run.end - run.begin);
             continue;
         }
+        // Wholly in view, its members need no test of their own.
+        const bool inView = side == RunSide::In;
         for (size_t ri = run.begin; ri < run.end; ++ri) {
             MeshRenderer* r = renderers[ri];
             if (!r->sharedMesh || !r->sharedMaterial || !r->isActiveAndEnabled()) continue;
             int layer = r->gameObject()->layer();
             if (!(cam.cullingMask & Layers::MaskOf(layer))) continue;
-            if (!BoundsVisible(r->bounds(), planes, r->cullHint)) {
+            if (!inView && !BoundsVisible(r->bounds(), planes, r->cullHint)) {
                 st.culledRenderers++;
                 continue;
             }

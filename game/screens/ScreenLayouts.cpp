@@ -88,7 +88,7 @@ TextCounter* Counter(Text* text, bool money, const char* postfix = "") {
     c->applyMoneyFormatter = money;
     c->postfix = postfix;
     // Past a thousand the money format writes "1.0K": that letter too comes with the first layout.
-    if (money) text->laterGlyphs += U'K';
+    if (money) text->laterGlyphs += Formatter::MoneyLetters;
     return c;
 }
 
@@ -327,9 +327,6 @@ GameplayScreen* ScreenLayouts::BuildGameplayScreen(Transform* parent) {
     // Balances, always up.
     Text* coins = K::Pill(root, "Coins", UiIcon::Coin, K::Coin, TopLeft, {210.f, -90.f}, {340.f, 100.f});
     Text* diamonds = K::Pill(root, "Diamonds", UiIcon::Diamond, K::Diamond, TopLeft, {590.f, -90.f}, {340.f, 100.f});
-    // The balances pass a thousand mid-race ("1.0K"): its letter is rasterised with the screen.
-    coins->laterGlyphs = Formatter::MoneyLetters;
-    diamonds->laterGlyphs = Formatter::MoneyLetters;
 
     // Race: level badge and progress bar across the top, the place badge in the corner.
     auto* levelProgress = K::Group(root, "LevelProgress", Top, {0.f, -240.f}, {1080.f, 200.f});

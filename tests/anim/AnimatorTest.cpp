@@ -458,6 +458,54 @@ TEST_F(AnimatorTest, ACoarseFigurePosedEverySecondFrameShowsTheSameOrTheLastFram
     }
 }
 
+// Transitions are looked at again only when the state or a parameter some condition reads has
+// changed, or when one was just taken: a transition to its own state restarts it every frame while
+// its condition holds, and a float crossing its threshold is seen the frame it does, however often
+// a parameter no condition reads (the lean) is fed meanwhile.
+TEST_F(AnimatorTest, TransitionsAreTakenTheFrameTheirConditionsComeTrue) {
+    auto controller = Load(R"({
+      "parameters": [{"name": "X", "type": "float"}, {"name": "Lean", "type": "float"},
+                     {"name": "Again", "type": "bool"}],
+      "states": [{"name": "Rest", "clip": "Rest"}, {"name": "Up", "clip": "Up"}, {"name": "Swing", "clip": "Swing"}],
+      "defaultState": "Rest",
+      "transitions": [
+        {"from": "Rest", "to": "Up", "duration": 0, "conditions": [{"parameter": "X", "greater": 0.5}]},
+        {"from": "Up", "to": "Rest", "duration": 0, "conditions": [{"parameter": "X", "less": 0.5}]},
+        {"from": "any", "to": "Swing", "duration": 0, "canTransitionToSelf": true,
+         "conditions": [{"parameter": "Again", "is": true}]}
+      ]})");
+    ASSERT_NE(controller, nullptr);
+    Rig rig(controller);
+    Animator& a = *rig.animator;
+    struct Frame {
+        float x;
+        bool again;
+        const char* state;
+        bool restarted;  // the state's time is back at 0
+    };
+    const Frame frames[] = {
+        {0.f, false, "Rest", false}, {0.2f, false, "Rest", false}, {0.4f, false, "Rest", false},
+        {0.6f, false, "Up", true},   {0.6f, false, "Up", false},   {0.7f, false, "Up", false},
+        {0.3f, false, "Rest", true}, {0.3f, false, "Rest", false}, {0.3f, true, "Swing", true},
+        {0.3f, true, "Swing", true}, {0.3f, true, "Swing", true},  {0.3f, false, "Swing", false},
+        {0.3f, false, "Swing", false},
+    };
+    int n = 0;
+    for (const Frame& f : frames) {
+        SCOPED_TRACE("frame " + std::to_string(n));
+        a.SetFloat(Id("Lean"), 0.1f * (float)++n);
+        a.SetFloat(Id("X"), f.x);
+        a.SetBool(Id("Again"), f.again);
+        a.Advance(0.1f);
+        EXPECT_EQ(a.CurrentStateName(), f.state);
+        if (f.restarted) {
+            EXPECT_EQ(a.CurrentStateTime(), 0.f);
+        } else {
+            EXPECT_GT(a.CurrentStateTime(), 0.f);
+        }
+    }
+}
+
 TEST_F(AnimatorTest, MissingBonesAreSkippedAndTheFrameLoopDrivesEnabledAnimators) {
     Rig rig(Standard());
     rig.arm->gameObject()->name = "Other";

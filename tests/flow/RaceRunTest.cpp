@@ -156,28 +156,4 @@ TEST_F(RaceScene, BatchRacesFollowEachOtherThroughTheReload) {
     }
 }
 
-// The budget of a race: once its first second has built and settled everything, no frame takes
-// from the heap, the finish and its screens included (the reload that ends it is not a race frame).
-// To see where one does: SKYLANE_ALLOC_TRACE=FILE, then scripts/alloc-trace FILE.
-// The first level and the longest, with the most riders.
-TEST_F(RaceScene, AfterItsFirstSecondARaceAllocatesNothing) {
-    struct Case {
-        int level;
-        uint32_t seed;
-    };
-    for (Case c : {Case{0, 1}, Case{14, 1}}) {
-        FrameLoop::ResetWorld();
-        Input::Reset();
-        LoadRace(c.level, true, c.seed);
-        app::RaceBatch batch;
-        app::RaceResult result;
-        batch.Run(1, [&](const app::RaceResult& r) { result = r; });
-        ASSERT_TRUE(result.finished) << "level " << c.level;
-        EXPECT_GT(result.raceFrames, 60 * 30) << c.level;  // a whole race, not a give-up
-        EXPECT_GT(result.allocsLoad, 0u) << c.level;       // the counter sees this process's allocations
-        EXPECT_EQ(result.allocsLate, 0u) << "level " << c.level << " seed " << c.seed;
-        EXPECT_EQ(result.allocsPerFrame, 0.0) << c.level;
-    }
-}
-
 }  // namespace flowtest

@@ -407,6 +407,24 @@ namespace {
 
 // The reach is kept from one test to the next while nothing below the root changed: each kind of
 // change must still be seen, by the group and by a group above or below it.
+// Groups destroyed mid-race (the track's blocks left behind) hand back their watches for the
+// next groups without allocating.
+TEST_F(Culling, CullGroupsDestroyedTogetherAllocateNothing) {
+    std::vector<GameObject*> groups;
+    for (int i = 0; i < 40; ++i) {
+        GameObject* g = GameObject::Create("block");
+        g->AddComponent<CullGroup>();
+        GameObject::Create("piece", g->transform())->AddComponent<MeshRenderer>(_mesh, _mat);
+        groups.push_back(g);
+    }
+    FrameLoop::Step(1, 1.f / 60.f);
+    EXPECT_EQ(alloc_count::During([&] {
+                  for (GameObject* g : groups) Destroy(g);
+                  FrameLoop::Step(1, 1.f / 60.f);
+              }),
+              0);
+}
+
 TEST_F(Culling, AKeptReachFollowsEveryKindOfChangeBelowTheRoot) {
     struct Case {
         const char* what;
@@ -500,4 +518,104 @@ TEST_F(Culling, AKeptReachFollowsEveryKindOfChangeBelowTheRoot) {
         Graphics::RenderFrame();
         EXPECT_EQ(grouped.visibleRenderers, Graphics::LastFrameStats().visibleRenderers) << c.what;
     }
+}
+
+// Renderers under no group are passed over in short runs whose kept box is out of view, or drawn
+// without their own test when it is wholly in view: what is drawn must be what testing each one
+// draws, whatever moves, grows, shows, hides or changes layer between frames.
+TEST_F(Culling, StandingRunsDrawWhatTheOneByOneTestDraws) {
+    Camera* cam = MakeCamera();
+    cam->cullingMask = ~Layers::MaskOf(5);
+    std::vector<Transform*> holders;
+    std::vector<MeshRenderer*> all;
+    // An object with two renderers far apart in the list: the runs cannot share one watch.
+    GameObject* twin = GameObject::Create("twin");
+    all.push_back(twin->AddComponent<MeshRenderer>(_mesh, _mat));
+    for (int h = 0; h < 12; ++h) {
+        GameObject* holder = GameObject::Create("holder");
+        holder->transform()->SetPosition({Random::Range(-60.f, 60.f), Random::Range(-20.f, 20.f), Random::Range(-40.f, 140.f)});
+        holders.push_back(holder->transform());
+        for (int k = 0; k < 9; ++k) {
+            GameObject* piece = GameObject::Create("piece", holder->transform());
+            piece->transform()->SetLocalPosition({Random::Range(-8.f, 8.f), Random::Range(-3.f, 3.f), Random::Range(-8.f, 8.f)});
+            auto* r = piece->AddComponent<MeshRenderer>(_mesh->Clone(), _mat);
+            all.push_back(r);
+            if (k == 4) {  // out of the camera's mask, and away from its neighbours
+                piece->SetLayer(5);
+                piece->transform()->SetLocalPosition({30.f, 0.f, 0.f});
+            }
+        }
+    }
+    all.push_back(twin->AddComponent<MeshRenderer>(Primitives::Box({1, 1, 3}), _mat));
+    auto expected = [&] {
+        Plane3 planes[6];
+        cam->FrustumPlanes(planes);
+        int n = 0;
+        for (MeshRenderer* r : all) {
+            if (!r->isActiveAndEnabled() || !r->sharedMesh || !(cam->cullingMask & Layers::MaskOf(r->gameObject()->layer())))
+                continue;
+            const Bounds b = r->bounds();
+            bool out = false;
+            for (const Plane3& p : planes) {
+                const Vector3 a = glm::abs(p.normal);
+                out = out || Vec3::Dot(p.normal, b.center) + p.distance < -(b.extents.x * a.x + b.extents.y * a.y + b.extents.z * a.z);
+            }
+            n += out ? 0 : 1;
+        }
+        return n;
+    };
+    int seenSome = 0, missedSome = 0;
+    for (int frame = 0; frame < 400; ++frame) {
+        switch (frame % 7) {
+            case 0: holders[(size_t)Random::Range(0, 12)]->SetPosition({Random::Range(-60.f, 60.f), 0.f, Random::Range(-40.f, 140.f)}); break;
+            case 1: {
+                MeshRenderer* r = all[(size_t)Random::Range(0, (int)all.size())];
+                std::vector<Vector3> v = r->sharedMesh->vertices();
+                for (auto& p : v) p *= Random::Range(0.5f, 6.f);
+                r->sharedMesh->SetVertices(v);
+                r->sharedMesh->RecalculateBounds();
+                break;
+            }
+            case 2: all[(size_t)Random::Range(0, (int)all.size())]->sharedMesh = Primitives::Box({Random::Range(1.f, 40.f), 1.f, 1.f}); break;
+            case 3: {
+                GameObject* go = all[(size_t)Random::Range(0, (int)all.size())]->gameObject();
+                go->SetActive(!go->activeSelf());
+                break;
+            }
+            case 4: {
+                GameObject* go = all[1 + (size_t)Random::Range(0, 12) * 9 + 4]->gameObject();
+                go->SetLayer(go->layer() == 5 ? 0 : 5);
+                break;
+            }
+            case 5: all[(size_t)Random::Range(0, (int)all.size())]->transform()->SetLocalScale(Vector3(Random::Range(0.5f, 8.f))); break;
+            default: twin->transform()->SetPosition({Random::Range(-60.f, 60.f), 0.f, Random::Range(-40.f, 140.f)}); break;
+        }
+        cam->transform()->SetRotation(Quat::Euler(Random::Range(-20.f, 20.f), Random::Range(-60.f, 60.f), 0.f));
+        Graphics::RenderFrame();
+        const int want = expected();
+        ASSERT_EQ(Graphics::LastFrameStats().visibleRenderers, want) << "frame " << frame;
+        seenSome += want > 0 ? 1 : 0;
+        missedSome += want < (int)all.size() ? 1 : 0;
+    }
+    EXPECT_GT(seenSome, 100);
+    EXPECT_GT(missedSome, 100);
+}
+
+TEST_F(Culling, TwoRunsSharingAnObjectBothSeeItMove) {
+    MakeCamera();
+    GameObject* twin = GameObject::Create("twin");
+    twin->transform()->SetPosition({0.f, 0.f, -30.f});  // behind the camera
+    twin->AddComponent<MeshRenderer>(_mesh, _mat);
+    for (int i = 0; i < 40; ++i) Put({(float)i, 0.f, -30.f});
+    twin->AddComponent<MeshRenderer>(_mesh, _mat);  // far down the list, in another run
+    auto visible = [] {
+        Graphics::RenderFrame();
+        return Graphics::LastFrameStats().visibleRenderers;
+    };
+    EXPECT_EQ(visible(), 0);
+    EXPECT_EQ(visible(), 0);
+    twin->transform()->SetPosition({0.f, 0.f, 20.f});
+    EXPECT_EQ(visible(), 2);
+    twin->transform()->SetPosition({0.f, 0.f, -20.f});
+    EXPECT_EQ(visible(), 0);
 }

@@ -13,6 +13,7 @@
 #include "engine/render/RenderTexture.h"
 #include "engine/render/ScreenBatch.h"
 #include "engine/render/Screenshot.h"
+#include "support/CountingAllocator.h"
 
 using namespace engine;
 
@@ -43,6 +44,49 @@ protected:
     }
     static const uint8_t* At(const std::vector<uint8_t>& px, int w, int x, int y) { return &px[((size_t)y * w + x) * 4]; }
 };
+
+// A mesh whose vertices run far past one upload slice: one quad at the end, the rest
+// collapsed out of sight, so only vertices from the last slices can colour the picture.
+std::shared_ptr<Mesh> LongMesh(int vertices, float left, float right) {
+    std::vector<Vector3> v((size_t)vertices, Vector3(0.f, 0.f, -50.f));
+    std::vector<uint32_t> t;
+    for (int i = 0; i + 3 < vertices; i += 4) t.insert(t.end(), {(uint32_t)i, (uint32_t)i + 1, (uint32_t)i + 2});
+    const uint32_t last = (uint32_t)vertices - 4;
+    v[last] = {left, -1.f, 0.f};
+    v[last + 1] = {right, -1.f, 0.f};
+    v[last + 2] = {right, 1.f, 0.f};
+    v[last + 3] = {left, 1.f, 0.f};
+    t.insert(t.end(), {last, last + 2, last + 1, last, last + 3, last + 2});
+    auto m = std::make_shared<Mesh>();
+    m->SetVertices(std::move(v));
+    m->SetTriangles(std::move(t));
+    m->RecalculateNormals();
+    m->RecalculateBounds();
+    return m;
+}
+
+// Uploaded in slices through a scratch of fixed size: a large mesh first drawn mid-race draws
+// whole, and its first upload takes nothing from the heap.
+TEST_F(GLPixels, ALargeMeshFirstDrawnLateUploadsWholeWithoutAllocating) {
+    auto rt = RenderTexture::Create(32, 32, 16, TextureFilter::Point);
+    Camera* cam = MakeCamera(rt, Color::Black());
+    auto red = Glow(Color(1, 0, 0));
+    GameObject* first = GameObject::Create("first");
+    first->transform()->SetPosition({0, 0, 5});
+    first->AddComponent<MeshRenderer>(LongMesh(5000, -2.f, 0.f), red);
+    cam->Render();
+    GameObject* late = GameObject::Create("late");
+    late->transform()->SetPosition({0, 0, 5});
+    auto* lateRenderer = late->AddComponent<MeshRenderer>(LongMesh(9001 * 4, 0.f, 2.f), red);
+    lateRenderer->SetEnabled(false);
+    cam->Render();  // the renderer lists know it
+    lateRenderer->SetEnabled(true);
+    EXPECT_EQ(alloc_count::During([&] { cam->Render(); }), 0);
+    auto px = rt->ReadPixels();
+    EXPECT_EQ(At(px, 32, 8, 16)[0], 255);   // the first mesh, left of centre
+    EXPECT_EQ(At(px, 32, 24, 16)[0], 255);  // the late one's last vertices, right of centre
+    EXPECT_EQ(At(px, 32, 16, 2)[0], 0);     // nothing above them
+}
 
 TEST_F(GLPixels, ReportsAnES3Context) {
     std::string v = Graphics::GLVersion();

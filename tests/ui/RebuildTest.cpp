@@ -56,7 +56,8 @@ bool SameTriangles(const UiDrawList& a, const UiDrawList& b) {
         if (a.batches[i].texture != b.batches[i].texture || a.batches[i].first != b.batches[i].first ||
             a.batches[i].count != b.batches[i].count)
             return false;
-    return std::memcmp(a.vertices.data(), b.vertices.data(), a.vertices.size() * sizeof(ScreenVertex)) == 0;
+    return a.vertices.empty() ||
+           std::memcmp(a.vertices.data(), b.vertices.data(), a.vertices.size() * sizeof(ScreenVertex)) == 0;
 }
 
 TEST_F(CanvasRebuild, AnUnchangedScreenBuildsNoGraphicAgain) {

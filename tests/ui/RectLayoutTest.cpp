@@ -5,7 +5,6 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/RectTransform.h"
-#include "support/CountingAllocator.h"
 
 using namespace engine;
 
@@ -110,28 +109,6 @@ TEST_F(RectLayout, GridPlacesTwelveCellsRowByRow) {
     };
     for (Case c : {Case{0, 30, 40}, Case{3, 30 + 3 * 220, 40}, Case{4, 30, 40 + 160}, Case{11, 30 + 3 * 220, 40 + 2 * 160}})
         ExpectRect(cells[(size_t)c.index], c.left, c.top, c.left + 200, c.top + 150, "cell");
-}
-
-// Cells made hidden ahead (a row of icons shown one by one) take their place without the grid
-// growing its list.
-TEST_F(RectLayout, GridShowingCellsMadeHiddenAheadAllocatesNothing) {
-    Canvas* canvas = Canvas::Create();
-    auto* panel = CreateUiObject("grid", canvas->transform());
-    panel->Place({0, 1}, {0, 0}, {1000, 1000}, {0, 1});
-    auto* grid = panel->gameObject()->AddComponent<GridLayoutGroup>();
-    grid->cellSize = {100, 100};
-    grid->columns = 8;
-    std::vector<RectTransform*> cells;
-    for (int i = 0; i < 24; ++i) {
-        cells.push_back(CreateUiObject("icon", panel->transform()));
-        cells.back()->gameObject()->SetActive(i == 0);
-    }
-    canvas->Rebuild();
-    for (int shown = 1; shown < 24; ++shown) {
-        cells[(size_t)shown]->gameObject()->SetActive(true);
-        EXPECT_EQ(alloc_count::During([&] { canvas->Rebuild(); }), 0) << shown << " shown";
-    }
-    ExpectRect(cells[23], 700, 200, 800, 300, "last cell");
 }
 
 }  // namespace

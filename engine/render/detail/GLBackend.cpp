@@ -388,23 +388,29 @@ void EnsureMesh(Mesh& m) {
         m.SetGpu(std::move(ng));
         gpu = m.gpu();
     }
-    // interleave
+    // Interleaved in slices through one scratch of fixed size, made once: a mesh first drawn
+    // mid-race, however large, uploads without allocating.
     const auto& v = m.vertices();
     const auto& n = m.normals();
     const auto& uv = m.uv();
     const auto& col = m.colors();
-    // Kept from one upload to the next: meshes refilled in play re-upload without allocating.
-    static std::vector<ParticleVertex> data;
-    data.resize(v.size());
-    for (size_t i = 0; i < v.size(); ++i) {
-        Vector3 nn = i < n.size() ? n[i] : Vec3::up;
-        Vector2 t = i < uv.size() ? uv[i] : Vector2(0.f);
-        Color c = i < col.size() ? col[i] : Color::White();
-        data[i] = {v[i].x, v[i].y, v[i].z, nn.x, nn.y, nn.z, t.x, t.y, c.r, c.g, c.b, c.a};
-    }
+    constexpr size_t Slice = 2048;
+    static std::vector<ParticleVertex> data(Slice);
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, gpu->vbo);
-    glBufferData(GL_ARRAY_BUFFER, (GLsizeiptr)(data.size() * sizeof(ParticleVertex)), data.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, (GLsizeiptr)(v.size() * sizeof(ParticleVertex)), nullptr, GL_STATIC_DRAW);
+    for (size_t first = 0; first < v.size(); first += Slice) {
+        const size_t count = std::min(Slice, v.size() - first);
+        for (size_t k = 0; k < count; ++k) {
+            const size_t i = first + k;
+            Vector3 nn = i < n.size() ? n[i] : Vec3::up;
+            Vector2 t = i < uv.size() ? uv[i] : Vector2(0.f);
+            Color c = i < col.size() ? col[i] : Color::White();
+            data[k] = {v[i].x, v[i].y, v[i].z, nn.x, nn.y, nn.z, t.x, t.y, c.r, c.g, c.b, c.a};
+        }
+        glBufferSubData(GL_ARRAY_BUFFER, (GLintptr)(first * sizeof(ParticleVertex)),
+                        (GLsizeiptr)(count * sizeof(ParticleVertex)), data.data());
+    }
     glBindVertexArray(gpu->vao);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu->ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, (GLsizeiptr)(m.triangles().size() * sizeof(uint32_t)), m.triangles().data(),

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/BlockPool.h"
 #include "engine/math/Mathf.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/ScreenBatch.h"
@@ -22,6 +23,10 @@ int ContextGeneration();
 inline bool GLActive() { return ContextGeneration() != 0; }
 
 struct MeshGpu {
+    // From the block pools: a mesh first seen mid-race (a block coming into view) gets its record
+    // without going to the heap.
+    static void* operator new(std::size_t bytes) { return PoolAllocate(bytes); }
+    static void operator delete(void* p, std::size_t bytes) noexcept { PoolFree(p, bytes); }
     unsigned vao = 0, vbo = 0, ibo = 0;
     uint32_t version = 0;
     int generation = 0;
