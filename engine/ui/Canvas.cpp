@@ -144,6 +144,8 @@ void Canvas::Rebuild() {
     const uint64_t version = GameObject::ComponentsVersion();
     if (_visitsVersion != version) _visits.clear();
     _visited = 0;
+    _walkScale = s;
+    _walkScreenHeight = (float)S().height;
     Walk(transform(), Affine2{}, Affine2{}, Rect{0, 0, size.x, size.y}, 1.f, true, true, toScreen, -1);
     _draw.vertices.resize(_used);
     _lastPass = _pass;
@@ -199,8 +201,8 @@ void Canvas::Walk(Transform* t, const Affine2& parentToCanvas, const Affine2& pa
         rect = Rect{-rt->pivot.x * size.x, -rt->pivot.y * size.y, size.x, size.y};
         rt->_rect = rect;
         rt->_toCanvas = toCanvas;
-        rt->_canvasScale = rt->_layoutScale = ScaleFactor();
-        rt->_screenHeight = (float)S().height;
+        rt->_canvasScale = rt->_layoutScale = _walkScale;
+        rt->_screenHeight = _walkScreenHeight;
     }
     if (auto* g = parts.group; g && g->enabled()) {
         alpha *= std::clamp(g->alpha, 0.f, 1.f);

@@ -103,6 +103,7 @@ private:
     std::vector<Visit> _visits;
     size_t _visited = 0;
     uint64_t _visitsVersion = 0;  // components version the kept visits were looked up under
+    float _walkScale = 1.f, _walkScreenHeight = 0.f;  // this Rebuild's screen, read once
     std::vector<ScreenVertex> _clipScratch;
     std::vector<Vector2> _clipOutline;
 };
