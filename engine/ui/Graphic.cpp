@@ -94,6 +94,17 @@ size_t Graphic::ReserveCache(float scale, bool keep) {
 }
 
 bool Image::LookChanged() {
+    // Asked for every image every frame: compare in place first, most looks never change.
+    const Sprite* sp = sprite.get();
+    const Look& was = _look;
+    if (was.sprite == sp && was.shape == shape && was.cornerRadius == cornerRadius &&
+        was.ringThickness == ringThickness && was.icon == icon && was.preserveAspect == preserveAspect) {
+        if (!sp) return false;
+        const Texture* tex = sp->texture.get();
+        if (was.texture == tex && was.uv == sp->uv && was.size == sp->size &&
+            (!tex || (was.textureWidth == tex->Width() && was.textureHeight == tex->Height())))
+            return false;
+    }
     Look now;
     now.sprite = sprite.get();
     if (sprite) {

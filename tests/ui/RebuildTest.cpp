@@ -6,6 +6,7 @@
 
 #include "UiTestUtil.h"
 #include "engine/core/GameObject.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/Graphic.h"
@@ -106,6 +107,49 @@ TEST_F(CanvasRebuild, AChangeBuildsOnlyWhatItTouchesAndDrawsAsAFreshBuild) {
         c.change(fresh);
         fresh.canvas->Rebuild();
         EXPECT_TRUE(SameTriangles(changed, fresh.canvas->drawList())) << c.name;
+    }
+}
+
+TEST_F(CanvasRebuild, ASpriteImageBuildsAgainExactlyWhenWhatItShowsChanges) {
+    const uint8_t red[4] = {255, 0, 0, 255}, blue[16] = {0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255};
+    const auto small = Texture::Create(1, 1, TextureFormat::RGBA8, red);
+    const auto large = Texture::Create(2, 2, TextureFormat::RGBA8, blue);
+    struct Case {
+        const char* name;
+        std::function<void(Image&, Sprite&)> change;
+        uint64_t rebuilt;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [](Image&, Sprite&) {}, 0},
+        {"the same values written again", [](Image& i, Sprite& s) { s.uv = Rect{0, 0, 1, 1}; i.shape = ImageShape::Rect; }, 0},
+        {"sprite uv", [](Image&, Sprite& s) { s.uv = Rect{0, 0, 0.5f, 1}; }, 1},
+        {"sprite size", [](Image&, Sprite& s) { s.size = Vector2(40.f, 20.f); }, 1},
+        {"sprite texture", [&](Image&, Sprite& s) { s.texture = large; }, 1},
+        {"sprite taken away", [](Image& i, Sprite&) { i.sprite.reset(); }, 1},
+        {"aspect kept", [](Image& i, Sprite&) { i.preserveAspect = true; }, 1},
+        {"another sprite", [&](Image& i, Sprite&) {
+             auto other = std::make_shared<Sprite>();
+             other->texture = small;
+             i.sprite = other;
+         }, 1},
+    };
+    for (const Case& c : cases) {
+        FrameLoop::ResetWorld();
+        Canvas* canvas = Canvas::Create();
+        auto* rt = CreateUiObject("Picture", canvas->transform());
+        rt->Place({0.5f, 0.5f}, {0, 0}, {300, 200});
+        Image* image = rt->gameObject()->AddComponent<Image>();
+        auto sprite = std::make_shared<Sprite>();
+        sprite->texture = small;
+        image->sprite = sprite;
+        canvas->Rebuild();
+        canvas->Rebuild();
+        const uint64_t before = Graphic::BuildCount();
+        c.change(*image, *sprite);
+        canvas->Rebuild();
+        EXPECT_EQ(Graphic::BuildCount() - before, c.rebuilt) << c.name;
+        canvas->Rebuild();
+        EXPECT_EQ(Graphic::BuildCount() - before, c.rebuilt) << c.name << ", then unchanged";
     }
 }
 
