@@ -136,12 +136,6 @@ bool ParticleSystem::UnseenPose(EmitPose& pose) {
     if (_offsetKept && (_offsetHierarchy != Transform::HierarchyVersion() ||
                         own->localPosition() != _offsetOwnPosition || own->localRotation() != _offsetOwnRotation))
         _offsetKept = false;
-    // Emissions of one frame share the pose while the anchor has not moved.
-    const uint32_t anchorVersion = _unseenAnchor->version();
-    if (_offsetKept && anchorVersion == _poseAnchorVersion) {
-        pose = _pose;
-        return true;
-    }
     const Vector3 anchorPosition = _unseenAnchor->position();
     const Quaternion anchorRotation = _unseenAnchor->rotation();
     const Vector3 anchorScale = _unseenAnchor->lossyScale();
@@ -162,8 +156,6 @@ bool ParticleSystem::UnseenPose(EmitPose& pose) {
     pose.rotation = Quat::Mul(anchorRotation, _offset.rotation);
     pose.scale = anchorScale * _offset.scale;
     pose.position = anchorPosition + Quat::Rotate(anchorRotation, anchorScale * _offset.position);
-    _pose = pose;
-    _poseAnchorVersion = anchorVersion;
     return true;
 }
 

@@ -147,9 +147,6 @@ private:
     Vector3 _offsetOwnPosition{0.f};
     Quaternion _offsetOwnRotation = Quat::Identity();
     EmitPose _offset{};
-    // The last pose worked out from the anchor, for the anchor's world pose of that version.
-    EmitPose _pose{};
-    uint32_t _poseAnchorVersion = 0;
 };
 
 }  // namespace engine
