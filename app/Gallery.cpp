@@ -112,7 +112,8 @@ bool BuildSkins() {
 
 bool BuildJetpacks() {
     const auto names = JetpackTypeNames();
-    Grid g{6, 1.4f, 2.1f, (int)names.size()};
+    // Tall cells: the label sits below the flames' tails, which would otherwise drift over it.
+    Grid g{6, 1.4f, 3.f, (int)names.size()};
     FrameCamera(g);
     for (int i = 0; i < g.count; ++i) {
         GameObject* cell = GameObject::Create(std::string(names[(size_t)i]));
@@ -123,7 +124,7 @@ bool BuildJetpacks() {
         holder->transform()->SetLocalScale(Vector3(1.5f));
         JetpackEquipment* eq = CharacterLooks::BuildJetpackEquipment(LookContent::Shared(), holder->transform());
         eq->ChangeJetpack(static_cast<JetpackType>(i));
-        Label(cell->transform(), std::string(names[(size_t)i]), -0.9f, 1.6f);
+        Label(cell->transform(), std::string(names[(size_t)i]), -1.75f, 1.6f);
     }
     return true;
 }

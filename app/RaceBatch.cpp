@@ -41,11 +41,11 @@ std::string RaceResult::ToJson() const {
         "\"draw_calls_max\": {}, \"triangles_max\": {}, \"allocs_total\": {}, \"allocs_load\": {}, \"allocs_reload\": {}, \"pickups\": {}, \"obstacle_hits\": {}, \"obstacles_broken\": {}, "
         "\"bombs_used\": {}, \"bots_exploded\": {}, \"bot_in_sight\": {:.3f}, \"coin_balance\": {}, "
         "\"diamond_balance\": {}, \"cheapest_boost\": {}, \"bonus\": {}, \"saved\": {{\"coins\": {}, \"diamonds\": {}, "
-        "\"keys\": {}, \"fuel\": {}, \"repair\": {}, \"level\": {}}}, \"rss_kb\": {}}}",
+        "\"keys\": {}, \"fuel\": {}, \"repair\": {}, \"level\": {}}}, \"rss_kb\": {}, \"rss_peak_kb\": {}}}",
         level, place, racers, coins, diamonds, keys, finishTime, frames, raceFrames, msPerFrame, allocsPerFrame, msP50, msP99,
         msMax, msLoad, msFirst, msReload, drawCallsMax, trianglesMax, allocsTotal, allocsLoad, allocsReload, pickups, obstacleHits, obstaclesBroken, bombsUsed, botsExploded, botInSight,
         coinBalance, diamondBalance, cheapestBoost, bonus, saved.coins, saved.diamonds, saved.keys, saved.fuel,
-        saved.repair, saved.level, rssKb);
+        saved.repair, saved.level, rssKb, rssPeakKb);
 }
 
 namespace {
@@ -202,6 +202,7 @@ void RaceBatch::Run(int races, const std::function<void(const RaceResult&)>& onR
         r.allocsPerFrame = measured > 0 ? (double)r.allocsLate / measured : 0.0;
         r.saved = ReadSaved();
         r.rssKb = (long)engine::Memory::ResidentKb();
+        r.rssPeakKb = (long)engine::Memory::PeakResidentKb();
         onResult(r);
     }
 }

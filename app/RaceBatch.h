@@ -46,6 +46,7 @@ struct RaceResult {
         int coins = 0, diamonds = 0, keys = 0, fuel = 0, repair = 0, level = 0;
     } saved;
     long rssKb = 0;  // resident memory of the process after the race (0 where unknown)
+    long rssPeakKb = 0;  // the most resident memory of the process up to the race's end (0 where unknown)
     static constexpr float SightDistance = 150.f;  // units: a bot this close is on screen ahead or just behind
     std::string ToJson() const;
 };

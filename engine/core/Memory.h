@@ -12,4 +12,7 @@ bool ReleaseFreePages();
 // The resident set of this process in kB (0 where the system does not say).
 size_t ResidentKb();
 
+// The most the resident set of this process has been, in kB (0 where the system does not say).
+size_t PeakResidentKb();
+
 }  // namespace engine::Memory

@@ -45,14 +45,14 @@ protected:
 // Once its first second has built and settled everything, no frame of a race takes from the heap,
 // the finish and its screens included (the reload that ends it is not a race frame). The longest
 // level, with the most riders, first in the process (nothing warmed by an earlier race), then the
-// first level; each on a fresh profile.
+// first level, then one whose obstacles break into many debris pieces; each on a fresh profile.
 // To see where a frame does: SKYLANE_ALLOC_TRACE=FILE, then scripts/alloc-trace FILE.
 TEST_F(RaceBudget, AfterItsFirstSecondARaceAllocatesNothing) {
     struct Case {
         int level;
         uint32_t seed;
     };
-    for (Case c : {Case{14, 1}, Case{0, 1}}) {
+    for (Case c : {Case{14, 1}, Case{0, 1}, Case{2, 1}}) {
         FrameLoop::ResetWorld();
         Input::Reset();
         SettingsStore::Instance().DeleteAll();

@@ -28,8 +28,11 @@ TEST(ProcessMemory, ResidentSetIsReported) {
     ASSERT_NE(block, nullptr);
     std::memset(block, 1, bytes);
     memoryTestSink = block;
-    EXPECT_GE(engine::Memory::ResidentKb(), before + 24u * 1024u);
+    const size_t held = engine::Memory::ResidentKb();
+    EXPECT_GE(held, before + 24u * 1024u);
     std::free(block);
+    // The peak keeps the block's pages after they went back (the kernel's counts lag a little).
+    EXPECT_GE(engine::Memory::PeakResidentKb(), before + 24u * 1024u);
 }
 
 TEST(ProcessMemory, FreedSmallBlocksGoBackToTheSystem) {

@@ -54,19 +54,18 @@ void BulletBlockDelete(void* p) {
 // larger set keeps only its extreme points along 26 directions, the faces, edges and corners of
 // a cube: a coarser hull, good enough for the rough pieces debris are.
 constexpr size_t MaxHullPoints = 32;
-// Room for the largest piece a break makes, made with the program rather than at the first break
-// (a function-local list would be sized mid-race), so the lists never grow while racing.
-struct HullPointScratch {
-    std::vector<Vector3> unique, kept;
-    HullPointScratch() {
-        unique.reserve(4096);
-        kept.reserve(32);
-    }
-};
-HullPointScratch g_hullPoints;
 const std::vector<Vector3>& HullPoints(const std::vector<Vector3>& verts) {
-    std::vector<Vector3>& unique = g_hullPoints.unique;
-    std::vector<Vector3>& kept = g_hullPoints.kept;
+    // Room for the largest piece a break makes, so the scratch lists do not grow mid-race.
+    static std::vector<Vector3> unique = [] {
+        std::vector<Vector3> v;
+        v.reserve(4096);
+        return v;
+    }();
+    static std::vector<Vector3> kept = [] {
+        std::vector<Vector3> v;
+        v.reserve(32);
+        return v;
+    }();
     unique.assign(verts.begin(), verts.end());
     auto less = [](const Vector3& a, const Vector3& b) {
         if (a.x != b.x) return a.x < b.x;
@@ -105,26 +104,6 @@ struct PreparedImpulseSolver : btSequentialImpulseConstraintSolver {
         m_orderFrictionConstraintPool.reserve(1024);
     }
 };
-
-// A break's pieces all touch one another as they fly off (32 of them: ~500 pairs): the pair list
-// and its hash tables grow in doubling steps, mid-race, unless they already have the room. Made
-// and dropped here, the pairs leave it; the list's order never depends on its room.
-constexpr int PairRoom = 1024;
-void PrewarmPairs(btHashedOverlappingPairCache& pairs) {
-    constexpr int n = 48;  // 48 × 47 / 2 = 1128 pairs
-    static_assert(n * (n - 1) / 2 >= PairRoom);
-    std::vector<btBroadphaseProxy> proxies(n);
-    for (int i = 0; i < n; ++i) {
-        proxies[(size_t)i].m_uniqueId = i + 1;
-        proxies[(size_t)i].m_collisionFilterGroup = proxies[(size_t)i].m_collisionFilterMask = -1;
-    }
-    int made = 0;
-    for (int i = 0; i < n && made < PairRoom; ++i)
-        for (int j = i + 1; j < n && made < PairRoom; ++j, ++made)
-            pairs.addOverlappingPair(&proxies[(size_t)i], &proxies[(size_t)j]);
-    for (int i = n - 1; i >= 0; --i)
-        for (int j = n - 1; j > i; --j) pairs.removeOverlappingPair(&proxies[(size_t)i], &proxies[(size_t)j], nullptr);
-}
 
 // Children of a compound body each keep their own layer: Bullet asks before testing a child.
 bool ChildPairFilter(const btCollisionShape* s0, const btCollisionShape* s1) {
@@ -182,9 +161,7 @@ PhysicsWorld::PhysicsWorld() {
     info.m_defaultMaxCollisionAlgorithmPoolSize = PoolSize;
     _config = std::make_unique<btDefaultCollisionConfiguration>(info);
     _dispatcher = std::make_unique<btCollisionDispatcher>(_config.get());
-    _pairs = std::make_unique<btHashedOverlappingPairCache>();
-    PrewarmPairs(*_pairs);
-    _broadphase = std::make_unique<btDbvtBroadphase>(_pairs.get());
+    _broadphase = std::make_unique<btDbvtBroadphase>();
     _solver = std::make_unique<PreparedImpulseSolver>();
     _world = std::make_unique<btDiscreteDynamicsWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(), _config.get());
     _world->setGravity(ToBt(_gravity));
