@@ -15,11 +15,13 @@ public:
     ~Component() override = default;
 
     GameObject* gameObject() const { return _gameObject; }
-    Transform* transform() const;
+    // These two are asked of every renderer every frame: defined inline in GameObject.h, which
+    // every user of a component's object includes.
+    inline Transform* transform() const;
     bool enabled() const { return _enabled; }
     void SetEnabled(bool e);
     // Enabled and on an object that is active in the hierarchy.
-    bool isActiveAndEnabled() const;
+    inline bool isActiveAndEnabled() const;
 
     template <typename T>
     T* GetComponent() const;

@@ -36,7 +36,7 @@ public:
     bool CompareTag(const std::string& t) const { return tag == t; }
 
     bool activeSelf() const { return _activeSelf; }
-    bool activeInHierarchy() const;
+    bool activeInHierarchy() const { return _inHierarchy; }
     void SetActive(bool active);
 
     bool dontDestroyOnLoad = false;
@@ -114,6 +114,11 @@ private:
 template <typename T>
 T* Component::GetComponent() const {
     return _gameObject->GetComponent<T>();
+}
+
+inline Transform* Component::transform() const { return _gameObject->transform(); }
+inline bool Component::isActiveAndEnabled() const {
+    return _enabled && !_destroyed && _gameObject->activeInHierarchy();
 }
 
 }  // namespace engine

@@ -88,8 +88,6 @@ GameObject* GameObject::FindWithTag(const std::string& tag) {
     return nullptr;
 }
 
-bool GameObject::activeInHierarchy() const { return _inHierarchy; }
-
 void GameObject::SetActive(bool active) {
     if (_activeSelf == active) return;
     _activeSelf = active;
@@ -160,10 +158,6 @@ void GameObject::ApplyActivation() {
 }
 
 // ---------------------------------------------------------------- Component
-
-Transform* Component::transform() const { return _gameObject->transform(); }
-
-bool Component::isActiveAndEnabled() const { return _enabled && !_destroyed && _gameObject->activeInHierarchy(); }
 
 void Component::SetEnabled(bool e) {
     if (_enabled == e) return;

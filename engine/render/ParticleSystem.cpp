@@ -6,6 +6,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
+#include "engine/render/CullGroup.h"
 #include "engine/render/detail/Registry.h"
 
 namespace engine {
@@ -120,6 +121,44 @@ void ParticleSystem::Emit(int count) {
     for (int i = 0; i < count; ++i) EmitOne();
 }
 
+void ParticleSystem::EmitFromWhileUnseen(const CullGroup* group, const Transform* anchor) {
+    _unseenGroup = anchor ? group : nullptr;
+    _unseenAnchor = group ? anchor : nullptr;
+    _offsetKept = false;
+}
+
+bool ParticleSystem::UnseenPose(EmitPose& pose) {
+    if (!_unseenGroup || !_unseenGroup->CulledLastPass()) {
+        _offsetKept = false;
+        return false;
+    }
+    const Transform* own = transform();
+    if (_offsetKept && (_offsetHierarchy != Transform::HierarchyVersion() ||
+                        own->localPosition() != _offsetOwnPosition || own->localRotation() != _offsetOwnRotation))
+        _offsetKept = false;
+    const Vector3 anchorPosition = _unseenAnchor->position();
+    const Quaternion anchorRotation = _unseenAnchor->rotation();
+    const Vector3 anchorScale = _unseenAnchor->lossyScale();
+    if (!_offsetKept) {
+        // Taken once as the group goes out of view: the bones in between hold that pose since.
+        const Quaternion back = Quat::Inverse(anchorRotation);
+        auto safeDiv = [](float a, float b) { return b != 0.f ? a / b : 0.f; };
+        const Vector3 local = Quat::Rotate(back, own->position() - anchorPosition);
+        const Vector3 scale = own->lossyScale();
+        _offset.position = {safeDiv(local.x, anchorScale.x), safeDiv(local.y, anchorScale.y), safeDiv(local.z, anchorScale.z)};
+        _offset.rotation = Quat::Mul(back, own->rotation());
+        _offset.scale = {safeDiv(scale.x, anchorScale.x), safeDiv(scale.y, anchorScale.y), safeDiv(scale.z, anchorScale.z)};
+        _offsetHierarchy = Transform::HierarchyVersion();
+        _offsetOwnPosition = own->localPosition();
+        _offsetOwnRotation = own->localRotation();
+        _offsetKept = true;
+    }
+    pose.rotation = Quat::Mul(anchorRotation, _offset.rotation);
+    pose.scale = anchorScale * _offset.scale;
+    pose.position = anchorPosition + Quat::Rotate(anchorRotation, anchorScale * _offset.position);
+    return true;
+}
+
 void ParticleSystem::EmitOne() {
     if ((int)_particles.size() >= maxParticles) return;
     Vector3 pos{0.f}, dir{0.f, 0.f, 1.f};
@@ -147,7 +186,11 @@ void ParticleSystem::EmitOne() {
     }
     float speed = Random::Range(startSpeedMin, startSpeedMax);
     Particle p;
-    if (simulationSpace == SimulationSpace::World) {
+    EmitPose unseen;
+    if (simulationSpace == SimulationSpace::World && UnseenPose(unseen)) {
+        p.position = unseen.position + Quat::Rotate(unseen.rotation, unseen.scale * pos);
+        p.velocity = Quat::Rotate(unseen.rotation, dir) * speed;
+    } else if (simulationSpace == SimulationSpace::World) {
         p.position = transform()->TransformPoint(pos);
         p.velocity = transform()->TransformDirection(dir) * speed;
     } else {

@@ -12,6 +12,7 @@
 
 namespace engine {
 
+class CullGroup;
 class Material;
 
 struct GradientKey {
@@ -106,6 +107,14 @@ public:
     // Advances the simulation by dt seconds (LateUpdate calls it with the frame's delta).
     void Simulate(float dt);
 
+    // Emitting from a bone of a moving rig brings the bone chain's world pose up to date every
+    // frame, seen or not. While `group` was out of view at the last camera pass, this emits from
+    // `anchor` (an ancestor) with the offset it had from it when the group went out of view. Only
+    // for an anchor whose subtree holds still while the group is out of view (a rig whose animator
+    // skips its pose with the same group); a re-parenting anywhere or a move of this system's own
+    // object drops the offset. Both sit on this object or above it. Null stops it.
+    void EmitFromWhileUnseen(const CullGroup* group, const Transform* anchor);
+
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
@@ -115,6 +124,12 @@ public:
 
 private:
     void EmitOne();
+    // The world pose particles start from: this object's, or the anchor's times the kept offset.
+    struct EmitPose {
+        Vector3 position, scale;
+        Quaternion rotation;
+    };
+    bool UnseenPose(EmitPose& pose);
     void ForChildren(const std::function<void(ParticleSystem*)>& fn) const;
     ParticleList _particles;
     bool _playing = false;
@@ -124,6 +139,14 @@ private:
     size_t _nextBurst = 0;
     // The cone's spread, tan(coneAngle), kept for the angle it was worked out for.
     float _spreadAngle = -1.f, _spread = 0.f;
+    const CullGroup* _unseenGroup = nullptr;
+    const Transform* _unseenAnchor = nullptr;
+    // This object's pose in the anchor's space, and what it was taken under.
+    bool _offsetKept = false;
+    uint64_t _offsetHierarchy = 0;
+    Vector3 _offsetOwnPosition{0.f};
+    Quaternion _offsetOwnRotation = Quat::Identity();
+    EmitPose _offset{};
 };
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 // batch, then the finished frame is kept as the blur's history. The counters are kept on the null
 // backend too, so culling and batching can be checked headless.
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/core/GameObject.h"
@@ -68,7 +69,47 @@ struct BatchList {
     std::vector<Batch> items;
     size_t used = 0;
     size_t last = 0;
-    void Reset() { used = last = 0; }
+    // Where each pair of this pass sits, so that a renderer finds its batch without walking the
+    // list: open addressing on the two pointers; slots stamped with an older pass are free.
+    struct PairSlot {
+        const Mesh* mesh = nullptr;
+        const Material* material = nullptr;
+        uint32_t index = 0;
+        uint32_t pass = 0;
+    };
+    static constexpr size_t PairSlots = 512;                 // a power of two
+    static constexpr size_t IndexedPairs = PairSlots / 2;  // past this, pairs are found by walking
+    std::array<PairSlot, PairSlots> slots{};
+    uint32_t pass = 1;
+    void Reset() {
+        used = last = 0;
+        if (++pass == 0) {
+            slots.fill({});
+            pass = 1;
+        }
+    }
+    static size_t SlotOf(const Mesh* m, const Material* mat) {
+        const uint64_t key = (uint64_t)(uintptr_t)m * 0x9E3779B97F4A7C15ull ^ (uint64_t)(uintptr_t)mat * 0xC2B2AE3D27D4EB4Full;
+        return (size_t)(key >> 40) & (PairSlots - 1);
+    }
+    // The pair's entry, or `used` when it has none yet.
+    size_t Find(const Mesh* m, const Material* mat) const {
+        for (size_t s = SlotOf(m, mat);; s = (s + 1) & (PairSlots - 1)) {
+            const PairSlot& slot = slots[s];
+            if (slot.pass != pass) break;
+            if (slot.mesh == m && slot.material == mat) return slot.index;
+        }
+        if (used > IndexedPairs)
+            for (size_t k = IndexedPairs; k < used; ++k)
+                if (items[k].mesh == m && items[k].material == mat) return k;
+        return used;
+    }
+    void Index(const Mesh* m, const Material* mat, size_t i) {
+        if (i >= IndexedPairs) return;
+        size_t s = SlotOf(m, mat);
+        while (slots[s].pass == pass) s = (s + 1) & (PairSlots - 1);
+        slots[s] = {m, mat, (uint32_t)i, pass};
+    }
 };
 
 struct Frame {
@@ -165,13 +206,10 @@ void Add(BatchList& bl, MeshRenderer* r, Mesh* m, const Vector3& camPos) {
     if (bl.last < bl.used && list[bl.last].mesh == m && list[bl.last].material == mat) {
         i = bl.last;
     } else {
-        for (size_t k = 0; k < bl.used; ++k)
-            if (list[k].mesh == m && list[k].material == mat) {
-                i = k;
-                break;
-            }
+        i = bl.Find(m, mat);
     }
     if (i == bl.used) {
+        bl.Index(m, mat, i);
         ++bl.used;
         if (i == list.size()) {
             list.emplace_back();

@@ -1,5 +1,6 @@
 #include "game/ai/AISkillState.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"

@@ -110,6 +110,10 @@ GameObject* RacerAssembly::Build(const RacerTuning& t, bool isPlayer, Transform*
         if (auto* animator = rig->gameObject()->GetComponent<Animator>()) {
             animator->CullWith(riderGroup);
             animator->PoseRateFrom(detail);
+            // Its flames and foot trails hang from bones that hold still while the bot is unseen.
+            std::vector<ParticleSystem*> systems;
+            rig->gameObject()->GetComponentsInChildren(systems, true);
+            for (ParticleSystem* ps : systems) ps->EmitFromWhileUnseen(riderGroup, rig->transform());
         }
     };
     cullPose(skinner->items);

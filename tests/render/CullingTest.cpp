@@ -125,6 +125,29 @@ TEST_F(Culling, RepeatedMeshAndMaterialPairsBecomeOneDraw) {
     EXPECT_EQ(Graphics::LastFrameStats().drawCalls, 3);
 }
 
+// More pairs than the batches' index holds, each met again after all the others: every pair
+// still lands in one draw, frame after frame.
+TEST_F(Culling, ManyPairsMetOutOfTurnStillBecomeOneDrawEach) {
+    MakeCamera();
+    std::vector<std::shared_ptr<Material>> mats;
+    for (int i = 0; i < 300; ++i) mats.push_back(std::make_shared<Material>());
+    for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < 300; ++i) Put({(float)(i % 20) * 0.5f - 5.f, (float)(i / 20) * 0.4f - 3.f, 30.f}, 0, mats[(size_t)i]);
+    struct Frame {
+        int extraPairs, drawCalls;
+    } frames[] = {{0, 300}, {0, 300}, {1, 301}, {1, 301}};
+    std::vector<std::shared_ptr<Material>> extra;
+    for (const Frame& f : frames) {
+        while ((int)extra.size() < f.extraPairs) {
+            extra.push_back(std::make_shared<Material>());
+            Put({0.f, 0.f, 25.f}, 0, extra.back());
+        }
+        Graphics::RenderFrame();
+        EXPECT_EQ(Graphics::LastFrameStats().drawCalls, f.drawCalls);
+        EXPECT_EQ(Graphics::LastFrameStats().triangles, (600 + f.extraPairs) * 12);
+    }
+}
+
 TEST_F(Culling, OverlayObjectsAreABatchOfTheirOwnAndRespectTheMask) {
     Camera* cam = MakeCamera();
     Put({0, 0, 10});

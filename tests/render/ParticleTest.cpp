@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "RenderFixture.h"
+#include "engine/render/CullGroup.h"
 #include "engine/render/ParticleSystem.h"
 
 using namespace engine;
@@ -224,5 +225,81 @@ TEST_F(Particles, ShapesEmitInsideTheirVolume) {
             }
         }
     }
+}
+// A rider whose emitter hangs two bones below its rig root: while its group is unseen the emitter
+// starts particles from the rig root and the offset it had when the group went out of view.
+TEST_F(Particles, AnUnseenRigEmitsWhereItsBonesAre) {
+    auto* rider = GameObject::Create("rider");
+    auto* group = rider->AddComponent<CullGroup>();
+    Transform* rig = GameObject::Create("rig", rider->transform())->transform();
+    rig->SetLocalPosition({0.f, -1.f, 0.f});
+    rig->SetLocalScale(Vector3{2.f});
+    Transform* bone = GameObject::Create("bone", rig)->transform();
+    bone->SetLocalPosition({0.3f, 0.8f, -0.2f});
+    bone->SetLocalRotation(Quat::Euler({10.f, 40.f, 0.f}));
+    Transform* tip = GameObject::Create("tip", bone)->transform();
+    tip->SetLocalPosition({0.f, 0.f, -0.25f});
+    tip->SetLocalRotation(Quat::Euler({0.f, 0.f, 30.f}));
+    auto* ps = tip->gameObject()->AddComponent<ParticleSystem>();
+    ps->shape = EmitterShape::Box;
+    ps->boxSize = Vector3{0.f};
+    ps->rateOverTime = 0.f;
+    ps->startLifetime = 100.f;
+    ps->EmitFromWhileUnseen(group, rig);
+    uint64_t pass = 0;
+    auto cameraPass = [&](bool inView) {
+        group->testedPass = ++pass;
+        if (!inView) group->culledPass = pass;
+    };
+    // Emits one particle and checks it starts at the tip, heading along the tip's forward.
+    auto emitsAtTheTip = [&](const char* when) {
+        ps->Emit(1);
+        const Particle& p = ps->particles().back();
+        const Vector3 at = tip->position(), ahead = tip->forward() * Vec3::Magnitude(p.velocity);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(p.position[i], at[i], 1e-4f) << when;
+            EXPECT_NEAR(p.velocity[i], ahead[i], 1e-4f) << when;
+        }
+    };
+    cameraPass(true);
+    emitsAtTheTip("in view");
+    cameraPass(false);
+    struct Move {
+        const char* what;
+        Vector3 position, euler;
+    } moves[] = {{"unseen, first", Vector3{0.f}, Vector3{0.f}},
+                 {"unseen, rider moved", {5.f, 2.f, -30.f}, {0.f, 90.f, 0.f}},
+                 {"unseen, rider moved and rolled", {-4.f, 7.f, 12.f}, {20.f, -35.f, 50.f}}};
+    for (const Move& m : moves) {
+        rider->transform()->SetPositionAndRotation(m.position, Quat::Euler(m.euler));
+        emitsAtTheTip(m.what);
+    }
+    // What the offset cannot follow drops it: the emitter's own move, a re-parenting.
+    tip->SetLocalPosition({0.1f, 0.2f, 0.3f});
+    emitsAtTheTip("unseen, tip moved");
+    Transform* other = GameObject::Create("other", rig)->transform();
+    other->SetLocalPosition({-0.6f, 0.4f, 0.f});
+    tip->SetParent(other, false);
+    emitsAtTheTip("unseen, tip re-hung");
+    // Seen again, bones move freely.
+    cameraPass(true);
+    bone->SetLocalRotation(Quat::Euler({-30.f, 0.f, 15.f}));
+    emitsAtTheTip("in view again");
+    // Unseen, the bones are taken to hold still (their animator skips the pose): a bone moved
+    // anyway is not followed.
+    cameraPass(false);
+    emitsAtTheTip("unseen once more");
+    const Vector3 before = rig->InverseTransformPoint(tip->position());
+    other->SetLocalRotation(Quat::Euler({45.f, 10.f, 0.f}));
+    rider->transform()->SetPosition({1.f, 2.f, 3.f});
+    ps->Emit(1);
+    const Vector3 kept = rig->TransformPoint(before), started = ps->particles().back().position;
+    EXPECT_GT(Vec3::Magnitude(tip->position() - kept), 0.05f);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(started[i], kept[i], 1e-4f);
+    // Dropped: emits from its own pose whatever the group.
+    ps->EmitFromWhileUnseen(nullptr, nullptr);
+    cameraPass(false);
+    other->SetLocalRotation(Quat::Euler({0.f, 60.f, 0.f}));
+    emitsAtTheTip("let go");
 }
 }  // namespace
