@@ -69,6 +69,13 @@ protected:
         FrameLoop::Step(2, Dt);
         return dynamic_cast<CoreLoop*>(wc->GameplayController()->CurrentState());
     }
+    // The first level's race under way, its screens laid out once; the HUD, or nothing if it did not start.
+    GameplayScreen* RacingHud() {
+        WorldController* wc = StartMenu(1);
+        if (!wc || !StartRace(wc)) return nullptr;
+        Canvas::RebuildAll();
+        return wc->UIController()->GameplayScreen();
+    }
     static void Run(float seconds) { FrameLoop::Step((int)(seconds / Dt + 0.5f), Dt); }
     // Seconds until `done` holds (stepping frames), or nothing within `limit`.
     static std::optional<float> Until(const std::function<bool()>& done, float limit) {
@@ -486,10 +493,8 @@ TEST_F(RaceScreens, AVideoReportingAfterTheReloadTouchesNothing) {
 }
 
 TEST_F(RaceScreens, RaceDisplayChangesAllocateNothingOnceWarm) {
-    WorldController* wc = StartMenu(1);
-    ASSERT_NE(wc, nullptr);
-    ASSERT_NE(StartRace(wc), nullptr);
-    GameplayScreen* hud = wc->UIController()->GameplayScreen();
+    GameplayScreen* hud = RacingHud();
+    ASSERT_NE(hud, nullptr);
     auto cycle = [&] {
         for (int v : {2, 3}) {
             hud->SetPlace(v);
@@ -508,11 +513,8 @@ TEST_F(RaceScreens, RaceDisplayChangesAllocateNothingOnceWarm) {
 }
 
 TEST_F(RaceScreens, TheFirstTrickPopupAndTheFirstPlaceChangeAllocateNothing) {
-    WorldController* wc = StartMenu(1);
-    ASSERT_NE(wc, nullptr);
-    ASSERT_NE(StartRace(wc), nullptr);
-    GameplayScreen* hud = wc->UIController()->GameplayScreen();
-    Canvas::RebuildAll();
+    GameplayScreen* hud = RacingHud();
+    ASSERT_NE(hud, nullptr);
     // Cold: nothing of either was shown before in this race.
     long allocs = alloc_count::During([&] {
         hud->OnTrickCollided();
@@ -531,11 +533,8 @@ TEST_F(RaceScreens, TheFirstTrickPopupAndTheFirstPlaceChangeAllocateNothing) {
 }
 
 TEST_F(RaceScreens, TheCoinCounterPassingAThousandAllocatesNothing) {
-    WorldController* wc = StartMenu(1);
-    ASSERT_NE(wc, nullptr);
-    ASSERT_NE(StartRace(wc), nullptr);
-    GameplayScreen* hud = wc->UIController()->GameplayScreen();
-    Canvas::RebuildAll();
+    GameplayScreen* hud = RacingHud();
+    ASSERT_NE(hud, nullptr);
     long allocs = alloc_count::During([&] {
         hud->coinsCounter->SetCountForce(1500);
         Canvas::RebuildAll();
