@@ -1,4 +1,5 @@
 #include "engine/render/CullGroup.h"
+#include "engine/core/WithRoom.h"
 
 #include <algorithm>
 #include <cmath>
@@ -55,12 +56,10 @@ void CullGroup::Awake() {
 }
 
 void CullGroup::OnEnable() {
-    detail::RegistryAdd(detail::Registry().cullGroups, this);
-    ++detail::Registry().version;
+    detail::RegistryAddCounted(detail::Registry().cullGroups, this);
 }
 void CullGroup::OnDisable() {
-    detail::RegistryRemove(detail::Registry().cullGroups, this);
-    ++detail::Registry().version;
+    detail::RegistryRemoveCounted(detail::Registry().cullGroups, this);
 }
 void CullGroup::OnDestroy() {
     if (watcher) watcher->GroupGone();
@@ -70,8 +69,7 @@ void CullGroup::OnDestroy() {
         GroupWatches().free.push_back(_watch);
         _watch = nullptr;
     }
-    detail::RegistryRemove(detail::Registry().cullGroups, this);
-    ++detail::Registry().version;
+    detail::RegistryRemoveCounted(detail::Registry().cullGroups, this);
 }
 
 bool CullGroup::PartsStale() const {
@@ -101,11 +99,7 @@ void CullGroup::Claim(const Transform* t, bool isRoot) {
 }
 
 void CullGroup::Add(const Transform* t, int parent) {
-    static std::vector<MeshRenderer*> found = [] {
-        std::vector<MeshRenderer*> v;
-        v.reserve(16);
-        return v;
-    }();
+    static std::vector<MeshRenderer*> found = WithRoom<MeshRenderer*>(16);
     const int i = (int)_nodes.size();
     Claim(t, parent < 0);
     found.clear();

@@ -8,18 +8,9 @@
 
 namespace engine {
 
-void MeshRenderer::OnEnable() {
-    detail::RegistryAdd(detail::Registry().renderers, this);
-    ++detail::Registry().version;
-}
-void MeshRenderer::OnDisable() {
-    detail::RegistryRemove(detail::Registry().renderers, this);
-    ++detail::Registry().version;
-}
-void MeshRenderer::OnDestroy() {
-    detail::RegistryRemove(detail::Registry().renderers, this);
-    ++detail::Registry().version;
-}
+void MeshRenderer::OnEnable() { detail::RegistryAddCounted(detail::Registry().renderers, this); }
+void MeshRenderer::OnDisable() { detail::RegistryRemoveCounted(detail::Registry().renderers, this); }
+void MeshRenderer::OnDestroy() { detail::RegistryRemoveCounted(detail::Registry().renderers, this); }
 
 Material* MeshRenderer::material() {
     if (!sharedMaterial) return nullptr;

@@ -1,4 +1,5 @@
 #include "engine/render/ParticleSystem.h"
+#include "engine/core/WithRoom.h"
 
 #include <algorithm>
 
@@ -48,11 +49,7 @@ void ParticleSystem::OnDisable() { detail::RegistryRemove(detail::Registry().par
 namespace {
 // fn never recurses into ForChildren (it acts on single systems), so one scratch list will do.
 std::vector<ParticleSystem*>& ChildSystemsScratch() {
-    static std::vector<ParticleSystem*> all = [] {
-        std::vector<ParticleSystem*> v;
-        v.reserve(64);
-        return v;
-    }();
+    static std::vector<ParticleSystem*> all = WithRoom<ParticleSystem*>(64);
     return all;
 }
 // Made with the program, not by the first effect that ends mid-race.

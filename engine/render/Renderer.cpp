@@ -12,6 +12,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/core/WithRoom.h"
 #include "engine/render/Camera.h"
 #include "engine/render/CullGroup.h"
 #include "engine/render/Graphics.h"
@@ -391,18 +392,10 @@ struct RunMesh {
 constexpr size_t StandingRun = 16, MaxStandingRuns = 4096;
 
 std::vector<RendererRun>& RendererRuns() {
-    static std::vector<RendererRun> runs = [] {
-        std::vector<RendererRun> v;
-        v.reserve(1024);
-        return v;
-    }();
+    static std::vector<RendererRun> runs = WithRoom<RendererRun>(1024);
     // Counters outlive the runs (a transform may still point at one), so the list never moves: a
     // run takes the one at its place, and runs past its room go without a kept box.
-    static std::vector<uint32_t> watches = [] {
-        std::vector<uint32_t> v;
-        v.reserve(MaxStandingRuns);
-        return v;
-    }();
+    static std::vector<uint32_t> watches = WithRoom<uint32_t>(MaxStandingRuns);
     static uint64_t registrySeen = ~0ull, hierarchySeen = 0, componentsSeen = 0;
     auto& reg = Registry();
     if (registrySeen == reg.version && hierarchySeen == Transform::HierarchyVersion() &&

@@ -1,4 +1,5 @@
 #include "engine/ui/UiGeometry.h"
+#include "engine/core/WithRoom.h"
 
 #include <algorithm>
 #include <cmath>
@@ -120,11 +121,7 @@ void UiDrawList::ClipFrom(size_t from, const std::vector<Vector2>& clip, std::ve
         const Texture* texture;
         size_t first, count;
     };
-    static thread_local std::vector<Span> spans = [] {
-        std::vector<Span> v;
-        v.reserve(64);
-        return v;
-    }();
+    static thread_local std::vector<Span> spans = WithRoom<Span>(64);
     spans.clear();
     for (size_t k = keep; k < batches.size(); ++k) {
         const UiBatch& b = batches[k];
@@ -137,16 +134,8 @@ void UiDrawList::ClipFrom(size_t from, const std::vector<Vector2>& clip, std::ve
     }
     batches.resize(keep);
     // A triangle cut by a polygon of n sides has at most n + 3 corners.
-    static thread_local std::vector<ClipVertex> poly = [] {
-        std::vector<ClipVertex> v;
-        v.reserve(128);
-        return v;
-    }();
-    static thread_local std::vector<ClipVertex> next = [] {
-        std::vector<ClipVertex> v;
-        v.reserve(128);
-        return v;
-    }();
+    static thread_local std::vector<ClipVertex> poly = WithRoom<ClipVertex>(128);
+    static thread_local std::vector<ClipVertex> next = WithRoom<ClipVertex>(128);
     for (const Span& span : spans) {
         Use(span.texture);
         for (size_t t = span.first; t + 2 < span.first + span.count; t += 3) {
@@ -231,11 +220,7 @@ void ShapeBuilder::FillStar(const Vector2* local, size_t count, const Color& c) 
     // over itself and show as a darker seam on translucent shapes.
     // Scratch buffers: the canvas rebuilds every frame and should not allocate once warm.
     static thread_local std::vector<Vector2> p, outer, inner;
-    static thread_local std::vector<Vector2> edge = [] {
-        std::vector<Vector2> v;
-        v.reserve(128);  // the largest outline drawn (a circle: up to 96 points)
-        return v;
-    }();
+    static thread_local std::vector<Vector2> edge = WithRoom<Vector2>(128);  // a circle: up to 96 points
     p.clear();
     for (size_t k = 0; k < count; ++k) {
         Vector2 q = _m.Apply(local[k]);

@@ -1,4 +1,5 @@
 #include "engine/physics/detail/PhysicsWorld.h"
+#include "engine/core/WithRoom.h"
 
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
@@ -56,16 +57,8 @@ void BulletBlockDelete(void* p) {
 constexpr size_t MaxHullPoints = 32;
 const std::vector<Vector3>& HullPoints(const std::vector<Vector3>& verts) {
     // Room for the largest piece a break makes, so the scratch lists do not grow mid-race.
-    static std::vector<Vector3> unique = [] {
-        std::vector<Vector3> v;
-        v.reserve(4096);
-        return v;
-    }();
-    static std::vector<Vector3> kept = [] {
-        std::vector<Vector3> v;
-        v.reserve(32);
-        return v;
-    }();
+    static std::vector<Vector3> unique = WithRoom<Vector3>(4096);
+    static std::vector<Vector3> kept = WithRoom<Vector3>(32);
     unique.assign(verts.begin(), verts.end());
     auto less = [](const Vector3& a, const Vector3& b) {
         if (a.x != b.x) return a.x < b.x;

@@ -26,7 +26,7 @@ struct RenderRegistry {
 };
 RenderRegistry& Registry();
 
-// Swap-remove helper keeping each item's index in step.
+// Add and remove keep the list's order (the renderer draws in it).
 template <typename T>
 void RegistryAdd(std::vector<T*>& v, T* item) {
     for (T* x : v)
@@ -40,6 +40,17 @@ void RegistryRemove(std::vector<T*>& v, T* item) {
             v.erase(v.begin() + (long)i);
             return;
         }
+}
+// For the lists kept draw lists are built from (renderers, cull groups): a change moves the version.
+template <typename T>
+void RegistryAddCounted(std::vector<T*>& v, T* item) {
+    RegistryAdd(v, item);
+    ++Registry().version;
+}
+template <typename T>
+void RegistryRemoveCounted(std::vector<T*>& v, T* item) {
+    RegistryRemove(v, item);
+    ++Registry().version;
 }
 
 }  // namespace engine::detail
