@@ -1,11 +1,11 @@
 #include "engine/render/CullGroup.h"
-#include "engine/core/WithRoom.h"
 
 #include <algorithm>
 #include <cmath>
 #include <deque>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/WithRoom.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/detail/Registry.h"
 
@@ -55,12 +55,8 @@ void CullGroup::Awake() {
     _watch->shared = false;
 }
 
-void CullGroup::OnEnable() {
-    detail::RegistryAddCounted(detail::Registry().cullGroups, this);
-}
-void CullGroup::OnDisable() {
-    detail::RegistryRemoveCounted(detail::Registry().cullGroups, this);
-}
+void CullGroup::OnEnable() { detail::RegistryAddCounted(detail::Registry().cullGroups, this); }
+void CullGroup::OnDisable() { detail::RegistryRemoveCounted(detail::Registry().cullGroups, this); }
 void CullGroup::OnDestroy() {
     if (watcher) watcher->GroupGone();
     watcher = nullptr;

@@ -1,5 +1,4 @@
 #include "engine/render/ParticleSystem.h"
-#include "engine/core/WithRoom.h"
 
 #include <algorithm>
 
@@ -7,6 +6,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
+#include "engine/core/WithRoom.h"
 #include "engine/render/CullGroup.h"
 #include "engine/render/detail/Registry.h"
 

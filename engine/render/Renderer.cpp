@@ -436,11 +436,7 @@ std::vector<RendererRun>& RendererRuns() {
 }
 
 std::vector<RunMesh>& RunMeshes() {
-    static std::vector<RunMesh> v = [] {
-        std::vector<RunMesh> m;
-        m.reserve(4096);
-        return m;
-    }();
+    static std::vector<RunMesh> v = WithRoom<RunMesh>(4096);  // one per renderer
     return v;
 }
 

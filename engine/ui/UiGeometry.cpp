@@ -1,9 +1,10 @@
 #include "engine/ui/UiGeometry.h"
-#include "engine/core/WithRoom.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
+
+#include "engine/core/WithRoom.h"
 
 namespace engine {
 namespace {
